@@ -1,0 +1,26 @@
+// The one registration table: every operation that evaluated Perl text can call, by name.
+// Each subsystem adds its rows in its own section.
+#include "embed/operations.hpp"
+
+namespace fdc {
+
+namespace {
+const OperationEntry table[] = {
+    // variables
+    // results
+    // workfile
+    // dispatch
+    // search
+    // replace
+    // edit
+    // functions
+    // debugger
+    {nullptr, nullptr},
+};
+}  // namespace
+
+std::span<const OperationEntry> operation_table() {
+    return std::span<const OperationEntry>(table, std::size(table) - 1);
+}
+
+}  // namespace fdc

@@ -1,0 +1,114 @@
+// The XS wrapper shared by every registered operation, and by-name calls from C++.
+#include "embed/operations.hpp"
+
+#include <string>
+
+#include "embed/errors.hpp"
+#include "embed/eval_guard.hpp"
+#include "embed/perl.hpp"
+#include "startup/run.hpp"
+
+namespace fdc {
+namespace {
+
+const Value& undefined_value() {
+    static const Value undef;
+    return undef;
+}
+
+struct Outcome {
+    SV* result = nullptr;
+    SV* error = nullptr;
+    int exit_status = -1;
+    bool reset = false;
+};
+
+// Runs the operation in C++ context; every C++ object is gone before the caller jumps.
+void run_operation(const OperationEntry* entry, SV** stack_args, I32 items, Outcome* out) {
+    dTHX;
+    try {
+        Args args;
+        args.reserve(static_cast<std::size_t>(items));
+        for (I32 i = 0; i < items; ++i) args.push_back(Value::copy_of(stack_args[i]));
+        Value r = entry->fn(current_run(), args);
+        out->result = r.release();
+    } catch (const RunEnd& e) {
+        out->exit_status = e.status;
+    } catch (const ResetStack&) {
+        out->reset = true;
+    } catch (const std::exception& e) {
+        out->error = newSVpv(e.what(), 0);
+    } catch (...) {
+        out->error = newSVpvs("unknown error in operation");
+    }
+}
+
+XS(xs_operation) {
+    dXSARGS;
+    const auto* entry = static_cast<const OperationEntry*>(CvXSUBANY(cv).any_ptr);
+    Outcome out;
+    run_operation(entry, &ST(0), items, &out);
+    if (out.exit_status >= 0) my_exit(static_cast<U32>(out.exit_status));
+    if (out.reset) croak_sv(reset_stack_sentinel());
+    if (out.error) croak_sv(sv_2mortal(out.error));
+    ST(0) = out.result ? sv_2mortal(out.result) : &PL_sv_undef;
+    XSRETURN(1);
+}
+
+const OperationEntry* find_entry(std::string_view name) {
+    for (const OperationEntry& e : operation_table()) {
+        if (name == e.name) return &e;
+    }
+    return nullptr;
+}
+
+// The table entry behind a registered sub, whichever table registered it.
+const OperationEntry* entry_of(CV* cv) {
+    if (cv && CvISXSUB(cv) && CvXSUB(cv) == xs_operation) {
+        return static_cast<const OperationEntry*>(CvXSUBANY(cv).any_ptr);
+    }
+    return nullptr;
+}
+
+CV* current_cv(std::string_view name) {
+    dTHX;
+    std::string full = "main::" + std::string(name);
+    return get_cvn_flags(full.c_str(), full.size(), 0);
+}
+
+}  // namespace
+
+const Value& arg(const Args& args, std::size_t i) {
+    return i < args.size() ? args[i] : undefined_value();
+}
+
+std::string arg_text(const Args& args, std::size_t i) {
+    return arg(args, i).str();
+}
+
+void register_operations() { register_operations(operation_table()); }
+
+void register_operations(std::span<const OperationEntry> table) {
+    dTHX;
+    for (const OperationEntry& e : table) {
+        std::string full = "main::" + std::string(e.name);
+        CV* cv = newXS(full.c_str(), xs_operation, __FILE__);
+        CvXSUBANY(cv).any_ptr = const_cast<OperationEntry*>(&e);
+    }
+}
+
+bool operation_is_builtin(std::string_view name) {
+    return entry_of(current_cv(name)) != nullptr;
+}
+
+Value call_operation(Run& run, std::string_view name, Args args) {
+    CV* cv = current_cv(name);
+    if (const OperationEntry* registered = entry_of(cv)) return registered->fn(run, args);
+    const OperationEntry* entry = find_entry(name);
+    if (entry && cv == nullptr) return entry->fn(run, args);
+    if (!cv) throw PerlError("Undefined subroutine &main::" + std::string(name) + " called");
+    dTHX;
+    return call_perl(reinterpret_cast<SV*>(cv), args);
+}
+
+}  // namespace fdc

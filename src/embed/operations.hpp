@@ -1,0 +1,43 @@
+// The system's operations as Perl subs of package main: one table of (name, function),
+// one XS wrapper for all of them, and the call path the system itself uses by name.
+#pragma once
+
+#include <cstddef>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "embed/value.hpp"
+
+namespace fdc {
+
+struct Run;
+
+using Args = std::vector<Value>;
+using Operation = Value (*)(Run&, Args&);
+
+struct OperationEntry {
+    const char* name;
+    Operation fn;
+};
+
+// The registration table (operation_table.cpp).
+std::span<const OperationEntry> operation_table();
+
+// Argument helpers for the adapters: absent arguments read as undefined.
+const Value& arg(const Args& args, std::size_t i);
+std::string arg_text(const Args& args, std::size_t i);
+
+// Registers every operation of the table as a sub of package main.
+void register_operations();
+void register_operations(std::span<const OperationEntry> table);
+
+// Calls the operation `name` as the system's own command forms do: the registered C++
+// function directly, or the sub that evaluated text has since defined under that name.
+Value call_operation(Run& run, std::string_view name, Args args);
+
+// True while `name` still holds the registered operation.
+bool operation_is_builtin(std::string_view name);
+
+}  // namespace fdc

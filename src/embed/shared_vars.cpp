@@ -1,0 +1,118 @@
+// Typed access to %main::_g_FdcVars and @main::_g_ErrorMsgs.
+#include "embed/shared_vars.hpp"
+#include "embed/perl.hpp"
+
+namespace fdc::shared {
+namespace {
+
+GV* vars_gv = nullptr;
+GV* errors_gv = nullptr;
+
+HV* vars_hv() {
+    dTHX;
+    if (!vars_gv) bind();
+    return GvHVn(vars_gv);
+}
+
+AV* errors_av() {
+    dTHX;
+    if (!errors_gv) bind();
+    return GvAVn(errors_gv);
+}
+
+}  // namespace
+
+void bind() {
+    dTHX;
+    vars_gv = gv_fetchpvs("main::_g_FdcVars", GV_ADD | GV_ADDMULTI, SVt_PVHV);
+    errors_gv = gv_fetchpvs("main::_g_ErrorMsgs", GV_ADD | GV_ADDMULTI, SVt_PVAV);
+    SvREFCNT_inc_simple_void(vars_gv);
+    SvREFCNT_inc_simple_void(errors_gv);
+    GvHVn(vars_gv);
+    GvAVn(errors_gv);
+}
+
+Value var_get(std::string_view name) {
+    dTHX;
+    SV** entry = hv_fetch(vars_hv(), name.data(), static_cast<I32>(name.size()), 0);
+    if (!entry) return Value();
+    return Value::copy_of(*entry);
+}
+
+bool var_defined(std::string_view name) {
+    dTHX;
+    SV** entry = hv_fetch(vars_hv(), name.data(), static_cast<I32>(name.size()), 0);
+    if (!entry) return false;
+    SvGETMAGIC(*entry);
+    return SvOK(*entry);
+}
+
+bool var_exists(std::string_view name) {
+    dTHX;
+    return hv_exists(vars_hv(), name.data(), static_cast<I32>(name.size()));
+}
+
+void var_set(std::string_view name, const Value& value) {
+    dTHX;
+    SV* copy = value.get() ? newSVsv(value.get()) : newSV(0);
+    if (!hv_store(vars_hv(), name.data(), static_cast<I32>(name.size()), copy, 0)) {
+        SvREFCNT_dec(copy);
+    }
+}
+
+void var_delete(std::string_view name) {
+    dTHX;
+    (void)hv_delete(vars_hv(), name.data(), static_cast<I32>(name.size()), G_DISCARD);
+}
+
+void vars_clear() {
+    dTHX;
+    hv_clear(vars_hv());
+}
+
+std::vector<std::string> var_names() {
+    dTHX;
+    std::vector<std::string> names;
+    HV* hv = vars_hv();
+    hv_iterinit(hv);
+    while (HE* he = hv_iternext(hv)) {
+        I32 len = 0;
+        const char* key = hv_iterkey(he, &len);
+        names.emplace_back(key, static_cast<std::size_t>(len));
+    }
+    return names;
+}
+
+Value vars_ref() {
+    dTHX;
+    return Value::adopt(newRV_inc(reinterpret_cast<SV*>(vars_hv())));
+}
+
+void error_push(std::string_view text) {
+    dTHX;
+    av_push(errors_av(), newSVpvn(text.data(), text.size()));
+}
+
+std::vector<std::string> error_messages() {
+    dTHX;
+    AV* av = errors_av();
+    std::vector<std::string> out;
+    SSize_t top = av_top_index(av);
+    for (SSize_t i = 0; i <= top; ++i) {
+        SV** item = av_fetch(av, i, 0);
+        out.push_back(item ? Value::copy_of(*item).str() : std::string());
+    }
+    return out;
+}
+
+std::size_t error_count() {
+    dTHX;
+    return static_cast<std::size_t>(av_top_index(errors_av()) + 1);
+}
+
+void errors_clear() {
+    dTHX;
+    av_clear(errors_av());
+}
+
+}  // namespace fdc::shared

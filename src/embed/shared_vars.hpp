@@ -1,0 +1,34 @@
+// The two Perl variables shared with evaluated text: %main::_g_FdcVars and
+// @main::_g_ErrorMsgs. C++ reaches them only through these functions.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "embed/value.hpp"
+
+namespace fdc::shared {
+
+// Creates the two variables (and caches their globs). Called once at install.
+void bind();
+
+// %main::_g_FdcVars. Lookups go through the glob each time: user Perl may replace the hash.
+Value var_get(std::string_view name);             // copy of the entry; undefined when absent
+bool var_defined(std::string_view name);
+bool var_exists(std::string_view name);
+void var_set(std::string_view name, const Value& value);
+void var_delete(std::string_view name);
+void vars_clear();
+std::vector<std::string> var_names();            // in the hash's own order
+// The table as a Perl reference ("\%main::_g_FdcVars"), for passing to evaluated code.
+Value vars_ref();
+
+// @main::_g_ErrorMsgs
+void error_push(std::string_view text);
+std::vector<std::string> error_messages();
+std::size_t error_count();
+void errors_clear();
+
+}  // namespace fdc::shared

@@ -1,0 +1,10 @@
+// The main program: start-up, command line and the run loop.
+#pragma once
+
+namespace fdc {
+
+struct Run;
+
+void main_program(Run& run);
+
+}  // namespace fdc

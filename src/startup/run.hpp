@@ -1,0 +1,91 @@
+// The run context: every piece of global state that is not shared with evaluated Perl text.
+// One Run exists per process; operations receive it by reference.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace fdc {
+
+struct Run {
+    // Configuration (command line, preferences).
+    std::string TypeOfParse;                  // "i", "o"; empty = undefined
+    std::optional<std::string> NameValueFile;
+    std::string NameValueFile_2;              // "" = none
+    std::optional<std::string> TemplateFile;
+    std::optional<std::string> FdcFile;
+    std::optional<std::string> FdcFileTmp;    // set only when this run created the copy
+    std::optional<std::string> InputFile;
+    std::optional<std::string> ServerPort;
+    int SyntaxSwitch = 0;
+    int NoReturn = 1;
+    int FastMode = 0;
+    int ExpandTabs = 0;
+    int PositionData = 0;
+    double StartBenchmark = 0;                // 0 = no run-time report
+    double EndBenchmark = 0;
+    int DebugMode = 0;
+
+    // FDC lines.
+    std::vector<std::string> FdcFileContents{""};
+    std::vector<std::string> FdcInMemory{""};
+    std::vector<std::optional<std::string>> FdcClientData{std::nullopt};
+
+    // Working file: one element per line (newline kept), cumulative byte counts, cursor.
+    std::vector<std::string> FileInMemory{""};
+    std::vector<long long> BytesPerLine{0};
+    long long TotalLines = 0;
+    long long CurrentLine = 1;                // 1-based
+    long long BytesFromMargin = 0;            // 0-based column
+    std::string Delim = " \t\n\r\x0c";
+
+    // Name/value entries as read, list variables, arrays.
+    std::unordered_map<std::string, std::string> NvVars;
+    std::unordered_map<std::string, int> ListVars;
+    std::unordered_map<std::string, int> ArrayDimension;
+    std::unordered_map<std::string, std::string> ArrayIndex;
+
+    // Condition records (the message texts live in @main::_g_ErrorMsgs).
+    std::vector<int> ExitStatus;
+    int ReturnCalled = 0;
+
+    // Provided names.
+    std::vector<std::string> NameValues;
+    long long NameValuesNum = 0;
+    std::unordered_map<std::string, int> NameValuesExist;
+
+    // FDC loop.
+    long long FdcLineNum = 0;
+    std::string FdcHold;
+    int SyntaxIsValid = 1;
+    std::optional<std::string> FoundWarningMsg;
+    bool WarningsEnabled = false;
+    std::string LOOP_HOLD;
+    long long LoopCounter = 0;
+    std::vector<std::string> SubStack;
+
+    // Debugger and client link.
+    int DebugNext = 1;
+    int DebugGoToEnd = 0;
+    int DebugShow = 0;
+    int DebugAutoExe = 0;
+    int DebugAppendMode = 0;
+    std::string DebugPrompt = "dbg> ";
+    std::string DebugEndCmd = "\x01@EOD";
+    bool ClientConnected = false;             // $_g_ServerSock defined
+
+    // Reserved names: name -> flag (0 may not be assigned, 1 may).
+    std::unordered_map<std::string, int> ReservedNames;
+
+    // Set while Output is ending the run, so a second end does not recurse.
+    bool Ending = false;
+};
+
+// The process-wide run; set by the main program (and by test fixtures).
+Run& current_run();
+void set_current_run(Run* run);
+
+}  // namespace fdc

@@ -1,0 +1,134 @@
+// The interpreter bridge: shared variables, operations called from Perl text, and the
+// exit/die boundary in both directions.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "embed/errors.hpp"
+#include "embed/eval_guard.hpp"
+#include "embed/operations.hpp"
+#include "embed/shared_vars.hpp"
+#include "startup/run.hpp"
+
+namespace fdc {
+namespace {
+
+int live_objects = 0;
+struct Tracked {
+    Tracked() { ++live_objects; }
+    ~Tracked() { --live_objects; }
+};
+
+Value op_join_args(Run&, Args& args) {
+    std::string out;
+    for (const Value& a : args) out += "<" + a.str() + ">";
+    return Value::text(out);
+}
+
+Value op_half(Run&, Args& args) { return Value::number(arg(args, 0).num() / 2); }
+
+Value op_fail(Run&, Args&) {
+    auto keep = std::make_unique<Tracked>();
+    throw PerlError("operation failed\n");
+}
+
+Value op_end_run(Run&, Args& args) {
+    Tracked keep;
+    throw RunEnd{static_cast<int>(arg(args, 0).num())};
+}
+
+Value op_is_defined(Run&, Args& args) { return Value::integer(arg(args, 1).defined() ? 1 : 0); }
+
+const OperationEntry test_ops[] = {
+    {"TestJoin", op_join_args},
+    {"TestHalf", op_half},
+    {"TestFail", op_fail},
+    {"TestEnd", op_end_run},
+    {"TestDefined", op_is_defined},
+};
+
+class BridgeTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { register_operations(test_ops); }
+    void SetUp() override {
+        shared::vars_clear();
+        shared::errors_clear();
+        live_objects = 0;
+    }
+};
+
+TEST_F(BridgeTest, FdcVarsAreOneObjectOnBothSides) {
+    eval_text("$main::_g_FdcVars{x} = 'from perl';");
+    EXPECT_EQ(shared::var_get("x").str(), "from perl");
+
+    shared::var_set("y", Value::number(2.5));
+    EXPECT_EQ(eval_text("$main::_g_FdcVars{y} * 2").str(), "5");
+
+    shared::error_push("first\n");
+    eval_text("push @main::_g_ErrorMsgs, 'second';");
+    EXPECT_EQ(shared::error_messages(), (std::vector<std::string>{"first\n", "second"}));
+}
+
+TEST_F(BridgeTest, ValuesKeepPerlSemantics) {
+    shared::var_set("t", Value::text("12.50"));
+    EXPECT_EQ(shared::var_get("t").str(), "12.50");
+    EXPECT_EQ(eval_text("1/3").str(), "0.333333333333333");
+    EXPECT_EQ(eval_text("2**40").str(), "1099511627776");
+    EXPECT_EQ(Value::text("12abc").num(), 12);
+    EXPECT_EQ(Value::text("0x1A").num(), 0);
+    EXPECT_TRUE(eval_text("[1,2]").is_array_ref());
+    EXPECT_FALSE(Value::text("ARRAY(0x1)").is_array_ref());
+}
+
+TEST_F(BridgeTest, OperationsReceiveTextsAndReturnPerlValues) {
+    EXPECT_EQ(eval_text("&TestJoin('a b', 3, '')").str(), "<a b><3><>");
+    EXPECT_EQ(eval_text("&TestHalf('5') + 1").str(), "3.5");
+    EXPECT_EQ(eval_text("&TestDefined(1)").str(), "0");
+    EXPECT_EQ(eval_text("&TestDefined(1, 0)").str(), "1");
+}
+
+TEST_F(BridgeTest, CppErrorBecomesErrorOfTheEvaluation) {
+    try {
+        eval_text("&TestFail(); 1");
+        FAIL() << "no error";
+    } catch (const PerlError& e) {
+        EXPECT_STREQ(e.what(), "operation failed\n");
+    }
+    EXPECT_EQ(live_objects, 0);
+    // Caught by Perl's own eval, the evaluation goes on.
+    EXPECT_EQ(eval_text("eval { &TestFail() }; 'after ' . $@").str(), "after operation failed\n");
+    EXPECT_EQ(live_objects, 0);
+}
+
+TEST_F(BridgeTest, ExitBecomesRunEndFromAnyDepth) {
+    for (const char* code : {"exit 7;", "eval { exit 7 }; 1", "eval 'exit 7'; 1", "&TestEnd(7); 1",
+                             "eval { &TestEnd(7) }; 1"}) {
+        try {
+            eval_text(code);
+            ADD_FAILURE() << code << ": no end";
+        } catch (const RunEnd& e) {
+            EXPECT_EQ(e.status, 7) << code;
+        }
+        EXPECT_EQ(live_objects, 0) << code;
+    }
+    // The interpreter is usable afterwards.
+    EXPECT_EQ(eval_text("40 + 2").str(), "42");
+}
+
+TEST_F(BridgeTest, ResetStackCrossesPerlFramesAsItsOwnException) {
+    Value sentinel = Value::copy_of(reset_stack_sentinel());
+    shared::var_set("s", sentinel);
+    EXPECT_THROW(eval_text("die $main::_g_FdcVars{s};"), ResetStack);
+}
+
+TEST_F(BridgeTest, SubDefinedByTextReplacesOperation) {
+    fdc::Run run;
+    EXPECT_EQ(call_operation(run, "TestHalf", {Value::text("8")}).str(), "4");
+    EXPECT_TRUE(operation_is_builtin("TestHalf"));
+    eval_text("no warnings; sub TestHalf { return 'replaced ' . $_[0] } 1;");
+    EXPECT_FALSE(operation_is_builtin("TestHalf"));
+    EXPECT_EQ(call_operation(run, "TestHalf", {Value::text("8")}).str(), "replaced 8");
+}
+
+}  // namespace
+}  // namespace fdc
