@@ -1,0 +1,140 @@
+// PCRE2 behind fdc::Pattern, configured to match as Perl does on byte strings.
+#define PCRE2_CODE_UNIT_WIDTH 8
+#include "embed/pattern.hpp"
+
+#include <pcre2.h>
+
+#include <stdexcept>
+
+namespace fdc {
+
+std::string_view Match::group(std::size_t i) const {
+    if (!has_group(i)) return {};
+    return subject_.substr(groups_[i].first, groups_[i].second - groups_[i].first);
+}
+
+bool Match::has_group(std::size_t i) const {
+    return i < groups_.size() && groups_[i].first != npos;
+}
+
+Pattern::Pattern(std::string_view perl_pattern, unsigned flags) {
+    uint32_t options = 0;
+    if (flags & caseless) options |= PCRE2_CASELESS;
+    if (flags & multiline) options |= PCRE2_MULTILINE;
+    if (flags & dotall) options |= PCRE2_DOTALL;
+    if (flags & extended) options |= PCRE2_EXTENDED;
+    int error = 0;
+    PCRE2_SIZE offset = 0;
+    pcre2_compile_context* ctx = pcre2_compile_context_create(nullptr);
+    pcre2_set_newline(ctx, PCRE2_NEWLINE_LF);
+    pcre2_set_bsr(ctx, PCRE2_BSR_UNICODE);
+    code_ = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(perl_pattern.data()), perl_pattern.size(), options,
+                          &error, &offset, ctx);
+    pcre2_compile_context_free(ctx);
+    if (!code_) {
+        PCRE2_UCHAR buf[256];
+        pcre2_get_error_message(error, buf, sizeof buf);
+        throw std::logic_error("bad pattern " + std::string(perl_pattern) + ": " +
+                               reinterpret_cast<const char*>(buf));
+    }
+    pcre2_jit_compile(static_cast<pcre2_code*>(code_), PCRE2_JIT_COMPLETE);
+}
+
+Pattern::~Pattern() { pcre2_code_free(static_cast<pcre2_code*>(code_)); }
+
+namespace {
+
+struct MatchData {
+    pcre2_match_data* data;
+    explicit MatchData(const pcre2_code* code) : data(pcre2_match_data_create_from_pattern(code, nullptr)) {}
+    ~MatchData() { pcre2_match_data_free(data); }
+};
+
+pcre2_match_context* match_context() {
+    static pcre2_match_context* ctx = [] {
+        pcre2_match_context* c = pcre2_match_context_create(nullptr);
+        pcre2_set_match_limit(c, 100000000);
+        pcre2_set_depth_limit(c, 10000000);
+        return c;
+    }();
+    return ctx;
+}
+
+}  // namespace
+
+Match Pattern::match(std::string_view subject, std::size_t from) const {
+    return match_at(subject, from, false);
+}
+
+Match Pattern::match_at(std::string_view subject, std::size_t from, bool not_empty_at_start) const {
+    Match m;
+    m.subject_ = subject;
+    if (from > subject.size()) return m;
+    const auto* code = static_cast<const pcre2_code*>(code_);
+    MatchData md(code);
+    int rc = pcre2_match(code, reinterpret_cast<PCRE2_SPTR>(subject.data()), subject.size(), from,
+                         not_empty_at_start ? PCRE2_NOTEMPTY_ATSTART : 0, md.data, match_context());
+    if (rc < 0) {
+        if (rc == PCRE2_ERROR_NOMATCH) return m;
+        throw std::runtime_error("pattern match failed (" + std::to_string(rc) + ")");
+    }
+    uint32_t pairs = pcre2_get_ovector_count(md.data);
+    PCRE2_SIZE* ov = pcre2_get_ovector_pointer(md.data);
+    m.groups_.reserve(pairs);
+    for (uint32_t i = 0; i < pairs; ++i) {
+        if (ov[2 * i] == PCRE2_UNSET) {
+            m.groups_.emplace_back(Match::npos, Match::npos);
+        } else {
+            m.groups_.emplace_back(ov[2 * i], ov[2 * i + 1]);
+        }
+    }
+    return m;
+}
+
+// As m//g: after an empty match the next one may not be empty at the same place.
+std::vector<Match> Pattern::match_all(std::string_view subject) const {
+    std::vector<Match> out;
+    std::size_t pos = 0;
+    bool after_empty = false;
+    while (pos <= subject.size()) {
+        Match m = match_at(subject, pos, after_empty);
+        if (!m) break;
+        after_empty = m.start() == m.end();
+        pos = m.end();
+        out.push_back(std::move(m));
+    }
+    return out;
+}
+
+// As Perl's split: each separator match must end at least one byte after the field start.
+std::vector<std::string> perl_split(const Pattern& separator, std::string_view text, int limit) {
+    std::vector<std::string> fields;
+    if (text.empty()) return fields;
+    std::size_t s = 0;
+    int iterations = 0;
+    while (s < text.size() && (limit <= 0 || iterations < limit - 1)) {
+        Match m = separator.match_at(text, s, true);
+        if (!m) break;
+        fields.emplace_back(text.substr(s, m.start() - s));
+        for (std::size_t g = 1; g < m.group_count(); ++g) fields.emplace_back(m.group(g));
+        s = m.end();
+        ++iterations;
+    }
+    if (s < text.size() || (iterations > 0 && limit != 0)) fields.emplace_back(text.substr(s));
+    if (limit == 0) {
+        while (!fields.empty() && fields.back().empty()) fields.pop_back();
+    }
+    return fields;
+}
+
+std::vector<std::string> perl_split_whitespace(std::string_view text, int limit) {
+    static const Pattern space("\\s+");
+    std::size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n' || text[i] == '\r' ||
+                               text[i] == '\f' || text[i] == '\v')) {
+        ++i;
+    }
+    return perl_split(space, text.substr(i), limit);
+}
+
+}  // namespace fdc

@@ -1,0 +1,85 @@
+// The system's own fixed patterns, matched with PCRE2 over bytes as Perl would match them:
+// no UTF, newline LF only, "$" also before a final newline. Compile each once (a static).
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace fdc {
+
+class Match {
+public:
+    bool matched() const { return !groups_.empty(); }
+    explicit operator bool() const { return matched(); }
+    // Group i (0 = whole match); "" when the group did not take part.
+    std::string_view group(std::size_t i) const;
+    bool has_group(std::size_t i) const;
+    std::size_t start(std::size_t i = 0) const { return groups_.at(i).first; }
+    std::size_t end(std::size_t i = 0) const { return groups_.at(i).second; }
+    std::size_t group_count() const { return groups_.size(); }
+
+private:
+    friend class Pattern;
+    static constexpr std::size_t npos = static_cast<std::size_t>(-1);
+    std::string_view subject_;
+    std::vector<std::pair<std::size_t, std::size_t>> groups_;
+};
+
+class Pattern {
+public:
+    enum Flags : unsigned { none = 0, caseless = 1, multiline = 2, dotall = 4, extended = 8 };
+    explicit Pattern(std::string_view perl_pattern, unsigned flags = none);
+    ~Pattern();
+    Pattern(const Pattern&) = delete;
+    Pattern& operator=(const Pattern&) = delete;
+
+    // First match at or after `from`.
+    Match match(std::string_view subject, std::size_t from = 0) const;
+    // With `not_empty_at_start`, an empty match at `from` is not taken (Perl's rule after an
+    // empty match, and split's rule at a field start).
+    Match match_at(std::string_view subject, std::size_t from, bool not_empty_at_start) const;
+    bool test(std::string_view subject) const { return match(subject).matched(); }
+    // Every non-overlapping match, stepping as Perl's m//g does (an empty match advances one).
+    std::vector<Match> match_all(std::string_view subject) const;
+    // s///g: `replace` is called for each match and returns the replacement text.
+    template <typename F>
+    std::string replace_all(std::string_view subject, F replace) const;
+    // s///: the first match only.
+    template <typename F>
+    std::string replace_first(std::string_view subject, F replace) const;
+
+private:
+    void* code_ = nullptr;  // pcre2_code_8*
+};
+
+// Perl's split with a pattern: trailing empty fields are dropped unless a limit is given;
+// a limit > 0 caps the number of fields. perl_split_whitespace is split ' '.
+std::vector<std::string> perl_split(const Pattern& separator, std::string_view text, int limit = 0);
+std::vector<std::string> perl_split_whitespace(std::string_view text, int limit = 0);
+
+template <typename F>
+std::string Pattern::replace_all(std::string_view subject, F replace) const {
+    std::string out;
+    std::size_t last = 0;
+    for (const Match& m : match_all(subject)) {
+        out.append(subject.substr(last, m.start() - last));
+        out.append(replace(m));
+        last = m.end();
+    }
+    out.append(subject.substr(last));
+    return out;
+}
+
+template <typename F>
+std::string Pattern::replace_first(std::string_view subject, F replace) const {
+    Match m = match(subject);
+    if (!m) return std::string(subject);
+    std::string out(subject.substr(0, m.start()));
+    out.append(replace(m));
+    out.append(subject.substr(m.end()));
+    return out;
+}
+
+}  // namespace fdc

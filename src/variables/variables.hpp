@@ -1,0 +1,36 @@
+// The FDC variable table: the literal-or-name rule (SVGet), storing (SVSet), the built-in
+// and position variables, and `remember`.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "embed/value.hpp"
+
+namespace fdc {
+
+struct Run;
+
+// Resolves an argument text: a literal comes back as written, a name as its value.
+// mustExist 1: an unknown name reports 130; any other value: undefined without a report.
+Value SVGet(Run& run, std::string_view name, int mustExist = 1);
+// SVGet(...).str(), for commands that want the text.
+std::string SVGetText(Run& run, std::string_view name, int mustExist = 1);
+
+// Stores a value; names with "[" are array elements. Drops double quotes; a lone quote
+// becomes its quote marker ("$DoubleQuote", "$SingleQuote").
+void SVSet(Run& run, std::string_view name, const Value& value);
+
+// Loads the 24 built-in variables.
+void SVInit(Run& run);
+
+// Refreshes the position variables in the table.
+void SVDef(Run& run);
+
+// The FDC `remember` command.
+void Remember(Run& run, std::string_view name);
+
+// Computes the position variables from the working file and stores them in the table.
+void refresh_position_variables(Run& run);
+
+}  // namespace fdc

@@ -1,0 +1,57 @@
+// Fixed patterns, split and s///g stepping behave as Perl's do.
+#include <gtest/gtest.h>
+
+#include "embed/eval_guard.hpp"
+#include "embed/pattern.hpp"
+
+namespace fdc {
+namespace {
+
+std::string joined(const std::vector<std::string>& v) {
+    std::string out;
+    for (const auto& s : v) out += "<" + s + ">";
+    return out;
+}
+
+std::string perl_joined(const std::string& split_expr) {
+    return eval_text("join '', map { \"<$_>\" } " + split_expr).str();
+}
+
+TEST(PatternTest, SplitMatchesPerl) {
+    struct Case { const char* pattern; const char* text; int limit; };
+    const Case cases[] = {
+        {",", "a,b,,c,,", 0}, {",", ",a", 0}, {",", "a,b,,", -1}, {",", "a,b,c", 2},
+        {"", "abc", 0}, {"\\s*", "a b  c", 0}, {"(,)", "a,b", 0}, {";", "", 0}, {"x*", "axxb", 0},
+    };
+    for (const Case& c : cases) {
+        Pattern p(c.pattern);
+        std::string expr = "split(/" + std::string(c.pattern) + "/, '" + c.text + "'" +
+                           (c.limit ? ", " + std::to_string(c.limit) : std::string()) + ")";
+        EXPECT_EQ(joined(perl_split(p, c.text, c.limit)), perl_joined(expr)) << expr;
+    }
+    EXPECT_EQ(joined(perl_split_whitespace("  a b\t c  ")), perl_joined("split(' ', '  a b\t c  ')"));
+}
+
+TEST(PatternTest, GlobalReplaceStepsLikePerl) {
+    Pattern star("x*");
+    std::string got = star.replace_all("abc", [](const Match&) { return std::string("-"); });
+    EXPECT_EQ(got, eval_text("my $s = 'abc'; $s =~ s/x*/-/g; $s").str());
+    Pattern word("(\\w+)");
+    EXPECT_EQ(word.replace_all("ab cd", [](const Match& m) { return "[" + std::string(m.group(1)) + "]"; }),
+              "[ab] [cd]");
+}
+
+TEST(PatternTest, DollarMatchesBeforeFinalNewlineAndGroupsReport) {
+    Pattern p("^\\s*\\-i\\s*$");
+    EXPECT_TRUE(p.test("-i"));
+    EXPECT_TRUE(p.test(" -i \n"));
+    EXPECT_FALSE(p.test("-io"));
+    Pattern g("(a)|(b)");
+    Match m = g.match("b");
+    ASSERT_TRUE(m);
+    EXPECT_FALSE(m.has_group(1));
+    EXPECT_EQ(m.group(2), "b");
+}
+
+}  // namespace
+}  // namespace fdc
