@@ -1,0 +1,47 @@
+// Evaluation of generated Perl text and of FDC expressions, with the 198 report of an
+// evaluation error, and the capture of interpreter warnings.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "embed/value.hpp"
+
+namespace fdc {
+
+struct Run;
+
+// A plain value comes back unchanged, "" gives 0, anything else is evaluated as Perl in
+// package main. An evaluation error ends the run with 198 (evalDie); does not return then.
+Value EvalCheck(Run& run, std::string_view text);
+
+// Turns the interpreter's error text into the 198 message and ends the run.
+[[noreturn]] void evalDie(Run& run, std::string_view error_text);
+
+// 1: the warning switch on and the capturing hook installed; 0: the switch back as it was at
+// start-up. Either way run.FoundWarningMsg becomes "".
+void TrapWarnings(Run& run, bool enable);
+
+// The captured warning text ("" when none since the last switch).
+std::string captured_warning(const Run& run);
+
+// Runs `f` between TrapWarnings(1) and TrapWarnings(0); returns the captured warning text
+// ("" when none). The capture ends even when `f` throws.
+template <typename F>
+std::string with_trapped_warnings(Run& run, F f) {
+    struct Guard {
+        Run& r;
+        ~Guard() { TrapWarnings(r, false); }
+    };
+    TrapWarnings(run, true);
+    std::string captured;
+    {
+        Guard guard{run};
+        f();
+        captured = captured_warning(run);
+    }
+    return captured;
+}
+
+
+}  // namespace fdc
