@@ -1,0 +1,40 @@
+// Name/value files and result files: reading the name/value file, `provide`, `require`,
+// writing name/value files and the input file of an input parse.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "embed/value.hpp"
+
+namespace fdc {
+
+struct Run;
+
+// Reads a name/value file into the variable table; no file = the -n file.
+void readNV(Run& run, const std::optional<std::string>& file = std::nullopt);
+
+// Stores a list read from a name/value file.
+void ListNV(Run& run, std::string_view name, std::string_view listText);
+
+// ".5" -> "0.5", "-.25" -> "-0.25"; removes the first line break. Undefined stays undefined.
+Value ZeroPad(const Value& value);
+
+// The FDC commands `provide` and `require`.
+void Provide(Run& run, std::string_view text);
+void Require(Run& run, std::string_view text);
+void Require(Run& run, const std::vector<std::string>& names);
+
+// Writes a name/value file: the status line and the provided variables; no file = the -n file.
+void createNV(Run& run, int status);
+void createNV(Run& run, int status, const std::string& file);
+
+// Writes the result files of the parse type.
+void CreateAllFiles(Run& run, int status = 0);
+
+// Installs createNV and CreateAllFiles as the writers that the end of the run calls.
+void install_result_writers();
+
+}  // namespace fdc
