@@ -1,12 +1,16 @@
 // The one registration table: every operation that evaluated Perl text can call, by name.
 // Each subsystem adds its rows in its own section.
 #include "embed/operations.hpp"
+#include "variables/variable_ops.hpp"
 
 namespace fdc {
 
 namespace {
 const OperationEntry table[] = {
     // variables
+    {"SVGet", op_SVGet},
+    {"SVSet", op_SVSet},
+    {"Remember", op_Remember},
     // results
     // workfile
     // dispatch

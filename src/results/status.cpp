@@ -1,0 +1,233 @@
+// Conditions and the end of the run: ReturnSet, ReturnFatal, Output and friends.
+#include "results/status.hpp"
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <unistd.h>
+
+#include "debugger/change_report.hpp"
+#include "embed/errors.hpp"
+#include "embed/pattern.hpp"
+#include "embed/perl_io.hpp"
+#include "embed/shared_vars.hpp"
+#include "results/status_messages.hpp"
+#include "startup/run.hpp"
+#include "variables/variables.hpp"
+
+namespace fdc {
+
+namespace {
+
+// An end of the run that starts while the run is already ending.
+struct NestedEnd {};
+
+std::string_view trim_space(std::string_view s) {
+    auto is_space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; };
+    while (!s.empty() && is_space(s.front())) s.remove_prefix(1);
+    while (!s.empty() && is_space(s.back())) s.remove_suffix(1);
+    return s;
+}
+
+struct StatusVariable {
+    int code;
+    const char* reference;  // the FDC status reference that selects the row as written
+    const char* name;
+};
+
+const StatusVariable status_variables[] = {
+    {129, "$Invalid_Position", "Invalid_Position"},       {130, "$Undefined_Variable", "Undefined_Variable"},
+    {131, "$Match_Fail", "Match_Fail"},                   {132, "$Format_Mismatch", "Format_Mismatch"},
+    {194, "$File_Does_Not_Exist", "File_Does_Not_Exist"}, {195, "$File_Creation_Failure", "File_Creation_Failure"},
+    {196, "$End_of_File", "End_of_File"},
+};
+
+int exit_status_of(const Run& run) { return run.ExitStatus.empty() ? 0 : run.ExitStatus.back(); }
+
+// Perl's int() of a code, as the exit status takes it.
+int as_status(double code) {
+    if (std::isnan(code)) return 0;
+    if (code > 2147483647.0) return 2147483647;
+    if (code < -2147483648.0) return -2147483647 - 1;
+    return static_cast<int>(std::trunc(code));
+}
+
+// Joined messages, a message equal to the one before it left out.
+std::string joined_messages(const std::vector<std::string>& messages, std::size_t from) {
+    std::string out;
+    std::string previous = from > 0 ? messages[from - 1] : std::string();
+    for (std::size_t i = from; i < messages.size(); ++i) {
+        if (messages[i] != previous) out += messages[i];
+        previous = messages[i];
+    }
+    return out;
+}
+
+void report_line(Run&, const std::string& text) {
+    io::print_stderr(text + "\n");
+}
+
+std::string elapsed_text(double start) {
+    using namespace std::chrono;
+    double now = duration<double>(system_clock::now().time_since_epoch()).count();
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.3f seconds", now - start);
+    return buf;
+}
+
+void delete_temporary_fdc(Run& run) {
+    if (run.FdcFileTmp) ::unlink(run.FdcFileTmp->c_str());
+}
+
+[[noreturn]] void end_run(Run& run, int level);
+
+}  // namespace
+
+void record_message(std::string_view text) { shared::error_push(text); }
+
+ResultWriters& result_writers() {
+    static ResultWriters writers;
+    return writers;
+}
+
+void ReturnCalled(Run& run) { run.ReturnCalled = 1; }
+
+std::string ReturnSet(Run& run, int code, std::string_view a2, std::string_view a3, std::string_view a4) {
+    return ReturnSet(run, std::to_string(code), a2, a3, a4);
+}
+
+std::string ReturnSet(Run& run, std::string_view code_arg, std::string_view a2_in, std::string_view a3_in,
+                      std::string_view a4_in) {
+    std::string a2(trim_space(a2_in));
+    std::string a3(trim_space(a3_in));
+    std::string a4(trim_space(a4_in));
+
+    Value resolved = SVGet(run, code_arg);
+    double code = resolved.num();
+    std::string code_text = resolved.str();
+
+    for (const StatusVariable& row : status_variables) {
+        if (code == row.code || code_arg == row.reference) {
+            SVSet(run, row.name, Value::integer(row.code));
+            code = row.code;
+            code_text = std::to_string(row.code);
+            if (row.code == 130) {
+                static const Pattern has_reference("\\$\\w");
+                if (!has_reference.test(a2)) a2 = "$" + a2;
+            }
+            break;
+        }
+    }
+
+    // Both reads happen on every call, so every call refreshes the position variables.
+    std::string position = SVGetText(run, "Current_Position");
+    std::string max_iterations = SVGetText(run, "Max_Iterations_Limit");
+    std::string line = std::to_string(run.CurrentLine);
+    MessageArgs args{a2, a3, a4, position, line, max_iterations, code_text};
+    std::string message = status_message(code, args);
+
+    if (run.ReturnCalled || run.NoReturn || code > 132) run.ExitStatus.push_back(as_status(code));
+
+    if (run.ReturnCalled) Output(run, kEndNormal);
+    if (code == 216) {
+        if (!run.ClientConnected) io::print_stdout(message);
+        Output(run, kEndNormal);
+    }
+    return message;
+}
+
+void ReturnFatal(Run& run, int stop, int code, std::string_view a2, std::string_view a3, std::string_view a4) {
+    std::string negated = std::to_string(-code);
+    ShowDebugData(run, std::nullopt, negated, negated);
+    if (run.NoReturn || stop != 0) {
+        std::size_t recorded = run.ExitStatus.size();
+        record_message(ReturnSet(run, code, a2, a3, a4));
+        // The run ends on this condition, so its code is the exit status even when
+        // -noreturn kept ReturnSet from recording it.
+        if (run.ExitStatus.size() == recorded) run.ExitStatus.push_back(code);
+        Output(run, stop < 0 ? kEndForced : kEndNormal);
+    }
+    if (code > 132) {
+        record_message(ReturnSet(run, code, a2, a3, a4));
+    } else {
+        ReturnSet(run, code, a2, a3, a4);
+    }
+}
+
+void Output(Run& run, int level) {
+    if (run.Ending) throw NestedEnd{};
+    run.Ending = true;
+    try {
+        end_run(run, level);
+    } catch (const NestedEnd&) {
+        throw RunEnd{exit_status_of(run)};
+    }
+}
+
+namespace {
+
+[[noreturn]] void end_run(Run& run, int level) {
+    delete_temporary_fdc(run);
+    if (level == kEndDebuggerQuit) level = kEndNormal;
+
+    std::vector<std::string> messages = shared::error_messages();
+    io::print_stderr(joined_messages(messages, 0));
+    std::size_t printed = messages.size();
+
+    // Writes a result file; a condition that would end the run again inside it is recorded
+    // once and shown after the others, and the run still ends only here.
+    auto write_result = [&](void (*writer)(Run&, int)) {
+        if (!writer) return;
+        try {
+            writer(run, exit_status_of(run));
+        } catch (const NestedEnd&) {
+        }
+    };
+    auto finish = [&]() -> int {
+        std::vector<std::string> now = shared::error_messages();
+        if (now.size() > printed) io::print_stderr(joined_messages(now, printed));
+        return exit_status_of(run);
+    };
+
+    if (level != kEndNormal || run.SyntaxSwitch == 1) {
+        if (run.TypeOfParse == "o" && run.SyntaxSwitch != 1) write_result(result_writers().createNV);
+        throw RunEnd{finish()};
+    }
+    if (run.SyntaxSwitch != 1 && !run.ClientConnected) write_result(result_writers().CreateAllFiles);
+
+    if (run.StartBenchmark) report_line(run, "Benchmark Results are Execution Time = " + elapsed_text(run.StartBenchmark));
+    if (run.PositionData == 1) {
+        std::string position = SVGetText(run, "Current_Position");
+        std::string line_end = SVGetText(run, "Line_End");
+        std::string file_end = SVGetText(run, "File_End");
+        report_line(run, "Positional Data is:\nPosition: " + position + "\nColumn: " +
+                             std::to_string(run.BytesFromMargin) + "\nLine: " + std::to_string(run.CurrentLine) +
+                             "\nLine_End: " + line_end + "\nFile_End: " + file_end +
+                             "\nTotal_Lines: " + std::to_string(run.TotalLines));
+    }
+    throw RunEnd{finish()};
+}
+
+}  // namespace
+
+void OpenFailed(Run& run, std::string_view file, bool forced) {
+    record_message(ReturnSet(run, 205, file));
+    if (forced && !run.ClientConnected) {
+        delete_temporary_fdc(run);
+        throw RunEnd{1};
+    }
+    Output(run, kEndForcedArgs);
+}
+
+void BadArgs(Run& run, int code, std::string_view text) {
+    record_message(ReturnSet(run, code, text));
+    Output(run, kEndForcedArgs);
+}
+
+void NoVarMsg(Run& run, std::string_view value, std::string_view text) {
+    std::string part = text.empty() ? std::string("Returned undefined result") : std::string(text);
+    record_message(ReturnSet(run, 198, std::string(value) + " " + part));
+    Output(run, kEndNormal);
+}
+
+}  // namespace fdc
