@@ -2,6 +2,8 @@
 // One Run exists per process; operations receive it by reference.
 #pragma once
 
+#include <bitset>
+#include <cstddef>
 #include <map>
 #include <optional>
 #include <string>
@@ -41,6 +43,16 @@ struct Run {
     long long CurrentLine = 1;                // 1-based
     long long BytesFromMargin = 0;            // 0-based column
     std::string Delim = " \t\n\r\x0c";
+
+    // Upkeep caches of the working file (kept by workfile/workfile.cpp).
+    std::size_t LinesChangedFrom = 0;         // first line index changed since the last rebuild
+    std::size_t RebuiltLines = 0;             // FileInMemory size at the last rebuild
+    const void* TableData = nullptr;          // BytesPerLine as last seen: storage, size, last
+    std::size_t TableSize = 0;
+    long long TableLast = 0;
+    bool TableSorted = false;                 // elements known to be non-decreasing
+    std::string DelimCachedFor;               // Delim that DelimBytes was made from
+    std::bitset<256> DelimBytes;
 
     // Name/value entries as read, list variables, arrays.
     std::unordered_map<std::string, std::string> NvVars;
