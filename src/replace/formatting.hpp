@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "embed/value.hpp"
+
 namespace fdc {
 
 struct Run;
@@ -13,6 +15,9 @@ struct Run;
 // the conversion's width. Reports nothing itself: callers switch the warning capture on
 // around it and look at what it caught.
 std::string TelmarSprintf(Run& run, std::string_view format, std::string_view value);
+// The same on interpreter values: a number keeps its numeric value, an undefined format or
+// value stays undefined (and warns as the interpreter does).
+std::string TelmarSprintf(Run& run, const Value& format, const Value& value);
 
 // The FDC format() function: `formatArg` is the text inside the parentheses (format, a
 // comma, value). Reports 132 (Format_Mismatch) and 217 (no "%" in the format).

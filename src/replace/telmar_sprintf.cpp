@@ -1,0 +1,143 @@
+// TelmarSprintf: one value through the interpreter's sprintf, then the exponent clean-up,
+// the switch of g to e and the padding to the conversion's width.
+#include "replace/formatting.hpp"
+
+#include <cstdlib>
+#include <string>
+
+#include "embed/errors.hpp"
+#include "embed/eval_guard.hpp"
+#include "embed/pattern.hpp"
+
+namespace fdc {
+
+namespace {
+
+// Widths and precisions above this would build texts of many megabytes, or make the
+// interpreter die or run out of memory: such a format is a mismatch, not a crash.
+constexpr double kMaxFieldWidth = 1000000;
+
+// The redundant-argument warning of newer interpreters is not a mismatch here: a format
+// without conversions formats to itself and is reported as 217 instead.
+const Value& sprintf_sub() {
+    static const Value sub = [] {
+        try {
+            return compile_sub(
+                "sub { use warnings; no warnings 'redundant'; sprintf $_[0], $_[1] }");
+        } catch (const PerlError&) {
+            return compile_sub("sub { use warnings; sprintf $_[0], $_[1] }");
+        }
+    }();
+    return sub;
+}
+
+// Raises a warning through the interpreter, so that whichever capture is on receives it.
+void raise_warning(std::string_view text) {
+    static const Value warn_sub = compile_sub("sub { warn $_[0] }");
+    call_perl(warn_sub.get(), {Value::text(text)});
+}
+
+bool digit(char c) { return c >= '0' && c <= '9'; }
+
+// True when a conversion of `format` asks for a width, precision or argument index that
+// is too large, or takes its width from a value that is.
+bool too_wide(std::string_view format, const Value& value) {
+    for (std::size_t i = 0; i < format.size(); ++i) {
+        if (format[i] != '%') continue;
+        std::size_t j = i + 1;
+        if (j < format.size() && format[j] == '%') {
+            i = j;
+            continue;
+        }
+        while (j < format.size()) {
+            char c = format[j];
+            if (digit(c)) {
+                std::size_t k = j;
+                while (k < format.size() && digit(format[k])) ++k;
+                double n = std::strtod(std::string(format.substr(j, k - j)).c_str(), nullptr);
+                if (n > kMaxFieldWidth) return true;
+                j = k;
+                continue;
+            }
+            if (c == '*') {
+                double n = value.num();
+                if (n > kMaxFieldWidth || n < -kMaxFieldWidth) return true;
+            } else if (std::string_view(" +-#.$vhlqLVztj").find(c) == std::string_view::npos) {
+                break;
+            }
+            ++j;
+        }
+        i = j > i ? j - 1 : i;
+    }
+    return false;
+}
+
+std::string perl_sprintf(const Value& format, const Value& value) {
+    try {
+        return call_perl(sprintf_sub().get(), {format, value}).str();
+    } catch (const PerlError& error) {
+        raise_warning(error.what());
+        return "";
+    }
+}
+
+std::string exponent_cleanup(const std::string& text) {
+    static const Pattern exponent(R"(^([^e]+e[+-])(0+)(0|[1-9]\d*)$)", Pattern::caseless);
+    return exponent.replace_first(text, [](const Match& m) {
+        return std::string(m.group(1)) + std::string(m.group(3));
+    });
+}
+
+std::string trailing_zero_cleanup(const std::string& text) {
+    static const Pattern zeros(R"(^([^\.]+\.\d)(0+)(e.+)$)", Pattern::caseless);
+    return zeros.replace_first(text, [](const Match& m) {
+        return std::string(m.group(1)) + std::string(m.group(3));
+    });
+}
+
+}  // namespace
+
+std::string TelmarSprintf(Run& run, std::string_view format, std::string_view value) {
+    return TelmarSprintf(run, Value::text(format), Value::text(value));
+}
+
+std::string TelmarSprintf(Run&, const Value& format, const Value& value) {
+    if (!format.defined()) return perl_sprintf(format, value);
+    const std::string fmt = format.str();
+    if (too_wide(fmt, value)) {
+        raise_warning("Format width or precision too large in sprintf\n");
+        return "";
+    }
+    std::string text = perl_sprintf(format, value);
+
+    static const Pattern with_width(R"(%\s*(\d+)(\.\d*)?([eg]))", Pattern::caseless);
+    static const Pattern precision_only(R"(%\s*(\.\d+)([eg]))", Pattern::caseless);
+    long long width = -1;
+    std::size_t letter_at = 0;
+    if (Match m = with_width.match(fmt)) {
+        width = std::strtoll(std::string(m.group(1)).c_str(), nullptr, 10);
+        letter_at = m.start(3);
+    } else if (Match p = precision_only.match(fmt)) {
+        letter_at = p.start(2);
+    } else {
+        return text;
+    }
+    const char letter = fmt[letter_at];
+
+    text = exponent_cleanup(text);
+    if ((letter == 'g' || letter == 'G') && static_cast<long long>(text.size()) < width) {
+        std::string as_e = fmt;
+        as_e[letter_at] = 'e';
+        text = trailing_zero_cleanup(exponent_cleanup(perl_sprintf(Value::text(as_e), value)));
+    }
+    if (static_cast<long long>(text.size()) < width)
+        text.insert(0, static_cast<std::size_t>(width) - text.size(), ' ');
+    return text;
+}
+
+bool format_wants_blank(std::string_view format_as_passed) {
+    static const Pattern blank_flag(R"(%\s+.+)");
+    return blank_flag.test(format_as_passed);
+}
+
+}  // namespace fdc
