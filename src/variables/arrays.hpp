@@ -3,6 +3,7 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,6 +40,10 @@ std::optional<ArrayElement> formatArray(Run& run, std::string_view array, int mu
 // The flattened list of a whole array, row or plane; undefined when it is no array.
 Value deRef(Run& run, std::string_view arrayName);
 
+// The flattened list of the array `name` (a plain name), whole or at 1 or 2 resolved
+// indices; undefined when it is no array.
+Value flatten_array(Run& run, std::string_view name, std::span<const long long> indices = {});
+
 // Builds an array from an array line of a name/value file.
 void ArrayNV(Run& run, std::string_view varName, std::string_view varDim,
              std::string_view dataList);
@@ -47,8 +52,5 @@ void ArrayNV(Run& run, std::string_view varName, std::string_view varDim,
 // array's own dimension count.
 std::string ArrayDebug(Run& run, std::string_view name, const Value& value = Value(),
                        int dim = 0);
-
-// The dimension count and sizes text, as the tables hold them (for reports).
-bool is_array(const Run& run, std::string_view name);
 
 }  // namespace fdc

@@ -1,0 +1,189 @@
+// Reading name/value files, and the `provide` and `require` commands.
+#include "results/name_value.hpp"
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+#include "embed/pattern.hpp"
+#include "results/status.hpp"
+#include "startup/run.hpp"
+#include "variables/arrays.hpp"
+#include "variables/variables.hpp"
+
+namespace fdc {
+namespace {
+
+const Pattern& table_reference() {
+    static const Pattern p(R"(\$?main::_g_FdcVars\{(\w+)\})");
+    return p;
+}
+
+std::string word_of_table_reference(std::string_view text) {
+    return table_reference().replace_first(text, [](const Match& m) { return std::string(m.group(1)); });
+}
+
+std::string replace_every(std::string text, std::string_view from, std::string_view to) {
+    std::size_t at = 0;
+    while ((at = text.find(from, at)) != std::string::npos) {
+        text.replace(at, from.size(), to);
+        at += to.size();
+    }
+    return text;
+}
+
+bool is_reserved(const Run& run, const std::string& name) {
+    auto it = run.ReservedNames.find(name);
+    return it != run.ReservedNames.end() && it->second == 0;
+}
+
+void read_scalar(Run& run, const std::string& name, std::string value) {
+    value = ZeroPad(Value::text(value)).str();
+    static const Pattern capital_exponent(R"(^\s*[\+|\-]?\d*\.\d+(E)[\+|\-]\d+\s*$)");
+    if (Match m = capital_exponent.match(value)) value[m.start(1)] = 'e';
+    run.NvVars[name] = value;
+    SVSet(run, name, Value::text(replace_every(value, "<NewLine>", "\n")));
+}
+
+}  // namespace
+
+Value ZeroPad(const Value& value) {
+    if (!value.defined()) return value;
+    std::string text = value.str();
+    static const Pattern bare_fraction(R"(^([\+|\-])?(\.\d+)$)");
+    std::string padded = bare_fraction.replace_first(
+        text, [](const Match& m) { return std::string(m.group(1)) + "0" + std::string(m.group(2)); });
+    std::size_t line_break = padded.find('\n');
+    if (line_break != std::string::npos) padded.erase(line_break, 1);
+    return padded == text ? value : Value::text(padded);
+}
+
+void readNV(Run& run, const std::optional<std::string>& file) {
+    std::string path = file ? *file : run.NameValueFile.value_or("");
+    std::ifstream in(path, std::ios::binary);
+    if (path.empty() || !in) OpenFailed(run, path, true);
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    std::string content = buffer.str();
+
+    static const Pattern blank(R"(^\s*$)");
+    static const Pattern array_long(R"(^\s*(\w+)\s+\{\s*\{\s*dim(.+)\s*\}\s*\{(.*)\}\s*\}\s*$)");
+    static const Pattern array_short(R"(^\s*(\w+)\s+\{\s*dim(.+)\s*\}\s*\{(.*)\}\s*$)");
+    static const Pattern list(R"(^\s*(\w+)\s+\{(.+)\}\s*)");
+    static const Pattern dim_braces(R"(\{\s*dim.+\s*\})");
+    static const Pattern scalar_word(R"(^\s*(\S+)\s+(\S+)\s*$)");
+    static const Pattern scalar_quoted(R"(^\s*(\S+)\s+(".*")\s*$)");
+
+    long long line_number = 0;
+    std::size_t from = 0;
+    while (from < content.size()) {
+        std::size_t end = content.find('\n', from);
+        std::string_view line(content);
+        line = line.substr(from, end == std::string::npos ? std::string::npos : end - from);
+        from = end == std::string::npos ? content.size() : end + 1;
+        ++line_number;
+
+        if (blank.test(line)) continue;
+        Match m = array_long.match(line);
+        if (!m) m = array_short.match(line);
+        if (m) {
+            ArrayNV(run, m.group(1), m.group(2), m.group(3));
+            run.NvVars[std::string(m.group(1))] = "{dim " + std::string(m.group(2)) + "} {" + std::string(m.group(3)) + "}";
+            continue;
+        }
+        m = list.match(line);
+        if (m && !dim_braces.test(line)) {
+            ListNV(run, m.group(1), m.group(2));
+            run.NvVars[std::string(m.group(1))] = "{" + std::string(m.group(2)) + "}";
+            continue;
+        }
+        m = scalar_word.match(line);
+        if (!m) m = scalar_quoted.match(line);
+        if (m) {
+            std::string name(m.group(1));
+            if (is_reserved(run, name)) {
+                record_message(ReturnSet(run, 207, path, std::to_string(line_number), name));
+                Output(run, kEndForced);
+            }
+            read_scalar(run, name, std::string(m.group(2)));
+            continue;
+        }
+        record_message(ReturnSet(run, 204, path, std::to_string(line_number), line));
+        Output(run, kEndForced);
+    }
+}
+
+void ListNV(Run& run, std::string_view name, std::string_view listText) {
+    long long quotes = std::count(listText.begin(), listText.end(), '"');
+    long long commas = std::count(listText.begin(), listText.end(), ',');
+    if (quotes > 0 && quotes != 2 * (commas + 1)) {
+        record_message(ReturnSet(run, 198, "Missing comma/parentheses in " + std::string(listText)));
+        return;
+    }
+    std::string text;
+    for (char c : listText) {
+        if (c == '"') continue;
+        text += c == ',' ? ' ' : c;
+    }
+    static const Pattern one_space(R"(\s)");
+    std::string joined;
+    for (std::string item : perl_split(one_space, text)) {
+        std::size_t dollar = item.find('$');
+        if (dollar != std::string::npos) item = SVGetText(run, item.substr(dollar + 1));
+        joined += item + " ";
+    }
+    static const Pattern trailing_space(R"(\s+$)");
+    joined = trailing_space.replace_first(joined, [](const Match&) { return std::string(); });
+    SVSet(run, name, Value::text(joined));
+    run.ListVars[std::string(name)] = 1;
+}
+
+void Provide(Run& run, std::string_view text) {
+    if (run.TypeOfParse != "o" && run.NameValueFile_2.empty()) {
+        record_message(ReturnSet(run, 198, "Provide command is output parse specific."));
+        return;
+    }
+    static const Pattern comma(",");
+    static const Pattern first_space(R"(\s+)");
+    static const Pattern element(R"(\$?(main::_g_FdcVars)?\{?(\w+)\}(\[.+\]))");
+    std::vector<std::string> names = text.find(',') != std::string_view::npos ? perl_split(comma, text)
+                                                                              : perl_split_whitespace(text);
+    for (std::string name : names) {
+        name = first_space.replace_first(name, [](const Match&) { return std::string(); });
+        name = word_of_table_reference(name);
+        if (element.test(name)) {
+            if (std::optional<ArrayElement> resolved = formatArray(run, name)) name = resolved->element_name;
+        }
+        if (!name.empty() && name.front() == '$') name.erase(0, 1);
+        if (run.NameValuesExist.contains(name)) continue;
+        run.NameValues.push_back(name);
+        run.NameValuesExist[name] = 1;
+        ++run.NameValuesNum;
+    }
+}
+
+void Require(Run& run, std::string_view text) {
+    static const Pattern separators(R"([\s,]+)");
+    Require(run, perl_split(separators, text));
+}
+
+void Require(Run& run, const std::vector<std::string>& names) {
+    if (run.TypeOfParse == "o" && run.NameValueFile_2.empty()) {
+        ReturnFatal(run, kStopIfNoReturn, 198, "require command not valid for simple output parse");
+        return;
+    }
+    static const Pattern subscripts(R"(\[.*\])");
+    static const Pattern outer_space(R"(^\s+|\s+$)");
+    auto nothing = [](const Match&) { return std::string(); };
+    for (std::string name : names) {
+        name = word_of_table_reference(name);
+        name = subscripts.replace_first(name, nothing);
+        name = outer_space.replace_all(name, nothing);
+        if (!name.empty() && name.front() == '$') name.erase(0, 1);
+        if (!run.NvVars.contains(name)) {
+            ReturnFatal(run, kStopAlways, 130, name + " : required variable not present in name/value file");
+        }
+    }
+}
+
+}  // namespace fdc

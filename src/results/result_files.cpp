@@ -1,0 +1,168 @@
+// Writing the result files: name/value files with their status line, and the input file
+// of an input parse.
+#include "results/result_files.hpp"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <fstream>
+
+#include "embed/pattern.hpp"
+#include "embed/perl_io.hpp"
+#include "embed/shared_vars.hpp"
+#include "results/name_value.hpp"
+#include "results/status.hpp"
+#include "startup/run.hpp"
+#include "variables/arrays.hpp"
+#include "variables/variables.hpp"
+
+namespace fdc {
+namespace {
+
+constexpr std::size_t kTabStop = 8;
+
+std::string expand_line(std::string_view line) {
+    std::string out;
+    for (char c : line) {
+        if (c == '\t') {
+            out.append(kTabStop - out.size() % kTabStop, ' ');
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+// One line without its line end: every full 8-column chunk ending in two or more blanks
+// gets a tab in their place; the last, partial chunk stays.
+std::string unexpand_line(std::string_view raw) {
+    std::string line = expand_line(raw);
+    std::string out;
+    std::size_t full = line.size() / kTabStop * kTabStop;
+    for (std::size_t at = 0; at < full; at += kTabStop) {
+        std::string_view chunk(line.data() + at, kTabStop);
+        std::size_t keep = chunk.find_last_not_of(' ');
+        keep = keep == std::string_view::npos ? 0 : keep + 1;
+        if (chunk.size() - keep >= 2) {
+            out.append(chunk.substr(0, keep));
+            out += '\t';
+        } else {
+            out.append(chunk);
+        }
+    }
+    out.append(line, full);
+    return out;
+}
+
+// The text of a value as it goes into a name/value line.
+std::string line_value(Run& run, const std::string& name, const Value& raw, int dims) {
+    Value value = ZeroPad(raw);
+    std::string text;
+    if (run.ArrayDimension.contains(name)) {
+        text = ArrayDebug(run, name, value, dims);
+    } else if (run.ListVars.contains(name)) {
+        text = "{ " + value.str() + " }";
+    } else {
+        static const Pattern white_space(R"(\s)");
+        static const Pattern has_number(R"(([-+]?[0-9]*\.?[0-9]*[0-9]\.?)([eE]?[-+]?[0-9]*)?)");
+        static const Pattern quoted(R"(^".*"$)");
+        text = value.str();
+        if ((white_space.test(text) || !has_number.test(text)) && !quoted.test(text)) text = "\"" + text + "\"";
+    }
+    std::string out;
+    for (char c : text) {
+        if (c == '\n') {
+            out += "<\\NewLine/>";
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+void print_undefined(Run& run, const std::string& name) {
+    // Without a client this is standard error; the client's error channel reads the same line.
+    (void)run;
+    io::print_stderr("Undefined_Variable: " + name + "\n");
+}
+
+void write_input_file(Run& run, int status) {
+    if (!run.InputFile) OpenFailed(run, "", true);
+    const std::string& path = *run.InputFile;
+    {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        if (!out) OpenFailed(run, path, true);
+        for (const std::string& line : run.FileInMemory) {
+            if (run.ExpandTabs == 1) {
+                out << unexpand_tabs(line);
+            } else {
+                out << line;
+            }
+        }
+    }
+    if (run.TemplateFile) {
+        struct stat info {};
+        if (::stat(run.TemplateFile->c_str(), &info) == 0) {
+            ::chmod(path.c_str(), (info.st_mode & 0777) | 0600);
+        }
+    }
+    if (!run.NameValueFile_2.empty()) createNV(run, status, run.NameValueFile_2);
+}
+
+}  // namespace
+
+std::string unexpand_tabs(std::string_view text) {
+    std::string out;
+    std::size_t from = 0;
+    while (true) {
+        std::size_t end = text.find('\n', from);
+        out += unexpand_line(text.substr(from, end == std::string_view::npos ? std::string_view::npos : end - from));
+        if (end == std::string_view::npos) return out;
+        out += '\n';
+        from = end + 1;
+    }
+}
+
+void createNV(Run& run, int status) {
+    if (!run.NameValueFile) OpenFailed(run, "", true);
+    createNV(run, status, *run.NameValueFile);
+}
+
+void createNV(Run& run, int status, const std::string& file) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    if (!out) OpenFailed(run, file, true);
+    // Each line goes out as soon as it is made, so a condition met on a later value
+    // leaves the status line and the lines before it in the file.
+    out << "TelmarStatus " << status << "\n" << std::flush;
+
+    static const Pattern element(R"((\w+)\[(.+)\])");
+    for (std::size_t i = 0; i < run.NameValues.size(); ++i) {
+        std::string name = run.NameValues[i];
+        Value value;
+        int dims = 0;
+        if (Match m = element.match(name)) {
+            value = ArrayGet(run, name);
+            dims = static_cast<int>(std::count(name.begin(), name.end(), '['));
+            name = std::string(m.group(1));
+        } else if (shared::var_defined(name)) {
+            value = SVGet(run, name);
+        } else {
+            print_undefined(run, name);
+            continue;
+        }
+        if (!value.defined()) continue;
+        out << name << " " << line_value(run, name, value, dims) << "\n" << std::flush;
+    }
+}
+
+void CreateAllFiles(Run& run, int status) {
+    if (run.TypeOfParse == "o") createNV(run, status);
+    if (run.TypeOfParse == "i") write_input_file(run, status);
+}
+
+void install_result_writers() {
+    result_writers().createNV = [](Run& run, int status) { createNV(run, status); };
+    result_writers().CreateAllFiles = [](Run& run, int status) { CreateAllFiles(run, status); };
+}
+
+}  // namespace fdc

@@ -1,0 +1,13 @@
+// Helpers of the result files that tests reach directly.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace fdc {
+
+// Turns runs of blanks back into tabs with tab stops every 8 columns, as the interpreter
+// library's unexpand does; the inverse of the tab expansion on load.
+std::string unexpand_tabs(std::string_view text);
+
+}  // namespace fdc

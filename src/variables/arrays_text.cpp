@@ -1,0 +1,151 @@
+// Arrays as text: the flattened list, the "{ { dim ..." text form and arrays read from a
+// name/value line.
+#include "variables/arrays.hpp"
+
+#include "embed/pattern.hpp"
+#include "embed/shared_vars.hpp"
+#include "startup/run.hpp"
+#include "variables/arrays_cells.hpp"
+
+namespace fdc {
+namespace {
+
+std::vector<std::string> comma_fields(std::string_view text) {
+    std::vector<std::string> fields;
+    std::size_t from = 0;
+    while (true) {
+        std::size_t at = text.find(',', from);
+        fields.emplace_back(text.substr(from, at == std::string_view::npos ? std::string_view::npos : at - from));
+        if (at == std::string_view::npos) return fields;
+        from = at + 1;
+    }
+}
+
+double size_of(const std::vector<std::string>& sizes, std::size_t d) {
+    return d < sizes.size() ? Value::text(sizes[d]).num() : 0.0;
+}
+
+std::string replace_commas(std::string text) {
+    for (char& c : text) {
+        if (c == ',') c = ' ';
+    }
+    return text;
+}
+
+}  // namespace
+
+Value flatten_array(Run& run, std::string_view name, std::span<const long long> indices) {
+    std::string key(name);
+    auto dimension = run.ArrayDimension.find(key);
+    if (dimension == run.ArrayDimension.end()) return Value();
+    std::vector<std::string> sizes = comma_fields(run.ArrayIndex[key]);
+    Value root = shared::var_get(key);
+    bool quoted = indices.empty() && run.ListVars.contains(key);
+
+    std::string out;
+    bool first = true;
+    std::vector<long long> path;
+    auto add_cell = [&] {
+        std::optional<Value> cell = cells::fetch(root, path);
+        std::string text = "0";
+        if (cell && cell->defined()) {
+            text = cell->str();
+            if (text == "fdcDefault") text = "0";
+        }
+        if (!first) out += ",";
+        first = false;
+        out += quoted ? "\"" + text + "\"" : text;
+    };
+    // Walks the dimensions from `level`, below the fixed indices already on `path`.
+    auto walk = [&](auto&& self, std::size_t level, std::size_t last) -> void {
+        for (long long i = 0; i < size_of(sizes, level); ++i) {
+            path.push_back(i);
+            if (level == last) {
+                add_cell();
+            } else {
+                self(self, level + 1, last);
+            }
+            path.pop_back();
+        }
+    };
+
+    int dims = dimension->second;
+    if (dims == 1) {
+        walk(walk, 0, 0);
+    } else if ((dims == 2 && indices.size() <= 1) || (dims == 3 && indices.size() <= 2)) {
+        path.assign(indices.begin(), indices.end());
+        walk(walk, indices.size(), static_cast<std::size_t>(dims - 1));
+    } else {
+        return Value();
+    }
+    return Value::text(out);
+}
+
+Value deRef(Run& run, std::string_view arrayName) {
+    static const Pattern has_brackets(R"(\[.+\])");
+    if (has_brackets.test(arrayName)) {
+        std::optional<ArrayElement> element = formatArray(run, arrayName, 0);
+        if (!element) return Value();
+        return flatten_array(run, element->name, element->indices);
+    }
+    static const Pattern table_reference(R"(\$?main::_g_FdcVars\{(\w+)\})");
+    static const Pattern first_word(R"(\w+)");
+    std::string text = table_reference.replace_first(arrayName, [](const Match& m) { return std::string(m.group(1)); });
+    Match word = first_word.match(text);
+    return word ? flatten_array(run, word.group(0)) : Value();
+}
+
+void ArrayNV(Run& run, std::string_view varName, std::string_view varDim, std::string_view dataList) {
+    std::string name(varName);
+    std::vector<std::string> sizes = perl_split_whitespace(varDim);
+    std::vector<std::string> items = perl_split_whitespace(dataList);
+    run.ArrayDimension[name] = static_cast<int>(sizes.size());
+    if (sizes.empty() || sizes.size() > 3) {
+        run.ArrayIndex[name] = "";
+        return;
+    }
+
+    // Values from a file are data: a number is taken as its decimal value, never evaluated.
+    static const Pattern number_like(R"(^[-+eE.\d]+$)");
+    std::vector<Value> values;
+    for (const std::string& item : items) {
+        Value text = Value::text(item);
+        values.push_back(number_like.test(item) && text.looks_numeric() ? Value::number(text.num()) : text);
+    }
+
+    std::string index_text = sizes[0];
+    for (std::size_t d = 1; d < sizes.size(); ++d) index_text += "," + sizes[d];
+    run.ArrayIndex[name] = index_text;
+
+    if (sizes.size() == 1) {
+        shared::var_set(name, cells::list_of(values));
+        return;
+    }
+    shared::var_set(name, cells::list_of({}));
+    std::size_t next = 0;
+    std::vector<long long> path;
+    auto fill = [&](auto&& self, std::size_t level) -> void {
+        for (long long i = 0; i < size_of(sizes, level) && next < values.size(); ++i) {
+            path.push_back(i);
+            if (level + 1 == sizes.size()) {
+                cells::store(name, path, values[next++]);
+            } else {
+                self(self, level + 1);
+            }
+            path.pop_back();
+        }
+    };
+    fill(fill, 0);
+}
+
+std::string ArrayDebug(Run& run, std::string_view name, const Value& value, int dim) {
+    (void)dim;  // the value is written as given, whatever part of the array it holds
+    Value shown = value.defined() ? value : ArrayGet(run, name, 0);
+    if (name.find('[') != std::string_view::npos) return shown.str();
+    std::string cells_text = shown.defined() ? replace_commas(shown.str()) : " ";
+    auto sizes = run.ArrayIndex.find(std::string(name));
+    std::string sizes_text = sizes == run.ArrayIndex.end() ? "" : replace_commas(sizes->second);
+    return "{ { dim " + sizes_text + "} { " + cells_text + " } }";
+}
+
+}  // namespace fdc
