@@ -128,6 +128,19 @@ void RecomputePosition(Run& run, long long change, std::optional<long long> firs
     run.TotalLines = static_cast<long long>(run.FileInMemory.size());
 }
 
+void append_counted_line(Run& run) {
+    const bool was_noted = table_as_noted(run);
+    auto& b = run.BytesPerLine;
+    const auto at = static_cast<std::size_t>(std::max<long long>(run.TotalLines, 0));
+    lines_changed(run, std::min(at, run.FileInMemory.size()));
+    run.FileInMemory.push_back("\n");
+    if (b.size() <= at) b.resize(at + 1, 0);
+    b[at] = (at > 0 ? b[at - 1] : 0) + 1;
+    if (at + 1 < b.size() && b[at] > b[at + 1]) run.TableSorted = false;
+    ++run.TotalLines;
+    if (was_noted) note_table(run);
+}
+
 long long byte_table_at(const Run& run, long long line) {
     if (line < 1 || static_cast<std::size_t>(line) > run.BytesPerLine.size()) return 0;
     return run.BytesPerLine[static_cast<std::size_t>(line - 1)];

@@ -46,6 +46,10 @@ void lines_changed(Run& run, std::size_t first_index = 0);
 // reports it here, so that the next rebuild can start from where the lines change next.
 void byte_table_rebuilt(Run& run);
 
+// Appends a "\n" line to the line array and counts it, as the line moves of an input parse
+// do: the byte-table element after the counted lines becomes the one before it plus 1.
+void append_counted_line(Run& run);
+
 // An absolute position (1-based) turned into a cursor: the first line whose byte-table
 // element reaches it, or the line after the last.
 struct CursorPlace {

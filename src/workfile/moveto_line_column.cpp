@@ -1,0 +1,151 @@
+// Line and column moves, with the lines and blanks an input parse adds past the end.
+#include <string>
+
+#include "embed/shared_vars.hpp"
+#include "embed/value.hpp"
+#include "results/status.hpp"
+#include "startup/run.hpp"
+#include "variables/variables.hpp"
+#include "workfile/moveto.hpp"
+#include "workfile/moveto_args.hpp"
+#include "workfile/workfile.hpp"
+
+namespace fdc {
+namespace {
+
+bool input_parse(const Run& run) { return run.TypeOfParse == "i"; }
+
+void line_past_end(Run& run, std::string_view argument, long long target) {
+    if (!input_parse(run)) {
+        run.BytesFromMargin = std::max<long long>(line_length_of(run, run.TotalLines) - 1, 0);
+        const auto& b = run.BytesPerLine;
+        SVSet(run, "Current_Position", b.empty() ? Value() : Value::integer(b.back()));
+        run.CurrentLine = run.TotalLines + 1;
+        report_column(run, run.BytesFromMargin);
+        if (target > run.TotalLines + 1) {
+            ReturnFatal(run, kStopIfNoReturn, 196, "moveto line " + std::string(argument));
+        } else {
+            SVSet(run, "End_of_File", Value::integer(1));
+        }
+        return;
+    }
+    const long long column_before = run.BytesFromMargin;
+    while (run.TotalLines < target - 1) {
+        append_counted_line(run);
+        SVSet(run, "File_End", Value::integer(whole(shared::var_get("File_End").num()) + 1));
+        report_column(run, column_before);
+    }
+    run.BytesFromMargin = 0;
+    run.CurrentLine = run.TotalLines + 1;
+    SVSet(run, "Current_Position", shared::var_get("File_End"));
+}
+
+}  // namespace
+
+void movetoLine(Run& run, std::string_view argument) {
+    const std::string what = "moveto line " + std::string(argument);
+    MoveArgument a = parse_move_argument(run, argument);
+    if (!a.matched) {
+        run.CurrentLine = 1;
+        run.BytesFromMargin = 0;
+        ReturnFatal(run, kStopIfNoReturn, 129, what);
+        return;
+    }
+    if (a.number < 1) {
+        ReturnFatal(run, kStopIfNoReturn, 129, what + "\n Line number must be >= 1");
+        return;
+    }
+    if (!a.integral) {
+        ReturnFatal(run, kStopIfNoReturn, 129, what + not_integer_lines("Line", a.count));
+        return;
+    }
+    const long long count = whole(a.number);
+    const bool absolute = a.direction.empty();
+    if (absolute) {
+        run.CurrentLine = 1;
+        run.BytesFromMargin = 0;
+    }
+    if (a.direction == "-") {
+        if (run.CurrentLine <= 1 || count > run.CurrentLine - 1) {
+            ReturnFatal(run, kStopAlways, 200);
+            return;
+        }
+        run.CurrentLine -= count;
+        const long long length = line_length_of(run, run.CurrentLine);
+        if (run.BytesFromMargin > length) run.BytesFromMargin = length;
+        report_column(run, run.BytesFromMargin);
+        return;
+    }
+    const long long target = absolute ? count : run.CurrentLine + count;
+    if (target > run.TotalLines) {
+        line_past_end(run, argument, target);
+        return;
+    }
+    const long long length = line_length_of(run, target);
+    run.CurrentLine = target;
+    if (input_parse(run)) {
+        // An empty line would put the column before the line: keep it at its start.
+        if (!absolute && run.BytesFromMargin >= length)
+            run.BytesFromMargin = std::max<long long>(length - 1, 0);
+    } else if (run.BytesFromMargin > length) {
+        run.BytesFromMargin = length - 1;
+    }
+    report_column(run, run.BytesFromMargin);
+}
+
+void movetoColumn(Run& run, std::string_view argument) {
+    const std::string what = "moveto column " + std::string(argument);
+    MoveArgument a = parse_move_argument(run, argument);
+    if (!a.matched) {
+        ReturnFatal(run, kStopAlways, 198, what);
+        return;
+    }
+    if (a.count.str().empty()) {
+        a.number = 1;
+        a.integral = true;
+    }
+    if (!a.integral) {
+        ReturnFatal(run, kStopIfNoReturn, 129, what + not_integer_lines("Column", a.count));
+        return;
+    }
+    const long long n = whole(a.number);
+    const long long start = a.direction.empty() ? 0 : run.BytesFromMargin;
+    const long long length = line_length_of(run, run.CurrentLine);
+    if (a.direction == "-") {
+        if (start - n < 0) {
+            ReturnFatal(run, kStopIfNoReturn, 129, what);
+            return;
+        }
+        run.BytesFromMargin = start - n;
+        report_column(run, run.BytesFromMargin);
+        return;
+    }
+    if (n > length) {
+        if (!input_parse(run)) {
+            ReturnFatal(run, kStopIfNoReturn, 129, what);
+            return;
+        }
+        const auto index = static_cast<std::size_t>(std::max<long long>(run.CurrentLine - 1, 0));
+        auto& lines = run.FileInMemory;
+        if (lines.size() <= index) lines.resize(index + 1);
+        std::string& line = lines[index];
+        const bool had_newline = !line.empty() && line.back() == '\n';
+        if (had_newline) line.pop_back();
+        const long long blanks = n - static_cast<long long>(line.size());
+        line.append(static_cast<std::size_t>(blanks), ' ');
+        if (had_newline) line.push_back('\n');
+        run.BytesFromMargin = n;
+        RecomputePosition(run, blanks);
+        report_column(run, run.BytesFromMargin);
+        return;
+    }
+    // A forward move by a negative count must not leave the line's start behind.
+    if (start + n < 0) {
+        ReturnFatal(run, kStopIfNoReturn, 129, what);
+        return;
+    }
+    run.BytesFromMargin = start + n;
+    report_column(run, run.BytesFromMargin);
+}
+
+}  // namespace fdc

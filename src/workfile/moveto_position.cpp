@@ -1,0 +1,81 @@
+// Moves to an absolute position and to the four position keywords.
+#include <cmath>
+#include <string>
+
+#include "debugger/change_report.hpp"
+#include "embed/value.hpp"
+#include "results/status.hpp"
+#include "startup/run.hpp"
+#include "variables/variables.hpp"
+#include "workfile/moveto.hpp"
+#include "workfile/moveto_args.hpp"
+#include "workfile/workfile.hpp"
+
+namespace fdc {
+namespace {
+
+// Where a position that may have a fraction lands: the line of the next whole position,
+// the column cut toward zero.
+CursorPlace place_of(Run& run, double position) {
+    CursorPlace place = position_lookup(run, whole(std::ceil(position)));
+    const double first_byte = place.line > 1 ? byte_table_at(run, place.line - 1) + 1.0 : 1.0;
+    place.column = place.line == 1 && position <= 0 ? 0 : whole(position - first_byte);
+    return place;
+}
+
+}  // namespace
+
+int movetoAbsolute(Run& run, std::optional<std::string_view> position, int quiet) {
+    const std::string text(position.value_or("1"));
+    const Value value = SVGet(run, text);
+    const double p = value.num();
+    const double file_end = SVGet(run, "File_End").num();
+    const char* reason = nullptr;
+    if (p < 1) {
+        reason = "must be > 0";
+    } else if (!std::isfinite(p) || std::trunc(p) != p) {
+        reason = "should be an integer";
+    } else if (p > file_end) {
+        reason = "is beyond the end of the file";
+    }
+    if (reason) {
+        if (quiet != 0) return 0;
+        ReturnFatal(run, kStopIfNoReturn, 129,
+                    "moveto " + text + "\n Position " + value.str() + " " + reason);
+        if (std::isnan(p)) return 0;  // no place to go to
+    }
+    const CursorPlace place = place_of(run, p);
+    run.CurrentLine = place.line;
+    run.BytesFromMargin = place.column;
+    SVSet(run, "Current_Position", value);
+    report_column(run, run.BytesFromMargin);
+    return 1;
+}
+
+void movetoFileStart(Run& run) {
+    SVSet(run, "Current_Position", SVGet(run, "File_Start"));
+    run.CurrentLine = 1;
+    run.BytesFromMargin = 0;
+    ShowDebugData(run, std::nullopt, "1", "1");
+}
+
+void movetoFileEnd(Run& run) {
+    SVSet(run, "Current_Position", SVGet(run, "File_End"));
+    run.CurrentLine = static_cast<long long>(run.FileInMemory.size()) + 1;
+    run.BytesFromMargin = 0;
+    report_column(run, 0);
+}
+
+void movetoLineStart(Run& run) {
+    SVSet(run, "Current_Position", SVGet(run, "Line_Start"));
+    run.BytesFromMargin = 0;
+    report_column(run, 0);
+}
+
+void movetoLineEnd(Run& run) {
+    SVSet(run, "Current_Position", SVGet(run, "Line_End"));
+    run.BytesFromMargin = line_length_of(run, run.CurrentLine);
+    report_column(run, run.BytesFromMargin);
+}
+
+}  // namespace fdc
