@@ -1,0 +1,145 @@
+// The three searches behind `find`: forward from the cursor, backward from it, and over the
+// whole file. Each sets the cursor and the match variables or reports status 131.
+#include "search/find.hpp"
+
+#include <string>
+
+#include "debugger/change_report.hpp"
+#include "embed/value.hpp"
+#include "results/status.hpp"
+#include "search/literal.hpp"
+#include "search/text_scan.hpp"
+#include "startup/run.hpp"
+#include "variables/variables.hpp"
+#include "workfile/positions.hpp"
+
+namespace fdc {
+namespace {
+
+struct Cursor {
+    long long line;
+    long long column;
+};
+
+Cursor cursor_of(const Run& run) { return {run.CurrentLine, run.BytesFromMargin}; }
+
+void place(Run& run, Cursor c) {
+    run.CurrentLine = c.line;
+    run.BytesFromMargin = c.column;
+}
+
+void set_match(Run& run, long long start, long long length) {
+    SVSet(run, "Match_Fail", Value::integer(0));
+    SVSet(run, "Match_Start", Value::integer(start));
+    SVSet(run, "Match_End", Value::integer(start + length));
+}
+
+void report_range(Run& run, long long start, long long end) {
+    ShowDebugData(run, std::nullopt, std::to_string(start), std::to_string(end));
+}
+
+// A count below 1 would never stop a search.
+bool count_is_valid(Run& run, std::string_view word, long long total) {
+    if (total >= 1) return true;
+    ReturnFatal(run, kStopAlways, 211, "find " + std::string(word), "occurrence",
+                std::to_string(total));
+    return false;
+}
+
+void not_found(Run& run, Cursor start, std::string_view remaining, std::string_view word) {
+    place(run, start);
+    ReturnFatal(run, kStopIfNoReturn, 131, remaining, word);
+}
+
+}  // namespace
+
+long long ForwardFind(Run& run, std::string_view findWord, bool ignoreSwitch, long long total,
+                      int showDebug) {
+    if (!count_is_valid(run, findWord, total)) return 0;
+    const Cursor start = cursor_of(run);
+    const LiteralSearcher searcher(findWord, ignoreSwitch);
+    const auto len = static_cast<long long>(searcher.size());
+    long long remaining = total;
+    const long long last = scan_lines(run);
+    for (long long n = start.line; len > 0 && n <= last; ++n) {
+        const std::string& line = *file_line(run, n);
+        std::size_t from = n == start.line ? static_cast<std::size_t>(start.column) : 0;
+        for (std::size_t p = searcher.find(line, from); p != std::string::npos;
+             p = searcher.find(line, p + searcher.size())) {
+            if (--remaining > 0) continue;
+            const long long column = static_cast<long long>(p) + len;
+            place(run, {n, column});
+            set_match(run, absolute_position(run, n, column) - len, len);
+            if (showDebug) report_range(run, column - len, column - 1);
+            return total;
+        }
+    }
+    not_found(run, start, std::to_string(remaining), findWord);
+    return 0;
+}
+
+int BackwardFind(Run& run, std::string_view findWord, bool ignoreSwitch, long long total,
+                 int showDebug) {
+    if (!count_is_valid(run, findWord, total)) return 0;
+    const Cursor start = cursor_of(run);
+    const LiteralSearcher searcher(findWord, ignoreSwitch);
+    const auto len = static_cast<long long>(searcher.size());
+    long long remaining = total;
+    for (long long n = start.line; len > 0 && n > 0; --n) {
+        const std::string* line = file_line(run, n);
+        if (!line || n > run.TotalLines) continue;
+        std::string_view text = without_newline(*line);
+        const bool starting_line = n == start.line;
+        if (starting_line && start.column > 0) {
+            text = text.substr(0, static_cast<std::size_t>(start.column) + 1);
+        }
+        const long long found = searcher.count(text);
+        if (found < remaining) {
+            remaining -= found;
+            continue;
+        }
+        const auto first = static_cast<long long>(searcher.find_kth_from_right(text, remaining));
+        // On the starting line, a cursor inside the text goes one byte before the occurrence,
+        // so that the next backward search moves on to the previous one.
+        long long column = first;
+        if (starting_line && start.column >= 2 &&
+            start.column < static_cast<long long>(without_newline(*line).size())) {
+            column = first > 0 ? first - 1 : 0;
+        }
+        place(run, {n, column});
+        const PositionValues pos = position_values(run);
+        set_match(run, pos.line_start + first, len);
+        if (showDebug) report_range(run, column + len - 1, column);
+        return 1;
+    }
+    not_found(run, start, std::to_string(remaining), findWord);
+    return 0;
+}
+
+void FindAll(Run& run, std::string_view find, bool ignore, bool backward) {
+    const Cursor start = cursor_of(run);
+    const LiteralSearcher searcher(find, ignore);
+    const auto len = static_cast<long long>(searcher.size());
+    std::optional<Cursor> first;
+    Cursor last{0, 0};
+    const long long lines = scan_lines(run);
+    for (long long n = 1; len > 0 && n <= lines; ++n) {
+        const std::string& line = *file_line(run, n);
+        for (std::size_t p = searcher.find(line); p != std::string::npos;
+             p = searcher.find(line, p + searcher.size())) {
+            const long long column = static_cast<long long>(p) + len;
+            if (!first) first = Cursor{n, column - len};
+            last = {n, column};
+            place(run, last);
+            report_range(run, column - len, column - 1);
+        }
+    }
+    if (!first) {
+        not_found(run, start, "all", find);
+        return;
+    }
+    place(run, backward ? *first : last);
+    set_match(run, absolute_position(run, last.line, last.column) - len, len);
+}
+
+}  // namespace fdc

@@ -1,0 +1,141 @@
+// The `find` command: parses the search text and the options (ignore, backward, occurrence
+// N, A..B or all) and drives the searches.
+#include <optional>
+#include <string>
+
+#include "embed/pattern.hpp"
+#include "results/status.hpp"
+#include "search/find.hpp"
+#include "search/text_scan.hpp"
+#include "startup/run.hpp"
+#include "variables/variables.hpp"
+
+namespace fdc {
+namespace {
+
+// Removes the first `word` from `text`; true when it was there.
+bool take_option_word(std::string& text, std::string_view word) {
+    std::size_t p = text.find(word);
+    if (p == std::string::npos) return false;
+    text.erase(p, word.size());
+    return true;
+}
+
+std::string unescape_quotes(std::string text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\\' && i + 1 < text.size() && (text[i + 1] == '"' || text[i + 1] == '\'')) {
+            continue;
+        }
+        out.push_back(text[i]);
+    }
+    return out;
+}
+
+struct SearchText {
+    std::string text;
+    std::string options;
+};
+
+// The search text (quoted, a variable or a number) and the option text after it.
+std::optional<SearchText> search_text(Run& run, const std::string& args) {
+    static const Pattern quoted(R"(^\s*(".+"))");
+    static const Pattern variable(R"(^\s*(\$\S+))");
+    static const Pattern number(R"(^\s*([-+]?[0-9]*\.?[0-9]*[0-9]\.?)([eE]?[-+]?[0-9]*)?)");
+    std::string written;
+    std::size_t end = 0;
+    if (Match m = quoted.match(args)) {
+        written = m.group(1);
+        end = m.end();
+    } else if (Match v = variable.match(args)) {
+        written = v.group(1);
+        end = v.end();
+    } else if (Match n = number.match(args)) {
+        written = std::string(n.group(1)) + std::string(n.group(2));
+        end = n.end();
+    } else {
+        return std::nullopt;
+    }
+    return SearchText{unescape_quotes(SVGetText(run, written)), args.substr(end)};
+}
+
+struct Count {
+    std::string text;  // as resolved
+    long long value;
+};
+
+// A count or range bound: a whole number of at least 1, else 211.
+std::optional<Count> count_value(Run& run, std::string_view findArgs, std::string_view token) {
+    std::string text = SVGetText(run, token);
+    std::optional<long long> n = whole_number(text);
+    if (n && *n >= 1) return Count{text, *n};
+    ReturnFatal(run, kStopAlways, 211, "find " + std::string(findArgs), token, text);
+    return std::nullopt;
+}
+
+bool stepping_reports(const Run& run) { return run.ClientConnected || run.DebugShow != 0; }
+
+}  // namespace
+
+void Find(Run& run, std::string_view findArgs) {
+    std::string args(findArgs);
+    const bool ignore = take_option_word(args, "ignore");
+    const bool backward = take_option_word(args, "backward");
+    auto search = [&](const std::string& word, long long count) -> bool {
+        if (backward) return BackwardFind(run, word, ignore, count) != 0;
+        return ForwardFind(run, word, ignore, count) != 0;
+    };
+
+    std::optional<SearchText> parsed = search_text(run, args);
+    if (!parsed) {
+        search("", 1);  // nothing to look for: a failed search
+        return;
+    }
+    const std::string& word = parsed->text;
+    const std::string& options = parsed->options;
+
+    static const Pattern range(R"(\s*occurrence\s+(\S+)\s*\.\.\s*(\S+)?\s*)");
+    static const Pattern single(R"(\s*occurrence\s+(\S+))");
+    if (Match m = range.match(options)) {
+        const std::string a_token(m.group(1));
+        if (!m.has_group(2)) {
+            ReturnFatal(run, kStopAlways, 198,
+                        "Find range error (no end, start=" + SVGetText(run, a_token) + ")\n");
+            return;
+        }
+        const std::string b_token(m.group(2));
+        std::optional<Count> a_count = count_value(run, findArgs, a_token);
+        if (!a_count) return;
+        std::optional<Count> b_count = count_value(run, findArgs, b_token);
+        if (!b_count) return;
+        if (a_count->value > b_count->value) {
+            ReturnFatal(run, kStopAlways, 198,
+                        "Find range error (end=" + b_count->text + ", start=" + a_count->text +
+                            ")\n");
+            return;
+        }
+        const long long a = a_count->value;
+        const long long b = b_count->value;
+        if (b > a && stepping_reports(run)) {
+            for (long long i = a; i <= b; ++i) search(word, i == a ? a : 1);
+        } else if (b > a) {
+            if (search(word, a)) search(word, b - a);
+        } else {
+            search(word, a);
+        }
+        return;
+    }
+    if (Match m = single.match(options)) {
+        const std::string token(m.group(1));
+        if (token.find("all") != std::string::npos) {
+            FindAll(run, word, ignore, backward);
+            return;
+        }
+        if (std::optional<Count> n = count_value(run, findArgs, token)) search(word, n->value);
+        return;
+    }
+    search(word, 1);
+}
+
+}  // namespace fdc

@@ -1,0 +1,52 @@
+// Literal substring search with optional ASCII case folding.
+#include "search/literal.hpp"
+
+#include <algorithm>
+
+namespace fdc {
+namespace {
+
+unsigned char fold(unsigned char c) { return (c >= 'A' && c <= 'Z') ? c + ('a' - 'A') : c; }
+
+std::size_t find_folded(std::string_view text, std::string_view needle, std::size_t from) {
+    if (from > text.size() || needle.size() > text.size() - from) return std::string_view::npos;
+    auto eq = [](char a, char b) {
+        return fold(static_cast<unsigned char>(a)) == fold(static_cast<unsigned char>(b));
+    };
+    auto it = std::search(text.begin() + static_cast<std::ptrdiff_t>(from), text.end(),
+                          needle.begin(), needle.end(), eq);
+    if (it == text.end()) return std::string_view::npos;
+    return static_cast<std::size_t>(it - text.begin());
+}
+
+}  // namespace
+
+LiteralSearcher::LiteralSearcher(std::string_view needle, bool ignore_case)
+    : needle_(needle), reversed_(needle.rbegin(), needle.rend()), ignore_(ignore_case) {}
+
+std::size_t LiteralSearcher::find(std::string_view text, std::size_t from) const {
+    if (needle_.empty()) return std::string_view::npos;
+    if (ignore_) return find_folded(text, needle_, from);
+    if (from > text.size()) return std::string_view::npos;
+    return text.find(needle_, from);
+}
+
+long long LiteralSearcher::count(std::string_view text) const {
+    long long n = 0;
+    for (std::size_t p = find(text); p != std::string_view::npos; p = find(text, p + size())) ++n;
+    return n;
+}
+
+std::size_t LiteralSearcher::find_kth_from_right(std::string_view text, long long k) const {
+    if (needle_.empty() || k < 1) return std::string_view::npos;
+    std::string rev(text.rbegin(), text.rend());
+    std::size_t p = 0;
+    for (long long seen = 0;; p += size()) {
+        p = ignore_ ? find_folded(rev, reversed_, p) : std::string_view(rev).find(reversed_, p);
+        if (p == std::string_view::npos) return p;
+        if (++seen == k) break;
+    }
+    return text.size() - p - size();
+}
+
+}  // namespace fdc

@@ -1,0 +1,33 @@
+// Literal (non-pattern) search of a text: plain substring search, optionally ignoring the
+// case of the ASCII letters; occurrences are taken left to right without overlap.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace fdc {
+
+class LiteralSearcher {
+public:
+    LiteralSearcher(std::string_view needle, bool ignore_case);
+
+    std::size_t size() const { return needle_.size(); }
+
+    // First occurrence at or after `from`; npos when none.
+    std::size_t find(std::string_view text, std::size_t from = 0) const;
+
+    // Number of occurrences in `text`, stepping past each one.
+    long long count(std::string_view text) const;
+
+    // Start of the k-th occurrence (k >= 1) counted from the right end of `text`, placed as
+    // matching the reversed needle against the reversed text places it; npos when fewer.
+    std::size_t find_kth_from_right(std::string_view text, long long k) const;
+
+private:
+    std::string needle_;
+    std::string reversed_;
+    bool ignore_;
+};
+
+}  // namespace fdc

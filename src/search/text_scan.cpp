@@ -1,0 +1,73 @@
+// Shared scanning helpers of the search commands.
+#include "search/text_scan.hpp"
+
+#include <algorithm>
+#include <limits>
+
+#include "embed/pattern.hpp"
+#include "startup/run.hpp"
+#include "workfile/workfile.hpp"
+
+namespace fdc {
+
+std::size_t Delimiters::skip_delims(std::string_view text, std::size_t from) const {
+    while (from < text.size() && is_delim(text[from])) ++from;
+    return from;
+}
+
+std::size_t Delimiters::skip_word(std::string_view text, std::size_t from) const {
+    while (from < text.size() && !is_delim(text[from])) ++from;
+    return from;
+}
+
+bool Delimiters::all_delims(std::string_view text) const {
+    return skip_delims(text, 0) == text.size();
+}
+
+Delimiters delimiters(Run& run) { return Delimiters(delimiter_bytes(run)); }
+
+const std::string* file_line(const Run& run, long long n) {
+    if (n < 1 || n > static_cast<long long>(run.FileInMemory.size())) return nullptr;
+    return &run.FileInMemory[static_cast<std::size_t>(n - 1)];
+}
+
+std::string_view text_from(const Run& run, long long n, long long col) {
+    const std::string* line = file_line(run, n);
+    if (!line || col < 0 || col >= static_cast<long long>(line->size())) return {};
+    return std::string_view(*line).substr(static_cast<std::size_t>(col));
+}
+
+long long scan_lines(const Run& run) {
+    return std::min(run.TotalLines, static_cast<long long>(run.FileInMemory.size()));
+}
+
+long long absolute_position(const Run& run, long long n, long long col) {
+    return byte_table_at(run, n - 1) + col + 1;
+}
+
+bool is_number_word(std::string_view word) {
+    static const Pattern number(R"(^([-+]?[0-9]*\.?[0-9]*[0-9]\.?)([eE]?[-+]?[0-9]*)?$)");
+    if (word == "e" || word == "E") return false;
+    return number.test(word);
+}
+
+std::optional<long long> whole_number(std::string_view text) {
+    static const Pattern digits(R"(^\d+$)");
+    if (!digits.test(text)) return std::nullopt;
+    long long v = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') continue;  // a final newline that "$" lets through
+        if (v > (std::numeric_limits<long long>::max() - 9) / 10) {
+            return std::numeric_limits<long long>::max();
+        }
+        v = v * 10 + (c - '0');
+    }
+    return v;
+}
+
+std::string_view without_newline(std::string_view text) {
+    if (!text.empty() && text.back() == '\n') text.remove_suffix(1);
+    return text;
+}
+
+}  // namespace fdc

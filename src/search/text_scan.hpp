@@ -1,0 +1,52 @@
+// Helpers that the find, query and read commands share: the word delimiter set, the text of
+// a working-file line, absolute positions from the byte table, and number tests.
+#pragma once
+
+#include <bitset>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace fdc {
+
+struct Run;
+
+// Word scanning over the run's delimiter set.
+class Delimiters {
+public:
+    explicit Delimiters(const std::bitset<256>& set) : set_(set) {}
+    bool is_delim(char c) const { return set_[static_cast<unsigned char>(c)]; }
+    // Index of the first byte at or after `from` that is (not) a delimiter; text.size() if none.
+    std::size_t skip_delims(std::string_view text, std::size_t from) const;
+    std::size_t skip_word(std::string_view text, std::size_t from) const;
+    bool all_delims(std::string_view text) const;
+
+private:
+    const std::bitset<256>& set_;
+};
+
+// The delimiter set of the run (valid until run.Delim changes).
+Delimiters delimiters(Run& run);
+
+// Line n (1-based) of the working file; nullptr when it does not exist.
+const std::string* file_line(const Run& run, long long n);
+
+// The line's text from column `col` on ("" past its end or for a missing line).
+std::string_view text_from(const Run& run, long long n, long long col);
+
+// Number of lines the searches may scan: the line count, bounded by the line array.
+long long scan_lines(const Run& run);
+
+// The absolute position of the byte at `col` of line `n` from the byte table as it stands.
+long long absolute_position(const Run& run, long long n, long long col);
+
+// `^([-+]?[0-9]*\.?[0-9]*[0-9]\.?)([eE]?[-+]?[0-9]*)?$`, and not a lone "e" or "E".
+bool is_number_word(std::string_view word);
+
+// A whole number written in digits only (`^\d+$`); the value (saturated) when it is.
+std::optional<long long> whole_number(std::string_view text);
+
+// The text without one trailing newline.
+std::string_view without_newline(std::string_view text);
+
+}  // namespace fdc
