@@ -216,8 +216,11 @@ Value ArrayGet(Run& run, std::string_view arrayName, int mustExist) {
         if (!element) return Value();
         name = element->name;
         subscripts = written_subscripts(element_reference().match(arrayName).group(3));
+        // Fewer subscripts than dimensions name a row or plane, read by the declared sizes
+        // even where none of its cells was ever stored.
         std::optional<Value> cell = cells::fetch(shared::var_get(name), element->indices);
-        if (cell && cell->is_array_ref()) {
+        if ((cell && cell->is_array_ref()) ||
+            static_cast<long long>(element->indices.size()) < run.ArrayDimension[name]) {
             result = flatten_array(run, name, element->indices);
         } else if (cell) {
             result = *cell;

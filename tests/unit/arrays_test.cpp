@@ -1,0 +1,203 @@
+// Array variables: declarations, element references and their checks, flattening, the text
+// form and arrays read from name/value lines.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "embed/errors.hpp"
+#include "embed/eval_guard.hpp"
+#include "embed/shared_vars.hpp"
+#include "results/status.hpp"
+#include "startup/run.hpp"
+#include "variables/arrays.hpp"
+#include "variables/variables.hpp"
+
+namespace fdc {
+namespace {
+
+class ArraysTest : public ::testing::Test {
+protected:
+    fdc::Run run;
+    void SetUp() override {
+        shared::vars_clear();
+        shared::errors_clear();
+        set_current_run(&run);
+        SVInit(run);
+    }
+    // The exit status when `f` ends the run, -1 when it returns.
+    int end_status(const std::function<void()>& f) {
+        try {
+            f();
+        } catch (const RunEnd& e) {
+            return e.status;
+        }
+        return -1;
+    }
+    std::string last_message() {
+        auto messages = shared::error_messages();
+        return messages.empty() ? std::string() : messages.back();
+    }
+    std::string get(std::string_view ref) { return ArrayGet(run, ref, 0).str(); }
+};
+
+TEST_F(ArraysTest, DeclarationGivesSizesPlaceholderAndZeros) {
+    ArrayDeclare(run, "a", "[3][4]");
+    EXPECT_EQ(run.ArrayIndex["a"], "3,4");
+    EXPECT_EQ(run.ArrayDimension["a"], 2);
+    EXPECT_EQ(eval_text("$main::_g_FdcVars{a}[0][0]").str(), "fdcDefault");
+    EXPECT_EQ(eval_text("scalar @{$main::_g_FdcVars{a}}").str(), "1");
+    EXPECT_EQ(get("a"), "0,0,0,0,0,0,0,0,0,0,0,0");
+    EXPECT_EQ(SVGetText(run, "a[0][0]"), "fdcDefault");
+
+    SVSet(run, "n", Value::integer(2));
+    ArrayDeclare(run, "b", "[$n]");
+    EXPECT_EQ(run.ArrayIndex["b"], "2");
+
+    ArrayDeclare(run, "c", "[2][3][4]");
+    EXPECT_EQ(eval_text("$main::_g_FdcVars{c}[0][0][0]").str(), "fdcDefault");
+    EXPECT_EQ(get("c[1]"), std::string("0,0,0,0,0,0,0,0,0,0,0,0"));
+}
+
+TEST_F(ArraysTest, InitialisersAndRedeclarations) {
+    ArrayDeclare(run, "a", "[1,2,3]", true);
+    EXPECT_EQ(run.ArrayIndex["a"], "3");
+    EXPECT_EQ(run.ArrayDimension["a"], 1);
+    EXPECT_EQ(get("a"), "1,2,3");
+
+    ArrayDeclare(run, "n", "[[1,2],[3,4]]", true);
+    EXPECT_EQ(run.ArrayIndex["n"], "4");
+    EXPECT_EQ(get("n"), "1,2,3,4");
+
+    // A redeclaration changes the sizes and keeps the cells.
+    ArrayDeclare(run, "a", "[5]");
+    EXPECT_EQ(get("a"), "1,2,3,0,0");
+    ArrayDeclare(run, "a", "[7,8]", true);
+    EXPECT_EQ(run.ArrayIndex["a"], "2");
+    EXPECT_EQ(get("a"), "1,2");
+}
+
+TEST_F(ArraysTest, BracketAndInitialiserFailures) {
+    EXPECT_EQ(end_status([&] { ArrayDeclare(run, "a", "[3][4"); }), 210);
+    EXPECT_NE(last_message().find("number of left brackets = 2,  number of right brackets = 1"), std::string::npos);
+    EXPECT_FALSE(run.ArrayIndex.contains("a"));
+
+    run.NoReturn = 0;
+    shared::errors_clear();
+    ArrayDeclare(run, "bad", "[1,,,(]", true);
+    EXPECT_EQ(last_message().rfind("Syntax_Error: \nline: [1,,,(]\n", 0), 0u) << last_message();
+    EXPECT_TRUE(shared::var_exists("bad"));
+    EXPECT_FALSE(shared::var_defined("bad"));
+    EXPECT_EQ(run.ArrayIndex["bad"], "4");
+}
+
+TEST_F(ArraysTest, ElementsAreStoredAndReadThroughEveryReferenceForm) {
+    ArrayDeclare(run, "a", "[2][3]");
+    for (int i = 0; i < 6; ++i) {
+        ArraySet(run, "a[" + std::to_string(i / 3) + "][" + std::to_string(i % 3) + "]", Value::integer(i + 1));
+    }
+    EXPECT_EQ(get("a"), "1,2,3,4,5,6");
+    EXPECT_EQ(ArrayDebug(run, "a"), "{ { dim 2 3} { 1 2 3 4 5 6 } }");
+    SVSet(run, "i", Value::integer(1));
+    EXPECT_EQ(get("a[1]"), "4,5,6");
+    EXPECT_EQ(get("$a[$i]"), "4,5,6");
+    EXPECT_EQ(get("$main::_g_FdcVars{a}[$main::_g_FdcVars{i}][2]"), "6");
+    EXPECT_EQ(get("a[&SVGet(\"i\")][0]"), "4");
+    EXPECT_EQ(get("a[1.7][1]"), "5") << "a fraction addresses its integer part";
+
+    auto element = formatArray(run, "$a[$i][2]");
+    ASSERT_TRUE(element);
+    EXPECT_EQ(element->element_name, "a[1][2]");
+    EXPECT_EQ(element->indices, (std::vector<long long>{1, 2}));
+
+    // Numbers stay numbers, texts stay as written, a padded number becomes the number.
+    ArraySet(run, "a[0][0]", Value::text("  12.50 "));
+    ArraySet(run, "a[0][1]", Value::text("abc def"));
+    ArraySet(run, "a[0][2]", Value::text("\"quoted\""));
+    EXPECT_EQ(get("a[0][0]"), "12.5");
+    EXPECT_EQ(get("a[0][1]"), "abc def");
+    EXPECT_EQ(get("a[0][2]"), "quoted");
+}
+
+TEST_F(ArraysTest, ReferenceChecks) {
+    ArrayDeclare(run, "a", "[3]");
+    struct Case { const char* ref; int status; const char* text; };
+    const Case cases[] = {
+        {"a[3]", 218,
+         "Array_Bound_Exceeded\n Exceeded the bounds of array 'a[3]'\n which was defined as having a dimension of 3\n "
+         "but you tried to access element 3\n"},
+        {"a[-1]", 218,
+         "Array_Bound_Exceeded\n Exceeded the bounds of array 'a[3]'\n which was defined as having a dimension of 3\n "
+         "but you tried to access element -1\n"},
+        {"a[1][2]", 214, "Array_Index_Error\n Array defined having 1 dimension(s).\n FDC: a\n"},
+        {"x[0]", 214, "Array_Index_Error\n Array defined having  dimension(s).\n FDC: x\n"},
+        {"nosuch[0]", 130, "Undefined_Variable: $nosuch\n"},
+    };
+    SVSet(run, "x", Value::integer(5));
+    for (const Case& c : cases) {
+        fdc::Run fresh;
+        fresh.ArrayIndex = run.ArrayIndex;
+        fresh.ArrayDimension = run.ArrayDimension;
+        set_current_run(&fresh);
+        shared::errors_clear();
+        EXPECT_EQ(end_status([&] { ArrayGet(fresh, c.ref, 1); }), c.status) << c.ref;
+        EXPECT_EQ(last_message(), c.text) << c.ref;
+    }
+}
+
+TEST_F(ArraysTest, UnsetElementsAndUndeclaredArrays) {
+    ArrayDeclare(run, "a", "[3]");
+    EXPECT_EQ(get("a[0]"), "fdcDefault");
+    EXPECT_FALSE(ArrayGet(run, "a[1]", 0).defined());
+    EXPECT_EQ(end_status([&] { ArrayGet(run, "$main::_g_FdcVars{a}[1]", 1); }), 198);
+    EXPECT_EQ(last_message(), "Syntax_Error: \narray a has been declared,\nbut element [1] hasn't been defined.\n");
+
+    fdc::Run other;
+    set_current_run(&other);
+    EXPECT_EQ(end_status([&] { ArraySet(other, "b[0]", Value::integer(1)); }), 198);
+    EXPECT_EQ(last_message(), "Syntax_Error: \nerror setting array value for b[0] - array not declared\n");
+}
+
+TEST_F(ArraysTest, NameValueLinesBuildArrays) {
+    ArrayNV(run, "m", " 2 3", "1 2 3 4");
+    EXPECT_EQ(run.ArrayIndex["m"], "2,3");
+    EXPECT_EQ(eval_text("scalar @{$main::_g_FdcVars{m}[1]}").str(), "1");
+    EXPECT_EQ(get("m"), "1,2,3,4,0,0");
+
+    ArrayNV(run, "v", " 3", "1.50 1e3 x 9");
+    EXPECT_EQ(get("v"), "1.5,1000,x");
+    EXPECT_EQ(eval_text("$main::_g_FdcVars{v}[3]").str(), "9") << "values beyond the size are kept";
+    EXPECT_EQ(eval_text("join('', 'a', $\", 'b')").str(), "a b") << "the list separator stays one blank";
+
+    ArrayNV(run, "t", "2 2 2", "1 2 3 4 5 6 7 8 9");
+    EXPECT_EQ(get("t[1]"), "5,6,7,8");
+    EXPECT_EQ(get("t[1][0]"), "5,6");
+    EXPECT_EQ(ArrayDebug(run, "t"), "{ { dim 2 2 2} { 1 2 3 4 5 6 7 8 } }");
+
+    // A lone sign or exponent letter is no number: it stays text.
+    ArrayNV(run, "s", "3", "- e 1.5.2");
+    EXPECT_EQ(get("s"), "-,e,1.5.2");
+
+    shared::var_set("keep", Value::integer(4));
+    ArrayNV(run, "keep", "", "1 2");
+    EXPECT_EQ(run.ArrayIndex["keep"], "");
+    EXPECT_EQ(shared::var_get("keep").str(), "4");
+}
+
+TEST_F(ArraysTest, TextFormForRowsAndMissingValues) {
+    ArrayNV(run, "a", "2 3", "1 2 3 4 5 6");
+    EXPECT_EQ(ArrayDebug(run, "a", Value::text("4,5,6"), 1), "{ { dim 2 3} { 4 5 6 } }");
+    EXPECT_EQ(ArrayDebug(run, "a[1]", Value::text("4,5,6"), 1), "4,5,6");
+    shared::var_set("b", shared::var_get("a"));
+    EXPECT_FALSE(get("b").size()) << "a copied reference carries no sizes";
+    EXPECT_EQ(ArrayDebug(run, "b"), "{ { dim } {   } }");
+}
+
+TEST_F(ArraysTest, EvaluatedTextCallsTheOperations) {
+    ArrayDeclare(run, "a", "[2]");
+    eval_text("&ArraySet('$main::_g_FdcVars{a}[1]', 7)");
+    EXPECT_EQ(eval_text("&ArrayGet('a[1]')").str(), "7");
+    EXPECT_EQ(eval_text("&ArrayDebug('a')").str(), "{ { dim 2} { 0 7 } }");
+}
+
+}  // namespace
+}  // namespace fdc
