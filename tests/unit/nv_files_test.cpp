@@ -1,0 +1,296 @@
+// Name/value files: the four line kinds and their fixes on reading, lists, provide and
+// require, the quoting and number forms on writing, and the input file of an input parse.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+#include "embed/errors.hpp"
+#include "embed/eval_guard.hpp"
+#include "embed/shared_vars.hpp"
+#include "results/name_value.hpp"
+#include "results/result_files.hpp"
+#include "results/status.hpp"
+#include "startup/run.hpp"
+#include "variables/arrays.hpp"
+#include "variables/variables.hpp"
+
+namespace fdc {
+namespace {
+
+namespace fs = std::filesystem;
+
+class NvFilesTest : public ::testing::Test {
+protected:
+    fdc::Run run;
+    fs::path dir;
+    void SetUp() override {
+        shared::vars_clear();
+        shared::errors_clear();
+        set_current_run(&run);
+        SVInit(run);
+        run.ReservedNames = {{"pi", 0}, {"moveto", 0}, {"Match_Fail", 1}};
+        dir = fs::temp_directory_path() / ("nv_files_test_" + std::to_string(::getpid()));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    std::string path(const std::string& name) { return (dir / name).string(); }
+    std::string write_file(const std::string& name, const std::string& content) {
+        std::ofstream(path(name), std::ios::binary) << content;
+        return path(name);
+    }
+    std::string read_file(const std::string& name) {
+        std::ifstream in(path(name), std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    int end_status(const std::function<void()>& f) {
+        try {
+            f();
+        } catch (const RunEnd& e) {
+            return e.status;
+        }
+        return -1;
+    }
+    std::string last_message() {
+        auto messages = shared::error_messages();
+        return messages.empty() ? std::string() : messages.back();
+    }
+    std::string var(const std::string& name) { return shared::var_get(name).str(); }
+};
+
+TEST_F(NvFilesTest, ReadsEveryLineKind) {
+    readNV(run, write_file("in.nv",
+                           "TelmarStatus 0\n"
+                           "x 5\n"
+                           "s \"hello world\"\n"
+                           "   \n"
+                           "f .5\n"
+                           "g -.25\n"
+                           "e1 1.5E+10\n"
+                           "e2 1E+10\n"
+                           "e3 1.5E10\n"
+                           "y {a, b}\n"
+                           "q {\"p\", \"q\"}\n"
+                           "m {dim 2 3} {1 2 3 4}\n"
+                           "w { { dim 3} { 7 8 9 } }\n"
+                           "$pi 3\n"
+                           "crlf 7\r\n"
+                           "nl \"one<NewLine>two\"\n"
+                           "last 9"));
+    struct Case { const char* name; const char* value; };
+    const Case cases[] = {
+        {"TelmarStatus", "0"}, {"x", "5"},       {"s", "hello world"}, {"f", "0.5"},
+        {"g", "-0.25"},        {"e1", "1.5e+10"}, {"e2", "1E+10"},      {"e3", "1.5E10"},
+        {"y", "a  b"},         {"q", "p  q"},     {"pi", "3"},          {"crlf", "7"},
+        {"nl", "one\ntwo"},    {"last", "9"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(var(c.name), c.value) << c.name;
+    EXPECT_EQ(ArrayGet(run, "m", 0).str(), "1,2,3,4,0,0");
+    EXPECT_EQ(ArrayGet(run, "w", 0).str(), "7,8,9");
+    EXPECT_EQ(run.NvVars["s"], "\"hello world\"");
+    EXPECT_EQ(run.NvVars["y"], "{a, b}");
+    EXPECT_EQ(run.NvVars["m"], "{dim  2 3} {1 2 3 4}");
+    EXPECT_EQ(run.NvVars["nl"], "\"one<NewLine>two\"");
+    EXPECT_EQ(run.ListVars.count("y"), 1u);
+    EXPECT_EQ(shared::error_count(), 0u);
+}
+
+TEST_F(NvFilesTest, BadLinesEndTheRunAfterTheLinesBefore) {
+    struct Case { const char* content; int status; const char* message; };
+    const Case cases[] = {
+        {"a 1\nb two words\nc 3\n", 204,
+         "Invalid_Name_Value_File:\n Found variable name without a value\n file = F,\n line = 2,\n variable=b two words\n"},
+        {"a 1\n\nonlyname\n", 204,
+         "Invalid_Name_Value_File:\n Found variable name without a value\n file = F,\n line = 3,\n variable=onlyname\n"},
+        {"a 1\nmoveto 3\n", 207,
+         "Reserved_Variable_NV:\n name/value file contains non-modifiable reserved variable\n file = F,\n line = 2,\n "
+         "variable = moveto\n"},
+    };
+    for (const Case& c : cases) {
+        fdc::Run fresh;
+        fresh.ReservedNames = run.ReservedNames;
+        set_current_run(&fresh);
+        shared::vars_clear();
+        shared::errors_clear();
+        SVInit(fresh);
+        std::string file = write_file("bad.nv", c.content);
+        EXPECT_EQ(end_status([&] { readNV(fresh, file); }), c.status) << c.content;
+        std::string want = c.message;
+        want.replace(want.find("F,"), 1, file);
+        EXPECT_EQ(last_message(), want);
+        EXPECT_EQ(var("a"), "1");
+        EXPECT_FALSE(shared::var_exists("c"));
+    }
+    // List and array lines named like a reserved word are not tested; Match_Fail may be set.
+    shared::vars_clear();
+    fdc::Run fresh;
+    fresh.ReservedNames = run.ReservedNames;
+    set_current_run(&fresh);
+    SVInit(fresh);
+    readNV(fresh, write_file("ok.nv", "pi {1 2}\nMatch_Fail 4\n"));
+    EXPECT_EQ(var("pi"), "1 2");
+    EXPECT_EQ(var("Match_Fail"), "4");
+}
+
+TEST_F(NvFilesTest, ListsWithQuotesNeedTheirCommas) {
+    readNV(run, write_file("l.nv", "y {\"a\" \"b\"}\nz 1\nv { $z x }\n"));
+    EXPECT_EQ(last_message(), "Syntax_Error: \nMissing comma/parentheses in \"a\" \"b\"\n");
+    EXPECT_FALSE(shared::var_exists("y"));
+    EXPECT_EQ(var("z"), "1") << "reading goes on";
+    EXPECT_EQ(var("v"), " 1 x");
+    EXPECT_EQ(run.ExitStatus.back(), 198);
+}
+
+TEST_F(NvFilesTest, ZeroPad) {
+    struct Case { const char* in; const char* out; };
+    const Case cases[] = {{".5", "0.5"}, {"-.25", "-0.25"}, {"+.5", "+0.5"}, {"1.5", "1.5"},
+                          {"a.5", "a.5"}, {".5\n", "0.5"},  {"a\nb\nc", "ab\nc"}, {"", ""}};
+    for (const Case& c : cases) EXPECT_EQ(ZeroPad(Value::text(c.in)).str(), c.out) << c.in;
+    EXPECT_FALSE(ZeroPad(Value()).defined());
+    EXPECT_TRUE(ZeroPad(Value::integer(12)).is_number());
+}
+
+TEST_F(NvFilesTest, ProvideCollectsNamesOnce) {
+    run.TypeOfParse = "i";
+    Provide(run, "a");
+    EXPECT_EQ(last_message(), "Syntax_Error: \nProvide command is output parse specific.\n");
+    EXPECT_TRUE(run.NameValues.empty());
+
+    run.TypeOfParse = "o";
+    ArrayDeclare(run, "arr", "[3]");
+    SVSet(run, "k", Value::integer(2));
+    Provide(run, "a, b, a");
+    Provide(run, "$main::_g_FdcVars{c}  $d a");
+    Provide(run, "arr[i]");
+    Provide(run, "{arr}[$k]");
+    EXPECT_EQ(run.NameValues, (std::vector<std::string>{"a", "b", "c", "d", "arr[i]", "arr[2]"}));
+    EXPECT_EQ(run.NameValuesNum, 6);
+}
+
+TEST_F(NvFilesTest, RequireNeedsTheNamesOfTheFile) {
+    run.TypeOfParse = "o";
+    run.NoReturn = 0;
+    Require(run, "a");
+    EXPECT_EQ(last_message(), "Syntax_Error: \nrequire command not valid for simple output parse\n");
+
+    run.NameValueFile_2 = "io.nv";
+    readNV(run, write_file("r.nv", "a 1\narr {dim 2} {1 2}\n"));
+    Require(run, "a, $main::_g_FdcVars{arr}[1]");
+    Require(run, std::vector<std::string>{"a", " $arr "});
+    EXPECT_EQ(end_status([&] { Require(run, "a zz"); }), 130);
+    EXPECT_EQ(last_message(), "Undefined_Variable: $zz : required variable not present in name/value file\n");
+}
+
+TEST_F(NvFilesTest, WritesQuotingAndNumberForms) {
+    run.TypeOfParse = "o";
+    run.NameValueFile = path("out.nv");
+    SVSet(run, "n", Value::integer(12));
+    SVSet(run, "abc", Value::text("abc"));
+    SVSet(run, "empty", Value::text(""));
+    SVSet(run, "blank", Value::text("a b"));
+    SVSet(run, "x1", Value::text("x1"));
+    shared::var_set("sum", eval_text("0.1 + 0.2"));
+    shared::var_set("third", eval_text("1/3"));
+    SVSet(run, "big", Value::integer(12345678901234567LL));
+    SVSet(run, "t", Value::text("12.50"));
+    shared::var_set("q", Value::text("\"q r\""));
+    SVSet(run, "ml", Value::text("l1\nl2\nl3"));
+    SVSet(run, "f", Value::text(".5"));
+    ListNV(run, "y", "a, b");
+    ArrayNV(run, "a", "2 3", "1 2 3 4 5 6");
+    Provide(run, "n abc empty blank x1 sum third big t q ml f y a a[1] nope");
+    createNV(run, 3);
+    EXPECT_EQ(read_file("out.nv"),
+              "TelmarStatus 3\n"
+              "n 12\n"
+              "abc \"abc\"\n"
+              "empty \"\"\n"
+              "blank \"a b\"\n"
+              "x1 x1\n"
+              "sum 0.3\n"
+              "third 0.333333333333333\n"
+              "big 12345678901234567\n"
+              "t 12.50\n"
+              "q \"q r\"\n"
+              "ml \"l1l2<\\NewLine/>l3\"\n"
+              "f 0.5\n"
+              "y { a  b }\n"
+              "a { { dim 2 3} { 1 2 3 4 5 6 } }\n"
+              "a { { dim 2 3} { 4 5 6 } }\n");
+}
+
+TEST_F(NvFilesTest, ArraysAndListsReadBackFromAWrittenFile) {
+    run.TypeOfParse = "o";
+    run.NameValueFile = path("round.nv");
+    ArrayDeclare(run, "a", "[2][2]");
+    ArraySet(run, "a[0][1]", Value::text("7"));
+    ArraySet(run, "a[1][1]", Value::text("x"));
+    ListNV(run, "l", "p q");
+    Provide(run, "a l");
+    createNV(run, 0);
+    EXPECT_EQ(read_file("round.nv"), "TelmarStatus 0\na { { dim 2 2} { 0 7 0 x } }\nl { p q }\n");
+
+    fdc::Run back;
+    set_current_run(&back);
+    shared::vars_clear();
+    SVInit(back);
+    readNV(back, path("round.nv"));
+    EXPECT_EQ(ArrayGet(back, "a", 0).str(), "0,7,0,x");
+    EXPECT_EQ(back.ArrayIndex["a"], "2,2");
+    EXPECT_EQ(shared::var_get("l").str(), " p q") << "the blank after the brace reads back";
+}
+
+TEST_F(NvFilesTest, InputFileWithTemplateModeTabsAndSecondNameValueFile) {
+    std::string tmpl = write_file("t.tmpl", "x\n");
+    ::chmod(tmpl.c_str(), 0444);
+    run.TypeOfParse = "i";
+    run.TemplateFile = tmpl;
+    run.InputFile = path("deck.in");
+    run.NameValueFile_2 = path("back.nv");
+    run.FileInMemory = {"a       b\n", "", "        x  y\n"};
+    run.ExpandTabs = 1;
+    SVSet(run, "v", Value::integer(1));
+    Provide(run, "v");
+    CreateAllFiles(run, 0);
+    EXPECT_EQ(read_file("deck.in"), "a\tb\n\tx  y\n");
+    struct stat info {};
+    ASSERT_EQ(::stat(path("deck.in").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0644u);
+    EXPECT_EQ(read_file("back.nv"), "TelmarStatus 0\nv 1\n");
+
+    run.ExpandTabs = 0;
+    CreateAllFiles(run, 0);
+    EXPECT_EQ(read_file("deck.in"), "a       b\n        x  y\n");
+}
+
+TEST_F(NvFilesTest, UnexpandMatchesTheInterpreterLibrary) {
+    Value library = compile_sub("sub { require Text::Tabs; local $Text::Tabs::tabstop = 8; "
+                                "scalar Text::Tabs::unexpand($_[0]) }");
+    const char* lines[] = {"",
+                           "\n",
+                           "a       b\n",
+                           "        \n",
+                           "       x\n",
+                           "x       \n",
+                           "abcdefgh  ij      k\n",
+                           "a \tb\t\tc   \n",
+                           "12345678        9\r\n",
+                           "  one  two   three    four     five\n",
+                           "trailing                ",
+                           "no newline at all"};
+    for (const char* line : lines) {
+        EXPECT_EQ(unexpand_tabs(line), call_perl(library.get(), {Value::text(line)}).str()) << line;
+    }
+}
+
+}  // namespace
+}  // namespace fdc
