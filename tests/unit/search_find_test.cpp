@@ -1,0 +1,275 @@
+// The find command: forward, backward, ignore, occurrence N, A..B and all, the match
+// variables after each, and the failures (131 with the remaining count, range and count errors).
+#include <gtest/gtest.h>
+
+#include "search/find.hpp"
+#include "search_test_fixture.hpp"
+
+namespace fdc {
+namespace {
+
+using FindTest = testing_support::SearchTest;
+
+// Byte table: 6, 16, 22, 30, 38.
+constexpr std::string_view kFile =
+    "abc b\n"
+    "Total 1 x\n"
+    "aaaaa\n"
+    "ABC aBc\n"
+    "Total 2\n";
+
+TEST_F(FindTest, ForwardFromTheCursorSetsCursorAndMatchVariables) {
+    load("abc\n");
+    Find(run, "\"b\"");
+    expect_cursor(1, 2);
+    expect_match(2, 3);
+
+    load("abcdefghi\nabc\n", 2, 1);
+    Find(run, "\"b\"");
+    expect_cursor(2, 2);
+    expect_match(12, 13);
+    EXPECT_EQ(number("Current_Position"), 13) << "Current_Position after a find is Match_End";
+
+    load(kFile);
+    Find(run, "\"b\"");
+    Find(run, "\"b\"");
+    expect_cursor(1, 5, "the second find goes on from the first");
+    expect_match(5, 6);
+    Find(run, "\"x\"");
+    expect_cursor(2, 9);
+    expect_match(15, 16);
+}
+
+TEST_F(FindTest, OccurrenceUnderAndAcrossTheCursor) {
+    load(kFile, 2, 0);
+    Find(run, "\"Total\"");
+    expect_cursor(2, 5, "the occurrence under the cursor is found");
+    load(kFile, 2, 1);
+    Find(run, "\"Total\"");
+    expect_cursor(5, 5, "one that starts before the cursor is not");
+    expect_match(31, 36);
+}
+
+TEST_F(FindTest, OccurrencesDoNotOverlap) {
+    load(kFile, 3, 0);
+    Find(run, "\"aa\" occurrence 2");
+    expect_cursor(3, 4);
+    expect_match(19, 21);
+    load(kFile, 3, 0);
+    EXPECT_EQ(end_status([&] { ForwardFind(run, "aa", false, 3); }), 131) << "aaaaa holds aa twice";
+}
+
+TEST_F(FindTest, IgnoreCaseAndTheOptionWords) {
+    load(kFile, 2, 0);
+    Find(run, "\"aBC\" ignore");
+    expect_cursor(4, 3);
+    Find(run, "ignore \"ABC\"");
+    expect_cursor(4, 7, "ignore may stand before the text");
+    load(kFile, 2, 0);
+    Find(run, "\"aBc\"");
+    expect_cursor(4, 7, "without ignore the case must match");
+
+    load("this is ignore this\n");
+    Find(run, "\"ignore this\"");
+    expect_cursor(1, 19);
+    expect_match(15, 20);
+    EXPECT_EQ(number("Match_End") - number("Match_Start"), 5) << "the word ignore was taken out";
+
+    load(kFile);
+    Find(run, "\"x\" occurence 2");
+    expect_cursor(2, 9, "a misspelt option is ignored");
+}
+
+TEST_F(FindTest, OccurrenceCountsRangesAndVariables) {
+    load(kFile);
+    SVSet(run, "n", Value::text("2"));
+    Find(run, "\"Total\" occurrence $n");
+    expect_cursor(5, 5);
+
+    load("x x x x x\n");
+    Find(run, "\"x\" occurrence 3..3");
+    expect_cursor(1, 5);
+    expect_match(5, 6);
+    load("x x x x x\n");
+    Find(run, "\"x\" occurrence 2..4");
+    expect_cursor(1, 7);
+    expect_match(7, 8);
+    SVSet(run, "a", Value::integer(1));
+    SVSet(run, "b", Value::integer(2));
+    load("x x x x x\n");
+    Find(run, "\"x\" occurrence $a .. $b");
+    expect_cursor(1, 3);
+}
+
+TEST_F(FindTest, RangeAndCountErrorsEndTheRun) {
+    struct Case {
+        const char* args;
+        int status;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"\"x\" occurrence 5..2", 198, "Syntax_Error: \nFind range error (end=2, start=5)\n"},
+        {"\"x\" occurrence 3..", 198, "Syntax_Error: \nFind range error (no end, start=3)\n"},
+        {"\"x\" occurrence 0", 211,
+         "Not_An_Integer:\n Argument supplied must be an integer\n command = find \"x\" occurrence "
+         "0,\n argument = 0,\n value = 0\n"},
+        {"\"x\" occurrence 2.5", 211, nullptr},
+        {"\"x\" occurrence -1", 211, nullptr},
+        {"\"x\" occurrence 0..2", 211, nullptr},
+    };
+    for (int noreturn : {1, 0}) {
+        for (const Case& c : cases) {
+            load("x x x\n", 1, 2);
+            run.NoReturn = noreturn;
+            EXPECT_EQ(end_status([&] { Find(run, c.args); }), c.status) << c.args;
+            if (c.message) {
+                EXPECT_EQ(last_message(), c.message) << c.args;
+            }
+            expect_cursor(1, 2, c.args);
+        }
+    }
+}
+
+TEST_F(FindTest, NotFoundReportsTheRemainingCount) {
+    load(kFile, 1, 0);
+    Find(run, "\"b\"");
+    EXPECT_EQ(end_status([&] { Find(run, "\"x\" occurrence 3"); }), 131);
+    EXPECT_EQ(last_message(), "Match_Fail:\n Find failed to locate 2 occurrence(s) of\n string=\"x\"\n");
+    expect_cursor(1, 2, "the cursor goes back");
+    EXPECT_EQ(number("Match_Start"), 2);
+    EXPECT_EQ(number("Match_End"), 3);
+}
+
+TEST_F(FindTest, NotFoundUnderNoReturnGoesOn) {
+    load(kFile);
+    run.NoReturn = 0;
+    Find(run, "\"b\"");
+    EXPECT_EQ(end_status([&] { Find(run, "\"Total\" occurrence 3"); }), -1);
+    EXPECT_EQ(number("Match_Fail"), 131);
+    EXPECT_EQ(number("Match_Start"), 2);
+    EXPECT_EQ(number("Match_End"), 3);
+    expect_cursor(1, 2);
+    EXPECT_TRUE(run.ExitStatus.empty());
+    Find(run, "\"Total\"");
+    EXPECT_EQ(number("Match_Fail"), 0) << "a successful find clears it";
+}
+
+TEST_F(FindTest, EmptySearchTextsFail) {
+    for (const char* args : {"\"\"", "abc", "$empty", "  "}) {
+        load(kFile);
+        SVSet(run, "empty", Value::text(""));
+        run.NoReturn = 0;
+        EXPECT_EQ(end_status([&] { Find(run, args); }), -1) << args;
+        EXPECT_EQ(number("Match_Fail"), 131) << args;
+        expect_cursor(1, 0, args);
+    }
+    load(kFile);
+    run.NoReturn = 1;
+    EXPECT_EQ(end_status([&] { Find(run, "\"\""); }), 131);
+    EXPECT_EQ(last_message(), "Match_Fail:\n Find failed to locate 1 occurrence(s) of\n string=\"\"\n");
+}
+
+TEST_F(FindTest, EmptyWorkingFile) {
+    load("");
+    run.NoReturn = 0;
+    for (const char* args : {"\"x\"", "\"x\" backward", "\"x\" occurrence all"}) {
+        SVSet(run, "Match_Fail", Value::integer(0));
+        Find(run, args);
+        EXPECT_EQ(number("Match_Fail"), 131) << args;
+    }
+}
+
+TEST_F(FindTest, Backward) {
+    load(kFile, 5, 3);
+    Find(run, "\"Total\" backward");
+    expect_cursor(2, 0);
+    expect_match(7, 12);
+
+    load("a b\nx a y\n", 2, 3);
+    Find(run, "\"a\" backward");
+    expect_cursor(2, 1, "the cursor goes one byte before an occurrence on its own line");
+    expect_match(7, 8);
+    Find(run, "\"a\" backward");
+    expect_cursor(1, 0, "and the next backward find moves on");
+    expect_match(1, 2);
+
+    load("a b\nx a y\n", 2, 4);
+    Find(run, "\"a\" backward occurrence 2");
+    expect_cursor(1, 0);
+    expect_match(1, 2);
+
+    load("a b\nab\n", 3, 0);
+    Find(run, "\"b\" backward");
+    expect_cursor(2, 1, "after the last line the search starts on the last line");
+    expect_match(6, 7);
+
+    load("q a q a\n", 1, 0);
+    Find(run, "\"a\" backward");
+    expect_cursor(1, 6, "column 0 examines the whole line");
+
+    load("aaa\n", 1, 0);
+    Find(run, "\"aa\" backward");
+    expect_match(2, 4);
+}
+
+TEST_F(FindTest, BackwardNeverFindsNewlines) {
+    load("ab\ncd\n", 2, 0);
+    run.NoReturn = 0;
+    SVSet(run, "nl", Value::text("b\n"));
+    Find(run, "$nl backward");
+    EXPECT_EQ(number("Match_Fail"), 131);
+    Find(run, "$nl");
+    EXPECT_EQ(number("Match_Fail"), 131) << "forward starts at the cursor, after the newline";
+    at(1, 0);
+    Find(run, "$nl");
+    expect_cursor(1, 3);
+    expect_match(2, 4);
+}
+
+TEST_F(FindTest, BackwardNotFound) {
+    load(kFile, 2, 3);
+    EXPECT_EQ(end_status([&] { Find(run, "\"b\" backward occurrence 3"); }), 131);
+    EXPECT_EQ(last_message(), "Match_Fail:\n Find failed to locate 1 occurrence(s) of\n string=\"b\"\n");
+    expect_cursor(2, 3);
+}
+
+TEST_F(FindTest, All) {
+    load(kFile, 4, 2);
+    Find(run, "\"Total\" occurrence all");
+    expect_cursor(5, 5);
+    expect_match(31, 36);
+    load(kFile, 4, 2);
+    Find(run, "\"Total\" backward occurrence all");
+    expect_cursor(2, 0, "backward goes onto the first occurrence");
+    expect_match(31, 36);
+    load(kFile);
+    EXPECT_EQ(end_status([&] { Find(run, "\"zzz\" occurrence all"); }), 131);
+    EXPECT_EQ(last_message(), "Match_Fail:\n Find failed to locate all occurrence(s) of\n string=\"zzz\"\n");
+}
+
+TEST_F(FindTest, SearchTextForms) {
+    load("say \"hi\" 007 it's\n");
+    Find(run, "\"\"hi\"\"");
+    expect_cursor(1, 8);
+    Find(run, "007");
+    expect_cursor(1, 12);
+    at(1, 0);
+    Find(run, "\"it\\'s\"");
+    expect_cursor(1, 17);
+    SVSet(run, "w", Value::text("hi"));
+    at(1, 0);
+    Find(run, "$main::_g_FdcVars{w}");
+    expect_cursor(1, 7);
+}
+
+TEST_F(FindTest, DirectCallsValidateTheirCount) {
+    load(kFile);
+    EXPECT_EQ(end_status([&] { ForwardFind(run, "b", false, 0); }), 211);
+    EXPECT_EQ(end_status([&] { BackwardFind(run, "b", false, -2); }), 211);
+    EXPECT_EQ(ForwardFind(run, "b", false, 2), 2);
+    EXPECT_EQ(BackwardFind(run, "abc", false, 1, 0), 1);
+    expect_cursor(1, 0);
+}
+
+}  // namespace
+}  // namespace fdc
