@@ -10,21 +10,25 @@ namespace fdc {
 struct Run;
 
 // Walks run.FdcInMemory from the first line to the end: collects blocks, follows include
-// lines, runs each command. Ends the run (through Output) or returns when the lines end.
-void Conditional(Run& run);
+// lines, runs each command. Never returns: the run ends through Output.
+[[noreturn]] void Conditional(Run& run);
 
-// Execute mode: runs one FDC line (without its line end) at top level.
+// Execute mode: runs one FDC line at top level. An unrecognised line clears
+// run.SyntaxIsValid.
 void WhichCommand(Run& run, std::string_view line);
 
-// Translate mode: the Perl text that runs `line` inside generated code. Sets
-// run.SyntaxIsValid to 0 when no form takes the line.
+// Translate mode: the Perl text that runs `line` inside generated code; "" when the line
+// yields no statement. An unrecognised form clears run.SyntaxIsValid.
 std::string WhichCommandText(Run& run, std::string_view line);
 
-// The seam for blocks (if/while/for) and subroutines: runs the collected block text
-// (its lines, each followed by "\n"), first line `header`.
-void Loop(Run& run, const std::string& block, std::string_view header);
-
-// The seam for include lines: runs the FDC file named by `line`.
-void includeSub(Run& run, std::string_view line);
+// Where blocks and include lines go. Installed by the block subsystem; while a handler is
+// missing, the construct ends the run with 198 saying that it is not supported yet.
+struct BlockHandlers {
+    // A whole block: its lines, each followed by "\n".
+    void (*Loop)(Run& run, const std::string& block) = nullptr;
+    // The text after the word "include".
+    void (*includeSub)(Run& run, std::string_view files) = nullptr;
+};
+BlockHandlers& block_handlers();
 
 }  // namespace fdc

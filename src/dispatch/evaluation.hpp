@@ -14,6 +14,8 @@ struct Run;
 // A plain value comes back unchanged, "" gives 0, anything else is evaluated as Perl in
 // package main. An evaluation error ends the run with 198 (evalDie); does not return then.
 Value EvalCheck(Run& run, std::string_view text);
+// The same for a value: an undefined one gives 0, a plain one comes back as it is.
+Value EvalCheck(Run& run, const Value& value);
 
 // Turns the interpreter's error text into the 198 message and ends the run.
 [[noreturn]] void evalDie(Run& run, std::string_view error_text);

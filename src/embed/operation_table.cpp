@@ -1,6 +1,7 @@
 // The one registration table: every operation that evaluated Perl text can call, by name.
 // Each subsystem adds its rows in its own section.
 #include "embed/operations.hpp"
+#include "dispatch/dispatch_operations.hpp"
 #include "variables/variable_ops.hpp"
 #include "variables/arrays_ops.hpp"
 #include "results/name_value_ops.hpp"
@@ -21,6 +22,7 @@ const OperationEntry table[] = {
     {"Require", op_Require},
     // workfile
     // dispatch
+    {"EvalCheck", op_EvalCheck},
     // search
     // replace
     // edit

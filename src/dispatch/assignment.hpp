@@ -1,0 +1,22 @@
+// The assignment translator: rewrites the right side of an FDC assignment into Perl text,
+// then stores the value (execute mode) or returns the text that stores it (translate mode).
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace fdc {
+
+struct Run;
+
+// `leftSide`: the name or element reference as written; `rightSide`: the expression.
+// Execute mode stores the value and returns nothing; translate mode returns the Perl text
+// ("" for an array initialiser). After a reserved name the run has ended.
+std::optional<std::string> FoundAssignment(Run& run, std::string_view leftSide,
+                                           std::string_view rightSide, bool execute);
+
+// The right side with its first call of a built-in function rewritten to "&name(...)".
+std::string mathFixAssignment(std::string_view rightSide);
+
+}  // namespace fdc

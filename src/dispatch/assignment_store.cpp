@@ -1,0 +1,194 @@
+// The six storage classes of the assignment translator, first that accepts the right side.
+#include "dispatch/assignment_store.hpp"
+
+#include <algorithm>
+
+#include "debugger/change_report.hpp"
+#include "dispatch/dispatch_rows.hpp"
+#include "dispatch/evaluation.hpp"
+#include "dispatch/text_tools.hpp"
+#include "embed/pattern.hpp"
+#include "startup/run.hpp"
+#include "variables/arrays.hpp"
+#include "variables/variables.hpp"
+
+namespace fdc {
+namespace {
+
+using Text = std::optional<std::string>;
+
+std::string g(const Match& m, std::size_t i) { return std::string(m.group(i)); }
+
+bool holds(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
+
+// Execute mode, debug mode only: the change report of the name and its new value.
+void report(Run& run, const std::string& name, const std::string& value) {
+    if (run.DebugMode) ShowDebugData(run, name + " " + value);
+}
+
+std::string report_text(const RewrittenAssignment& a, const std::string& read) {
+    return "&ShowDebugData('" + a.name + " '." + read + ");";
+}
+
+std::string with_report(Run& run, std::string text, const std::string& report) {
+    return run.DebugMode ? text + report : text;
+}
+
+// Removes the concatenation operators outside quoted texts: a "." with white space on both
+// sides, or next to a quoted text. Decimal points stay.
+std::string glue(std::string_view right) {
+    auto is_space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; };
+    return edit_outside_quotes(right, [&](std::string_view s, bool after_quote, bool before_quote) {
+        std::string out;
+        std::size_t i = 0;
+        while (i < s.size()) {
+            if (s[i] != '.') {
+                out += s[i++];
+                continue;
+            }
+            std::size_t b = i;
+            while (b > 0 && is_space(s[b - 1])) --b;
+            std::size_t e = i + 1;
+            while (e < s.size() && is_space(s[e])) ++e;
+            const bool left_ok = (b == 0 && after_quote) || b < i;
+            const bool right_ok = (e == s.size() && before_quote) || e > i + 1;
+            if (left_ok && right_ok) {
+                out.erase(out.size() - (i - b));
+                i = e;
+            } else {
+                out += s[i++];
+            }
+        }
+        return out;
+    });
+}
+
+Text concatenation(Run& run, const RewrittenAssignment& a, bool execute) {
+    const bool uses_table = holds(a.right, "$main::_g_FdcVars");
+    if (execute) {
+        if (uses_table) {
+            SVSet(run, a.target, EvalCheck(run, a.right));
+            report(run, a.name, SVGet(run, a.target).str());
+        } else {
+            const std::string text = glue(a.right);
+            SVSet(run, a.target, Value::text(text));
+            report(run, a.name, text);
+        }
+        return std::nullopt;
+    }
+    std::string value;
+    if (uses_table) {
+        value = "&EvalCheck('" + a.right + "'),0,1);";
+    } else {
+        value = a.right;
+        std::replace(value.begin(), value.end(), '"', '\'');
+        value += ");";
+    }
+    return with_report(run, "&SVSet ('" + a.target + "', " + value,
+                       report_text(a, "&SVGet('" + a.target + "')"));
+}
+
+Text word_count(Run& run, const RewrittenAssignment& a, bool execute, const Match& m) {
+    if (execute) {
+        SVSet(run, a.target, invoke(run, "wordCount", {Value::text(m.group(1))}));
+        report(run, a.name, SVGet(run, a.target).str());
+        return std::nullopt;
+    }
+    return with_report(run, "&SVSet ('" + a.target + "'," + "&wordCount('" + g(m, 1) + "'));",
+                       report_text(a, "&SVGet('" + a.target + "')"));
+}
+
+Text literal(Run& run, const RewrittenAssignment& a, bool execute, bool blank) {
+    if (execute) {
+        SVSet(run, a.target, Value::text(blank ? "" : a.right));
+        report(run, a.name, blank ? "" : a.right);
+        return std::nullopt;
+    }
+    return with_report(run, "&SVSet ('" + a.target + "', " + (blank ? "''" : a.right) + ");",
+                       "&ShowDebugData('" + a.name + " " + (blank ? "\"\"" : a.right) + "');");
+}
+
+Text query(Run& run, const RewrittenAssignment& a, bool execute, const Match& m) {
+    std::string q = g(m, 1);
+    std::erase(q, '"');
+    for (std::size_t at; (at = q.find("()")) != std::string::npos;) q.erase(at, 2);
+    if (execute) {
+        SVSet(run, a.target, invoke(run, "QueryFunction", {Value::text(q)}));
+        report(run, a.name, SVGet(run, a.target).str());
+        return std::nullopt;
+    }
+    static const Pattern read_back(R"(&SVGet\('(.*)'\))");
+    q = read_back.replace_all(q, [](const Match& r) { return "$" + g(r, 1); });
+    if (q.empty() || q.back() != ')') q += ")";
+    return with_report(run, "&SVSet ('" + a.target + "'," + "&QueryFunction('" + q + "'));",
+                       report_text(a, "&SVGet ('" + a.target + "')"));
+}
+
+// The element value is evaluated once, in place, as the text runs: it is not handed to
+// EvalCheck again, which would run a value read from a file as code.
+Text element_target(Run& run, const RewrittenAssignment& a, bool execute) {
+    if (execute) {
+        ArraySet(run, a.target, EvalCheck(run, a.right));
+        report(run, a.name, ArrayDebug(run, a.name));
+        return std::nullopt;
+    }
+    return with_report(run, "&ArraySet ('" + a.target + "', " + "scalar(" + a.right + "));",
+                       report_text(a, "&ArrayDebug('" + a.name + "')"));
+}
+
+Text expression(Run& run, const RewrittenAssignment& a, bool execute) {
+    const bool initialiser = a.right.size() >= 2 && a.right.front() == '[' && a.right.back() == ']';
+    const bool reads = holds(a.right, "ArrayGet") || holds(a.right, "SVGet");
+    const std::string value_report = report_text(a, "&SVGet('" + a.name + "')");
+    if (execute) {
+        if (initialiser) {
+            ArrayDeclare(run, a.name, a.right, true);
+            report(run, a.name, ArrayDebug(run, a.name));
+        } else {
+            SVSet(run, a.target, EvalCheck(run, a.right));
+            report(run, a.name, SVGet(run, a.target).str());
+        }
+        return std::nullopt;
+    }
+    if (reads) return with_report(run, "&SVSet('" + a.name + "', " + a.right + ", 0, 1);", value_report);
+    if (initialiser) {
+        ArrayDeclare(run, a.name, a.right, true);
+        return with_report(run, "", report_text(a, "&ArrayDebug('" + a.name + "')"));
+    }
+    std::string right;
+    for (char c : a.right) {
+        if (c == '\'') right += '\\';
+        right += c;
+    }
+    return with_report(run, "&SVSet('" + a.name + "', " + "&EvalCheck('" + right + "'),0,1);", value_report);
+}
+
+}  // namespace
+
+std::optional<std::string> store_assignment(Run& run, const RewrittenAssignment& a, bool execute) {
+    static const Pattern spaced_dot(R"(\s*\S+\s+\.\s+\S+)");
+    static const Pattern quoted_dot(R"("\s*\.\s*")");
+    static const Pattern word_count_call(R"(\s*WordCount\s*\((.*)\)\s*$)");
+    static const Pattern number(R"(^([-+]?[0-9]*\.?[0-9]*[0-9]\.?)([eE]?[-+]?[0-9]*)?$)");
+    static const Pattern integer(R"(^[-+]?[0-9]+$)");
+    static const Pattern quoted(R"(^".+"$)");
+    static const Pattern blank(R"(^"\s*"$)");
+    static const Pattern word(R"(^\w+$)");
+    static const Pattern arithmetic(R"([0-9][-+][0-9])");
+    static const Pattern query_call(R"(^\s*\(*\s*(Query[^)]+\))\s*\)*\s*$)");
+    static const Pattern element(R"(^\s*\w+\[\s*(.+)\s*\]\s*$)");
+
+    const std::string& right = a.right;
+    if (spaced_dot.test(right) || quoted_dot.test(right)) return concatenation(run, a, execute);
+    if (Match m = word_count_call.match(right)) return word_count(run, a, execute, m);
+    const bool is_blank = blank.test(right);
+    if ((number.test(right) || integer.test(right) || quoted.test(right) || is_blank || word.test(right)) &&
+        !arithmetic.test(right)) {
+        return literal(run, a, execute, is_blank);
+    }
+    if (Match m = query_call.match(right)) return query(run, a, execute, m);
+    if (element.test(a.name)) return element_target(run, a, execute);
+    return expression(run, a, execute);
+}
+
+}  // namespace fdc

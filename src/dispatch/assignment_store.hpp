@@ -1,0 +1,20 @@
+// Inside the assignment translator: the six ways of storing a rewritten right side.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace fdc {
+
+struct Run;
+
+struct RewrittenAssignment {
+    std::string name;     // as written, without "$": x or a[1][2]
+    std::string target;   // "$x", or a[1][2] with nothing between name and subscripts
+    std::string right;    // the right side, rewritten
+};
+
+// Stores the value (execute mode) or returns the Perl text that stores it.
+std::optional<std::string> store_assignment(Run& run, const RewrittenAssignment& a, bool execute);
+
+}  // namespace fdc

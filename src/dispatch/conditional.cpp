@@ -1,0 +1,123 @@
+// The top-level FDC loop: walks the prepared lines, gathers blocks by counting braces,
+// hands include lines on, counts and runs every command line.
+#include <algorithm>
+#include <vector>
+
+#include "dispatch/dispatcher.hpp"
+#include "dispatch/dispatch_rows.hpp"
+#include "dispatch/text_tools.hpp"
+#include "results/status.hpp"
+#include "startup/run.hpp"
+
+namespace fdc {
+
+BlockHandlers& block_handlers() {
+    static BlockHandlers handlers;
+    return handlers;
+}
+
+namespace {
+
+struct BlockHead {
+    Pattern pattern;
+    const char* keyword;
+};
+
+// The keyword of the block head that the line begins with, or nullptr.
+const char* block_keyword(std::string_view line) {
+    static const BlockHead heads[] = {
+        {Pattern(R"(^\s*while\s*.+\s*$)"), "while"},
+        {Pattern(R"(^\s*\{?\s*elsif\s+(.+)\s*$)"), "elsif"},
+        {Pattern(R"(^\s*\{?\s*else\s+.+\s*$)"), "else"},
+        {Pattern(R"(^\s*if\s*.+\s*$)"), "if"},
+        {Pattern(R"(^\s*for\s*.+\s*$)"), "for"},
+        {Pattern(R"(^\s*custom\s*.+\s*$)"), "custom"},
+        {Pattern(R"(^\s*subroutine\s*.+\s*$)"), "subroutine"},
+    };
+    for (const BlockHead& h : heads) {
+        if (h.pattern.test(line)) return h.keyword;
+    }
+    return nullptr;
+}
+
+[[noreturn]] void end_with_syntax_error(Run& run, const std::string& text) {
+    record_message(ReturnSet(run, 198, text));
+    Output(run, kEndNormal);
+}
+
+// A block being gathered: its lines, the open braces, the construct that opened it.
+struct PendingBlock {
+    std::string text;
+    std::string first_line;
+    std::string keyword;
+    long long open = 0;
+
+    bool active() const { return !text.empty(); }
+
+    // Adds a line; true when the braces balance afterwards.
+    bool add(std::string_view line, const char* head) {
+        if (!active()) {
+            first_line = std::string(line);
+            keyword = head ? head : "";
+        }
+        text.append(line).append("\n");
+        open += std::count(line.begin(), line.end(), '{');
+        open = std::max(0LL, open - static_cast<long long>(std::count(line.begin(), line.end(), '}')));
+        return open == 0;
+    }
+};
+
+void run_command(Run& run, std::string_view line) {
+    ++run.FdcLineNum;
+    if (run.DebugMode) {
+        invoke(run, "Debugger", {Value::text(line), Value::integer(run.FdcLineNum)});
+    }
+    WhichCommand(run, line);
+    if (!run.SyntaxIsValid) {
+        end_with_syntax_error(run, "Error with File Description Command: " + std::string(line));
+    }
+}
+
+}  // namespace
+
+void Conditional(Run& run) {
+    static const Pattern include(R"(^\s*include\s*(.+))");
+    static const Pattern passed_over(R"(^\s*\}\s*$|^\s*$|^\s*#)");
+    // The debugger may rebuild the lines while they run: walk a copy.
+    const std::vector<std::string> lines = run.FdcInMemory;
+    PendingBlock block;
+    for (const std::string& raw : lines) {
+        run.FdcHold = raw;
+        const std::string_view line = chomp(raw);
+        const char* head = block_keyword(line);
+        if (head || block.active()) {
+            if (run.SyntaxSwitch) continue;
+            if (block.add(line, head)) {
+                const std::string keyword = block.keyword;
+                const std::string first = block.first_line;
+                std::string text = std::move(block.text);
+                block = PendingBlock{};
+                if (!block_handlers().Loop) {
+                    end_with_syntax_error(run, "The " + keyword + " construct is not supported yet: " + first);
+                }
+                block_handlers().Loop(run, text);
+            }
+            continue;
+        }
+        if (Match m = include.match(line)) {
+            if (!block_handlers().includeSub) {
+                end_with_syntax_error(run, "The include command is not supported yet: " + std::string(line));
+            }
+            block_handlers().includeSub(run, m.group(1));
+            continue;
+        }
+        if (passed_over.test(line)) continue;
+        run_command(run, line);
+    }
+    if (block.active()) {
+        end_with_syntax_error(run, "The braces of a block never balance; it begins: " + block.first_line);
+    }
+    Output(run, kEndNormal);
+}
+
+}  // namespace fdc

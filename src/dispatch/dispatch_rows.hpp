@@ -1,0 +1,36 @@
+// Inside the dispatcher: the context of one dispatch and the handlers of the command forms.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "embed/operations.hpp"
+#include "embed/pattern.hpp"
+
+namespace fdc {
+
+struct Run;
+
+struct Dispatch {
+    Run& run;
+    bool execute;
+    std::string_view line;   // without its line end
+    std::string_view raw;    // as passed
+};
+
+// The text of a form in translate mode; nothing in execute mode or when the form yields none.
+using RowText = std::optional<std::string>;
+
+// Calls an operation by name, as the generated text would; a failure of the call (no such
+// operation, an error raised by a user sub) ends the run as an evaluation error.
+Value invoke(Run& run, std::string_view name, Args args);
+
+// Handlers of the rows with forms of their own; `m` is the row's match.
+RowText moveto_row(Dispatch& d, const Match& m);
+RowText write_row(Dispatch& d, const Match& m);
+RowText find_row(Dispatch& d, const Match& m);
+RowText replace_word_row(Dispatch& d, const Match& m);
+RowText replace_row(Dispatch& d, const Match& m);
+
+}  // namespace fdc

@@ -1,0 +1,293 @@
+// The dispatcher: the ordered table of FDC command forms, each with its handler for both
+// execute mode and translate mode.
+#include "dispatch/dispatcher.hpp"
+
+#include <memory>
+#include <vector>
+
+#include "debugger/change_report.hpp"
+#include "dispatch/assignment.hpp"
+#include "dispatch/dispatch_rows.hpp"
+#include "dispatch/evaluation.hpp"
+#include "dispatch/text_tools.hpp"
+#include "embed/errors.hpp"
+#include "embed/shared_vars.hpp"
+#include "results/status.hpp"
+#include "startup/preferences.hpp"
+#include "startup/run.hpp"
+#include "variables/arrays.hpp"
+#include "variables/variables.hpp"
+
+namespace fdc {
+
+Value invoke(Run& run, std::string_view name, Args args) {
+    try {
+        return call_operation(run, name, std::move(args));
+    } catch (const PerlError& e) {
+        std::string text = e.what();
+        if (text.empty() || text.back() != '\n') text += '\n';
+        evalDie(run, text);
+    }
+}
+
+namespace {
+
+std::string g(const Match& m, std::size_t i) { return std::string(m.group(i)); }
+
+// Rows that hand group 1 to one operation: "&Name('" + group 1 + "');".
+RowText call_with_group(Dispatch& d, const Match& m, const char* op) {
+    if (d.execute) {
+        invoke(d.run, op, {Value::text(m.group(1))});
+        return std::nullopt;
+    }
+    return "&" + std::string(op) + "('" + g(m, 1) + "');";
+}
+
+RowText nothing(Dispatch&, const Match&) { return std::nullopt; }
+
+RowText preferences(Dispatch& d, const Match& m) {
+    Preferences(d.run, m.group(1));
+    return std::nullopt;
+}
+
+RowText delimiter(Dispatch& d, const Match& m) { return call_with_group(d, m, "Delimiter"); }
+
+RowText assignment(Dispatch& d, const Match& m) {
+    auto text = FoundAssignment(d.run, m.group(1), m.group(2), d.execute);
+    if (d.execute || !text) return std::nullopt;
+    return *text + "\n";
+}
+
+RowText subroutine_call(Dispatch& d, const Match& m) {
+    static const Pattern variable(R"(\$(\w+))");
+    const std::string name = g(m, 1);
+    std::string argument = variable.replace_all(
+        m.group(2), [](const Match& v) { return "$main::_g_FdcVars{" + g(v, 1) + "}"; });
+    bool accepted = name == "srand" || name == "srandom";
+    for (const std::string& defined : d.run.SubStack) {
+        if (defined.find(name) != std::string::npos) accepted = true;
+    }
+    if (!accepted) {
+        record_message(ReturnSet(d.run, 215, name));
+        Output(d.run, kEndForced);
+    }
+    std::erase(argument, '(');
+    std::erase(argument, ')');
+    std::string statement = name.find("srand") != std::string::npos
+                                ? name + "(" + argument + ");"
+                                : "&" + name + "(" + argument + ");";
+    if (!d.execute) return statement;
+    EvalCheck(d.run, statement);
+    return std::nullopt;
+}
+
+RowText array_declaration(Dispatch& d, const Match& m) {
+    ArrayDeclare(d.run, m.group(1), m.group(2));
+    return d.execute ? RowText() : RowText("");
+}
+
+RowText seed(Dispatch& d, const std::string& call) {
+    if (!d.execute) return "&EvalCheck('" + call + "');";
+    EvalCheck(d.run, call);
+    return std::nullopt;
+}
+
+RowText srand_row(Dispatch& d, const Match& m) { return seed(d, "srand(" + g(m, 1) + ")"); }
+RowText srandom_row(Dispatch& d, const Match& m) { return seed(d, "&srandom(" + g(m, 1) + ")"); }
+
+RowText stop(Dispatch& d, const Match&) {
+    if (d.execute) Output(d.run, kEndNormal);
+    return "&Output(0);";
+}
+
+RowText remember(Dispatch& d, const Match& m) { return call_with_group(d, m, "Remember"); }
+RowText provide(Dispatch& d, const Match& m) { return call_with_group(d, m, "Provide"); }
+RowText require_row(Dispatch& d, const Match& m) { return call_with_group(d, m, "Require"); }
+RowText read_row(Dispatch& d, const Match& m) { return call_with_group(d, m, "Read"); }
+RowText delete_row(Dispatch& d, const Match& m) { return call_with_group(d, m, "Delete"); }
+
+RowText return_row(Dispatch& d, const Match& m) {
+    if (!d.execute) return "&ReturnCalled();&ReturnSet('" + g(m, 1) + "');";
+    invoke(d.run, "ReturnCalled", {});
+    invoke(d.run, "ReturnSet", {Value::text(m.group(1))});
+    return std::nullopt;
+}
+
+void report_change(Run& run, const std::string& name, const Value& value) {
+    ShowDebugData(run, name + " " + value.str());
+}
+
+std::string query_text(std::string_view query) {
+    std::string q(query);
+    std::erase(q, '"');
+    for (std::size_t at; (at = q.find("()")) != std::string::npos;) q.erase(at, 2);
+    return q;
+}
+
+RowText query(Dispatch& d, const Match& m) {
+    const std::string left = g(m, 1);
+    const bool stores = !m.group(2).empty();
+    const std::string q = query_text(m.group(3));
+    if (d.execute) {
+        Value value = invoke(d.run, "QueryFunction", {Value::text(q)});
+        if (stores) {
+            SVSet(d.run, left, value);
+            report_change(d.run, left, value);
+        }
+        return std::nullopt;
+    }
+    if (!stores) return "&QueryFunction('" + q + "');";
+    return "&SVSet ('" + left + "'," + "&QueryFunction('" + q + "'));" + "&ShowDebugData('" +
+           left + " '." + "&SVGet('" + left + "'));";
+}
+
+RowText format_row(Dispatch& d, const Match& m) {
+    const std::string variable = g(m, 1);
+    std::string expression = g(m, 2);
+    if (d.execute) {
+        Value value = invoke(d.run, "Format", {Value::text(expression)});
+        if (value.str().find('"') != std::string::npos) {
+            SVSet(d.run, variable, Value::text("\""));
+        } else {
+            SVSet(d.run, variable, value);
+            report_change(d.run, variable, value);
+        }
+        return std::nullopt;
+    }
+    static const Pattern pair(R"('(.+)\s*,\s*(.+)')");
+    if (Match p = pair.match(expression)) expression = g(p, 1) + ", " + g(p, 2);
+    return "&SVSet('" + variable + "', " + "&Format('" + expression + "'));" + "&ShowDebugData('" +
+           variable + " '." + "&SVGet('" + variable + "'));";
+}
+
+RowText step(Dispatch& d, const Match& m) {
+    const std::string variable = g(m, 1);
+    const bool up = m.group(2) == "++";
+    if (d.execute) {
+        Value now = Value::number(shared::var_get(variable).num() + (up ? 1 : -1));
+        shared::var_set(variable, now);
+        report_change(d.run, variable, now);
+        return std::nullopt;
+    }
+    const std::string entry = "$main::_g_FdcVars{" + variable + "}";
+    return "&SVSet ('" + entry + "'," + "&EvalCheck('" + entry + (up ? " + 1'),0,1);" : " - 1'),0,1);") +
+           "&ShowDebugData('" + variable + " '." + "&SVGet('" + variable + "'));";
+}
+
+RowText fallback(Dispatch& d, const Match&) {
+    static const Pattern dollar_assignment(R"(^\s*\$\S+\s*=.+)");
+    if (dollar_assignment.test(d.line)) {
+        ReturnFatal(d.run, -2, 198, d.line);
+        return std::nullopt;
+    }
+    if (d.execute) {
+        d.run.SyntaxIsValid = 0;
+        return std::nullopt;
+    }
+    static const Pattern ends_statement(R"(\s*;\s*$)");
+    static const Pattern ends_close(R"(\}\s*$)");
+    static const Pattern ends_open(R"(\{\s*$)");
+    if (ends_statement.test(d.raw) || ends_close.test(d.raw) || ends_open.test(d.raw)) {
+        return std::string(d.raw);
+    }
+    return std::string(d.line) + ";\n";
+}
+
+using Handler = RowText (*)(Dispatch&, const Match&);
+
+struct RowSpec {
+    std::vector<const char*> patterns;   // the first that matches takes the line
+    Handler handle;
+    std::vector<const char*> unless = {};  // the row declines a line that matches one of these
+};
+
+// The command forms in the order they are tried.
+const std::vector<RowSpec>& row_specs() {
+    static const std::vector<RowSpec> rows = {
+        /* 1 */ {{R"(^\s*$)", R"(^\s*#)"}, nothing},
+        /* 2 */ {{R"(^\s*preferences\s*(.*))"}, preferences},
+        /* 3 */ {{R"(^\s*delimiter(.*))"}, delimiter},
+        /* 4 */ {{R"(^\s*(\w+)\s*=\s*(.+)\s*$)", R"(^\s*(\w+\[.+\])\s*=\s*(.+)\s*$)"}, assignment,
+                 {R"(\s*=\s*format\s*\()", R"(^\s*for\s*\()", R"(^\s*while\s*\()", R"(^\s*if\s*\()",
+                  R"(^\s*\}?\s*else\s*\()", R"(^\s*\}?\s*elsif\s*\()"}},
+        /* 5 */ {{R"(^\s*call\s+&?(\w+)\s*\(?(.*)\)?)"}, subroutine_call},
+        /* 6 */ {{R"(^\s*(\w+)\s*(\[.*\])\s*$)"}, array_declaration},
+        /* 7 */ {{R"(^\s*srand\s*\(\s*(.+)\s*\)\s*$)"}, srand_row},
+        /* 8 */ {{R"(^\s*srandom\s*\(\s*(.+)\s*\)\s*$)"}, srandom_row},
+        /* 9 */ {{R"(^\s*stop\s*$)"}, stop},
+        /* 10 */ {{R"(^\s*moveto(.+))"}, moveto_row},
+        /* 11 */ {{R"(^\s*write(.+))"}, write_row},
+        /* 12 */ {{R"(^\s*remember\s+(\S+)\s*(.*)$)"}, remember},
+        /* 13 */ {{R"(^\s*find\s+(\$\S+)\s*(.*))", R"(^\s*find\s+(".+")\s*(.*))",
+                   R"(^\s*find\s+([-+]?[0-9]*\.?[0-9]*\.?[eE]?[-+]?[0-9]*)\s*(.*)$)"},
+                  find_row},
+        /* 14 */ {{R"(^\s*replace\s+word\s+with\s+(\$\S+)\s*(.*)$)",
+                   R"(^\s*replace\s+word\s+with\s+([-+0-9.eE]+)\s*(.*)$)",
+                   R"(^\s*replace\s+word\s+with\s+("[^"]*")\s*(.*)$)"},
+                  replace_word_row},
+        /* 15 */ {{R"(^\s*replace\s+(\$\S+)\s+with\s+(\$\S+))", R"(^\s*replace\s+(\$\S+)\s+with\s+("[^"]*"))",
+                   R"(^\s*replace\s+(\$\S+)\s+with\s+([-+0-9.eE]+))", R"(^\s*replace\s+(".*")\s+with\s+(\$\S+))",
+                   R"(^\s*replace\s+(".*")\s+with\s+("[^"]*"))", R"(^\s*replace\s+(".*")\s+with\s+([-+0-9.eE]+))",
+                   R"(^\s*replace\s+([-+0-9.eE]+)\s+with\s+(\$\S+))",
+                   R"(^\s*replace\s+([-+0-9.eE]+)\s+with\s+("[^"]*"))",
+                   R"(^\s*replace\s+([-+0-9.eE]+)\s+with\s+([-+0-9.eE]+))"},
+                  replace_row},
+        /* 16 */ {{R"(^\s*provide\s+(.+)\s*$)"}, provide},
+        /* 17 */ {{R"(^\s*require\s+(.+)\s*$)"}, require_row},
+        /* 18 */ {{R"(^\s*read\s+(.+)\s*$)"}, read_row},
+        /* 19 */ {{R"(^\s*return\s+(.+)\s*$)"}, return_row},
+        /* 20 */ {{R"(^\s*(\w+)\s*([=]*)\s*\(*\s*(Query[^)]+\))\s*\)*\s*$)",
+                   R"(^\s*(\w+\[.+\])\s*([=]*)\s*\(*\s*(Query[^)]+\))\s*\)*\s*$)"},
+                  query},
+        /* 21 */ {{R"(^\s*(\S+)\s*=\s*format\s*\((.+)\)\s*$)"}, format_row},
+        /* 22 */ {{R"(^\s*delete\s+(.+)$)"}, delete_row},
+        /* 23 */ {{R"(\$?(\w+)(\+\+))", R"(\$?(\w+)(\-\-))"}, step},
+        /* 24 */ {{R"(^)"}, fallback},
+    };
+    return rows;
+}
+
+struct Row {
+    std::vector<std::unique_ptr<Pattern>> patterns;
+    std::vector<std::unique_ptr<Pattern>> unless;
+    Handler handle;
+};
+
+const std::vector<Row>& rows() {
+    static const std::vector<Row> compiled = [] {
+        std::vector<Row> out;
+        for (const RowSpec& spec : row_specs()) {
+            Row row{{}, {}, spec.handle};
+            for (const char* p : spec.patterns) row.patterns.push_back(std::make_unique<Pattern>(p));
+            for (const char* p : spec.unless) row.unless.push_back(std::make_unique<Pattern>(p));
+            out.push_back(std::move(row));
+        }
+        return out;
+    }();
+    return compiled;
+}
+
+RowText dispatch(Run& run, std::string_view line, bool execute) {
+    Dispatch d{run, execute, chomp(line), line};
+    for (const Row& row : rows()) {
+        for (const auto& pattern : row.patterns) {
+            Match m = pattern->match(d.line);
+            if (!m) continue;
+            bool declined = false;
+            for (const auto& u : row.unless) declined = declined || u->test(d.line);
+            if (declined) break;
+            return row.handle(d, m);
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+void WhichCommand(Run& run, std::string_view line) { dispatch(run, line, true); }
+
+std::string WhichCommandText(Run& run, std::string_view line) {
+    return dispatch(run, line, false).value_or("");
+}
+
+}  // namespace fdc

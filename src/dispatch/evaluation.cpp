@@ -1,0 +1,118 @@
+// EvalCheck, evalDie and the warning capture.
+#include "dispatch/evaluation.hpp"
+#include "dispatch/dispatch_operations.hpp"
+
+#include <string>
+
+#include "embed/errors.hpp"
+#include "embed/eval_guard.hpp"
+#include "embed/pattern.hpp"
+#include "embed/perl.hpp"
+#include "results/status.hpp"
+#include "startup/run.hpp"
+
+namespace fdc {
+namespace {
+
+// A number as written, or a single word: returned as it stands, never evaluated.
+bool is_plain_value(std::string_view text) {
+    static const Pattern number(R"(^([-+]?[0-9]*\.?[0-9]*[0-9]\.?)([eE]?[-+]?[0-9]*)?$)");
+    static const Pattern integer(R"(^[-+]?[0-9]+$)");
+    static const Pattern word(R"(^\w+$)");
+    static const Pattern arithmetic(R"([0-9][-+][0-9])");
+    return (number.test(text) || integer.test(text) || word.test(text)) && !arithmetic.test(text);
+}
+
+void store_warning(const char* text, std::size_t len) noexcept {
+    try {
+        current_run().FoundWarningMsg = std::string(text, len);
+    } catch (...) {
+    }
+}
+
+XS(xs_trap_warning) {
+    dXSARGS;
+    if (items > 0) {
+        STRLEN len = 0;
+        const char* p = SvPV(ST(0), len);
+        store_warning(p, len);
+    }
+    XSRETURN_EMPTY;
+}
+
+// The reference to the handler sub, created once and kept for the process.
+SV* warning_handler() {
+    dTHX;
+    static SV* handler = nullptr;
+    if (!handler) {
+        CV* cv = newXS("fdc::TrapWarningsHandler", xs_trap_warning, __FILE__);
+        handler = newRV_inc(reinterpret_cast<SV*>(cv));
+    }
+    return handler;
+}
+
+void install_warning_hook() {
+    dTHX;
+    SV* handler = warning_handler();
+    if (PL_warnhook == handler) return;
+    SV* old = PL_warnhook;
+    PL_warnhook = SvREFCNT_inc_simple_NN(handler);
+    if (old && old != PERL_WARNHOOK_FATAL) SvREFCNT_dec(old);
+}
+
+void set_warning_switch(bool on) {
+    dTHX;
+    if (on) {
+        PL_dowarn |= G_WARN_ON;
+    } else {
+        PL_dowarn &= ~G_WARN_ON;
+    }
+}
+
+}  // namespace
+
+Value EvalCheck(Run& run, const Value& value) {
+    if (!value.defined()) return Value::integer(0);
+    std::string text = value.str();
+    if (text.empty()) return Value::integer(0);
+    if (is_plain_value(text)) return value;
+    try {
+        return eval_text(text);
+    } catch (const PerlError& e) {
+        evalDie(run, e.what());
+    }
+}
+
+Value EvalCheck(Run& run, std::string_view text) { return EvalCheck(run, Value::text(text)); }
+
+void evalDie(Run& run, std::string_view error_text) {
+    static const Pattern location(R"(\s+at\s+.*\s+line\s+.*$)");
+    static const Pattern eval_call(R"(\s+&EvalCheck)");
+    auto drop = [](const Match&) { return std::string(); };
+    std::string message = location.replace_first(error_text, drop);
+    message = eval_call.replace_first(message, drop);
+    message += "line = \n";
+    if (!run.LOOP_HOLD.empty()) {
+        message += run.LOOP_HOLD;
+        run.LOOP_HOLD.clear();
+    } else {
+        message += run.FdcHold;
+    }
+    NoVarMsg(run, message);
+}
+
+void TrapWarnings(Run& run, bool enable) {
+    if (enable) {
+        set_warning_switch(true);
+        install_warning_hook();
+    } else if (!run.WarningsEnabled) {
+        set_warning_switch(false);
+    }
+    run.FoundWarningMsg = std::string();
+}
+
+std::string captured_warning(const Run& run) { return run.FoundWarningMsg.value_or(""); }
+
+Value op_EvalCheck(Run& run, Args& args) { return EvalCheck(run, arg(args, 0)); }
+
+}  // namespace fdc

@@ -1,0 +1,75 @@
+// The find, replace-word and replace rows of the dispatcher: the argument texts they build.
+#include "dispatch/dispatch_rows.hpp"
+#include "results/status.hpp"
+#include "startup/run.hpp"
+
+namespace fdc {
+namespace {
+
+std::string g(const Match& m, std::size_t i) { return std::string(m.group(i)); }
+
+// A format given as `as "..."` or `as $var` at the front of the options: (format, options).
+std::pair<std::string, std::string> split_format(const std::string& options, const Pattern& quoted,
+                                                 const Pattern& variable) {
+    Match f = quoted.match(options);
+    if (!f) f = variable.match(options);
+    if (!f) return {"", options};
+    return {g(f, 1), g(f, 2)};
+}
+
+}  // namespace
+
+RowText find_row(Dispatch& d, const Match& m) {
+    std::string text = g(m, 1);
+    const std::string options = g(m, 2);
+    std::string argument;
+    if (text.find('\'') != std::string::npos) {
+        if (!text.empty() && text.front() == '"') text.erase(0, 1);
+        if (!text.empty() && text.back() == '"') text.pop_back();
+        std::string escaped;
+        for (char c : text) {
+            if (c == '\'' || c == '"') escaped += '\\';
+            escaped += c;
+        }
+        argument = "\"" + escaped + "\" " + options;
+    } else {
+        argument = text + " " + options;
+    }
+    if (d.execute) {
+        invoke(d.run, "Find", {Value::text(argument)});
+        return std::nullopt;
+    }
+    return "&Find('" + argument + "');";
+}
+
+RowText replace_word_row(Dispatch& d, const Match& m) {
+    static const Pattern quoted(R"re(^as\s+"(.+)"\s*(.*)$)re");
+    static const Pattern variable(R"(^as\s+(\$\S+)\s*(.*)$)");
+    const std::string word = g(m, 1);
+    auto [format, options] = split_format(g(m, 2), quoted, variable);
+    if (d.execute) {
+        invoke(d.run, "ReplaceWord", {Value::text(word), Value::text(format), Value::text(options)});
+        return std::nullopt;
+    }
+    return "&ReplaceWord('" + word + "','" + format + "', '" + options + "');";
+}
+
+RowText replace_row(Dispatch& d, const Match& m) {
+    static const Pattern quoted(R"re(^\s*as\s+"(.+)"\s*(.*)$)re");
+    static const Pattern variable(R"(^\s*as\s+(\$\S+)\s*(.*)$)");
+    if (d.run.TypeOfParse == "o") {
+        ReturnFatal(d.run, kStopAlways, 198, "Replace command can only be used with input parsing\n");
+        return std::nullopt;
+    }
+    const std::string self = g(m, 1);
+    const std::string that = g(m, 2);
+    auto [format, options] = split_format(std::string(d.line.substr(m.end())), quoted, variable);
+    if (d.execute) {
+        invoke(d.run, "Replace",
+               {Value::text(self), Value::text(that), Value::text(format), Value::text(options)});
+        return std::nullopt;
+    }
+    return "&Replace" + std::string("('") + self + "', '" + that + "', '" + format + "', '" + options + "');";
+}
+
+}  // namespace fdc

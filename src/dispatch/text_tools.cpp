@@ -1,0 +1,53 @@
+// Text helpers of the dispatcher and the assignment translator.
+#include "dispatch/text_tools.hpp"
+
+#include "embed/pattern.hpp"
+
+namespace fdc {
+namespace {
+
+bool is_space(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+}
+
+}  // namespace
+
+std::string trim(std::string_view text) {
+    std::size_t b = 0;
+    std::size_t e = text.size();
+    while (b < e && is_space(text[b])) ++b;
+    while (e > b && is_space(text[e - 1])) --e;
+    return std::string(text.substr(b, e - b));
+}
+
+void trim(std::string& text) { text = trim(std::string_view(text)); }
+
+std::string_view chomp(std::string_view line) {
+    if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
+    return line;
+}
+
+bool contains_outside_quotes(std::string_view text, std::string_view word) {
+    bool found = false;
+    edit_outside_quotes(text, [&](std::string_view stretch, bool, bool) {
+        if (stretch.find(word) != std::string_view::npos) found = true;
+        return std::string();
+    });
+    return found;
+}
+
+std::string perl_literal(std::string_view value) {
+    static const Pattern number(R"(^[-+]?(?:[0-9]+\.?[0-9]*|\.[0-9]+)(?:[eE][-+]?[0-9]+)?$)");
+    if (value.find('\n') == std::string_view::npos && number.test(value)) return std::string(value);
+    // A double-quoted literal keeps the concatenation glue working (the quotes are dropped
+    // when the glued text is stored); anything that Perl would interpolate is single-quoted.
+    if (value.find_first_of("\"$@\\") == std::string_view::npos) return "\"" + std::string(value) + "\"";
+    std::string out = "'";
+    for (char c : value) {
+        if (c == '\\' || c == '\'') out += '\\';
+        out += c;
+    }
+    return out + "'";
+}
+
+}  // namespace fdc

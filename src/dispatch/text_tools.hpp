@@ -1,0 +1,49 @@
+// Text helpers of the dispatcher and the assignment translator: trimming, edits that leave
+// double-quoted texts alone, and turning data into a Perl literal that is never run as code.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace fdc {
+
+// Leading and trailing white space removed (`^\s+`, then `\s+$`).
+std::string trim(std::string_view text);
+void trim(std::string& text);
+
+// The text without one final line end.
+std::string_view chomp(std::string_view line);
+
+// Calls `edit(stretch, after_quote, before_quote)` for every stretch outside double-quoted
+// texts and keeps the quoted texts as they are. `after_quote`: the stretch follows a closing
+// quote; `before_quote`: an opening quote follows it.
+template <typename F>
+std::string edit_outside_quotes(std::string_view text, F edit) {
+    std::string out;
+    std::size_t i = 0;
+    bool after_quote = false;
+    while (i <= text.size()) {
+        std::size_t open = text.find('"', i);
+        std::string_view stretch = text.substr(i, open == std::string_view::npos ? text.size() - i : open - i);
+        out += edit(stretch, after_quote, open != std::string_view::npos);
+        if (open == std::string_view::npos) break;
+        std::size_t close = text.find('"', open + 1);
+        if (close == std::string_view::npos) {
+            out.append(text.substr(open));
+            break;
+        }
+        out.append(text.substr(open, close - open + 1));
+        i = close + 1;
+        after_quote = true;
+    }
+    return out;
+}
+
+// True when `word` occurs in the text outside double-quoted texts.
+bool contains_outside_quotes(std::string_view text, std::string_view word);
+
+// A value taken from data, written so that evaluating it gives back the same value: a plain
+// number as it stands, any other text as a quoted string literal.
+std::string perl_literal(std::string_view value);
+
+}  // namespace fdc
