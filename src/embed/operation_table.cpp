@@ -1,7 +1,8 @@
 // The one registration table: every operation that evaluated Perl text can call, by name.
 // Each subsystem adds its rows in its own section.
 #include "embed/operations.hpp"
-#include "dispatch/dispatch_operations.hpp"
+#include "edit/edit_operations.hpp"
+#include "functions/functions.hpp"
 #include "variables/variable_ops.hpp"
 #include "variables/arrays_ops.hpp"
 #include "results/name_value_ops.hpp"
@@ -22,11 +23,54 @@ const OperationEntry table[] = {
     {"Require", op_Require},
     // workfile
     // dispatch
-    {"EvalCheck", op_EvalCheck},
     // search
     // replace
     // edit
+    {"Delete", op_Delete},
+    {"writeFormat", op_writeFormat},
+    {"writeString", op_writeString},
+    {"writeNumber", op_writeNumber},
+    {"writeKeyword", op_writeKeyword},
+    {"writeVariable", op_writeVariable},
     // functions
+    {"tan", functions::op_tan},
+    {"sec", functions::op_sec},
+    {"csc", functions::op_csc},
+    {"cot", functions::op_cot},
+    {"asin", functions::op_asin},
+    {"acos", functions::op_acos},
+    {"atan", functions::op_atan},
+    {"asec", functions::op_asec},
+    {"acsc", functions::op_acsc},
+    {"acot", functions::op_acot},
+    {"sinh", functions::op_sinh},
+    {"cosh", functions::op_cosh},
+    {"tanh", functions::op_tanh},
+    {"sech", functions::op_sech},
+    {"csch", functions::op_csch},
+    {"coth", functions::op_coth},
+    {"asinh", functions::op_asinh},
+    {"acosh", functions::op_acosh},
+    {"atanh", functions::op_atanh},
+    {"asech", functions::op_asech},
+    {"acsch", functions::op_acsch},
+    {"acoth", functions::op_acoth},
+    {"fmod", functions::op_fmod},
+    {"remainder", functions::op_remainder},
+    {"hypot", functions::op_hypot},
+    {"pow", functions::op_pow},
+    {"log10", functions::op_log10},
+    {"round", functions::op_round},
+    {"trunc", functions::op_trunc},
+    {"floor", functions::op_floor},
+    {"ceil", functions::op_ceil},
+    {"double", functions::op_double},
+    {"srandom", functions::op_srandom},
+    {"random", functions::op_random},
+    {"min", functions::op_min},
+    {"max", functions::op_max},
+    {"sum", functions::op_sum},
+    {"wordCount", functions::op_wordCount},
     // debugger
     {nullptr, nullptr},
 };
