@@ -6,6 +6,7 @@
 #include "variables/variable_ops.hpp"
 #include "variables/arrays_ops.hpp"
 #include "results/name_value_ops.hpp"
+#include "search/search_operations.hpp"
 
 namespace fdc {
 
@@ -24,6 +25,9 @@ const OperationEntry table[] = {
     // workfile
     // dispatch
     // search
+    {"Find", op_Find},
+    {"QueryFunction", op_QueryFunction},
+    {"Read", op_Read},
     // replace
     // edit
     {"Delete", op_Delete},
