@@ -1,0 +1,163 @@
+// Deleting whole lines and absolute byte ranges, and the checks of both ranges.
+#include <algorithm>
+#include <string>
+
+#include "debugger/change_report.hpp"
+#include "edit/delete.hpp"
+#include "edit/edit_support.hpp"
+#include "results/status.hpp"
+#include "startup/run.hpp"
+#include "variables/variables.hpp"
+#include "workfile/workfile.hpp"
+
+namespace fdc {
+
+namespace {
+
+int refuse(Run& run, const std::string& text) {
+    ReturnFatal(run, kStopAlways, 198, text);
+    return 0;
+}
+
+bool is_empty_line(const std::string& line) { return line.empty() || line == "\n"; }
+
+// The cursor after lines first..last were removed.
+void place_cursor_after(Run& run, long long first, long long last) {
+    const long long lines = static_cast<long long>(run.FileInMemory.size());
+    if (run.CurrentLine >= first && run.CurrentLine <= last) {
+        run.CurrentLine = first;
+        if (first <= lines) {
+            const long long len =
+                static_cast<long long>(run.FileInMemory[static_cast<std::size_t>(first - 1)].size());
+            if (run.BytesFromMargin > len) {
+                run.BytesFromMargin = len;
+                Value start = SVGet(run, "Line_Start");
+                SVSet(run, "Current_Position",
+                      Value::integer(static_cast<long long>(start.num()) + len));
+            }
+        }
+    }
+    // A cursor beyond the shortened file is brought back to the place after its last line.
+    if (run.CurrentLine > lines + 1) run.CurrentLine = lines + 1;
+    if (run.CurrentLine == lines + 1) run.BytesFromMargin = 0;
+}
+
+}  // namespace
+
+int ValidLineRange(Run& run, const Value& first, const Value& last) {
+    const std::string total = std::to_string(run.TotalLines);
+    if (first.num() > last.num()) {
+        return refuse(run, "Starting line to delete (" + first.str() +
+                               ") must be less than or\n" + "\tequal to ending line (" +
+                               last.str() + ")\n");
+    }
+    // Lines are numbered from 1: a number below that is no line of the file.
+    const Value* offending = nullptr;
+    if (first.num() > static_cast<double>(run.TotalLines) || first.num() < 1) {
+        offending = &first;
+    } else if (last.num() > static_cast<double>(run.TotalLines)) {
+        offending = &last;
+    }
+    if (offending) {
+        return refuse(run, "File has " + total + " lines available.\n" +
+                               "\tTried to delete line number " + offending->str() + "\n");
+    }
+    return 1;
+}
+
+int ValidByteRange(Run& run, const Value& first, const Value& last) {
+    if (first.num() > last.num()) {
+        return refuse(run, "Starting byte to delete (" + first.str() +
+                               ") must be less than or\n" + "\tequal to ending byte (" +
+                               last.str() + ")\n");
+    }
+    const Value file_end = SVGet(run, "File_End");
+    const double f = file_end.num();
+    const std::string fe = file_end.str();
+    std::string detail;
+    if (first.num() > f) {
+        detail = "Tried to delete start byte (" + first.str() + ") " +
+                 "\n\twhich is greater than last byte in file (" + fe + ")";
+    } else if (first.num() < 1) {
+        detail = "Tried to delete start byte (" + first.str() + ") " +
+                 "\n\twhich is less than first byte in file (1)";
+    } else if (last.num() < 1) {
+        detail = "Tried to delete end byte (" + last.str() + ") " +
+                 "\n\twhich is less than first byte in file (1)";
+    } else if (last.num() > f) {
+        detail = "Tried to delete end byte (" + last.str() + ") " +
+                 "\n\twhich is greater than last byte in file (" + fe + ")";
+    }
+    if (!detail.empty()) {
+        return refuse(run, "File has " + fe + " bytes available.\n\t" + detail + "\n");
+    }
+    return 1;
+}
+
+void DeleteLines(Run& run, const Value& first_v, const Value& last_v, int saveAffected) {
+    if (!ValidLineRange(run, first_v, last_v)) return;
+    const long long first = whole_number(first_v);
+    const long long last = whole_number(last_v);
+    if (saveAffected == 1) {
+        ShowDebugData(run, std::nullopt, "LINE/" + std::to_string(first),
+                      "LINE/" + std::to_string(last), std::to_string(first - last + 1));
+    }
+    auto& lines = run.FileInMemory;
+    lines.erase(lines.begin() + (first - 1), lines.begin() + last);
+    bring_in_step(run, static_cast<std::size_t>(first - 1));
+    place_cursor_after(run, first, last);
+}
+
+void DeleteBytes(Run& run, const Value& first_v, const Value& last_v) {
+    if (!ValidByteRange(run, first_v, last_v)) return;
+    const long long first = whole_number(first_v);
+    const long long last = whole_number(last_v);
+    auto& lines = run.FileInMemory;
+    const long long count = static_cast<long long>(lines.size());
+
+    const CursorPlace place = position_lookup(run, first);
+    const long long s = place.line;
+    const long long c = place.column;
+    if (s > count) return;  // a stale table placed it after the file: nothing to remove
+    std::string& start_line = lines[static_cast<std::size_t>(s - 1)];
+
+    auto report = [&] {
+        ShowDebugData(run, std::nullopt, "BYTE/" + std::to_string(first),
+                      "BYTE/" + std::to_string(last), std::to_string(-(last - first + 1)));
+    };
+
+    if (last < byte_table_at(run, s)) {
+        start_line.erase(static_cast<std::size_t>(std::min<long long>(c, start_line.size())),
+                         static_cast<std::size_t>(last - first + 1));
+        bring_in_step(run, static_cast<std::size_t>(s - 1));
+        report();
+        if (is_empty_line(lines[static_cast<std::size_t>(s - 1)])) {
+            DeleteLines(run, Value::integer(s), Value::integer(s), 0);
+        }
+        return;
+    }
+
+    // The range reaches the end of line s or goes further.
+    long long delete_from = s;
+    if (c > 0) {
+        start_line.resize(static_cast<std::size_t>(std::min<long long>(c, start_line.size())));
+        delete_from = s + 1;
+    }
+    long long e = s;
+    while (e < count && byte_table_at(run, e) < last) ++e;
+    long long delete_to = e - 1;
+    if (!(e == s && c > 0)) {
+        std::string& end_line = lines[static_cast<std::size_t>(e - 1)];
+        const long long end_start = e == 1 ? 1 : byte_table_at(run, e - 1) + 1;
+        const long long cut = std::clamp<long long>(last - end_start + 1, 0, end_line.size());
+        end_line.erase(0, static_cast<std::size_t>(cut));
+        if (is_empty_line(end_line)) delete_to = e;
+    }
+    bring_in_step(run, static_cast<std::size_t>(s - 1));
+    report();
+    if (delete_from <= delete_to) {
+        DeleteLines(run, Value::integer(delete_from), Value::integer(delete_to), 0);
+    }
+}
+
+}  // namespace fdc

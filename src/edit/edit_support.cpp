@@ -1,0 +1,63 @@
+// Delimiter patterns, change reports and byte-table upkeep for the editing commands.
+#include "edit/edit_support.hpp"
+
+#include <cmath>
+#include <memory>
+
+#include "debugger/change_report.hpp"
+#include "embed/shared_vars.hpp"
+#include "startup/run.hpp"
+#include "variables/variables.hpp"
+#include "workfile/workfile.hpp"
+
+namespace fdc {
+
+DelimPatterns::DelimPatterns(const std::string& d)
+    : word("[" + d + "]*([^" + d + "]+)"),
+      only_delims("^[" + d + "]+$"),
+      aligned("^([" + d + "]*)?([^" + d + "]+)([" + d + "]*)?") {}
+
+const DelimPatterns& delim_patterns(Run& run) {
+    static std::string built_for;
+    static std::unique_ptr<DelimPatterns> patterns;
+    if (!patterns || built_for != run.Delim) {
+        patterns = std::make_unique<DelimPatterns>(run.Delim);
+        built_for = run.Delim;
+    }
+    return *patterns;
+}
+
+void report_change(Run& run, long long start, long long end, long long added) {
+    ShowDebugData(run, std::nullopt, std::to_string(start), std::to_string(end),
+                  std::to_string(added));
+}
+
+void report_change(Run& run, long long start, long long end) {
+    ShowDebugData(run, std::nullopt, std::to_string(start), std::to_string(end));
+}
+
+long long whole_number(const Value& v) {
+    double d = std::trunc(v.num());
+    if (std::isnan(d)) return 0;
+    constexpr double limit = 1e15;
+    if (d > limit) return static_cast<long long>(limit);
+    if (d < -limit) return static_cast<long long>(-limit);
+    return static_cast<long long>(d);
+}
+
+void rebuild_byte_table(Run& run, std::size_t first) {
+    lines_changed(run, first);
+    computePositionNoTemp(run);
+    long long file_end = run.BytesPerLine.empty() ? 0 : run.BytesPerLine.back();
+    SVSet(run, "File_End", Value::integer(file_end));
+}
+
+void bring_in_step(Run& run, std::size_t first) {
+    lines_changed(run, first);
+    if (!run.FastMode) rebuild_byte_table(run, first);
+    run.TotalLines = static_cast<long long>(run.FileInMemory.size());
+}
+
+bool insert_mode() { return shared::var_get("_g_Insert_").truthy(); }
+
+}  // namespace fdc

@@ -1,0 +1,180 @@
+// The five write commands and their option "from A to B".
+#include "edit/write.hpp"
+
+#include <algorithm>
+#include <string>
+
+#include "debugger/change_report.hpp"
+#include "edit/edit_support.hpp"
+#include "embed/pattern.hpp"
+#include "replace/formatting.hpp"
+#include "replace/warning_capture.hpp"
+#include "results/status.hpp"
+#include "startup/run.hpp"
+#include "variables/variables.hpp"
+
+namespace fdc {
+
+namespace {
+
+std::optional<WriteRange> range_of(Run& run, std::string_view options) {
+    if (options.empty()) return std::nullopt;
+    return optionalParse(run, options);
+}
+
+// The engine of the run: with a template or without one.
+void engine(Run& run, std::string data, const std::optional<WriteRange>& range) {
+    if (run.TemplateFile) {
+        parse(run, std::move(data), range);
+    } else {
+        parseNoTemp(run, std::move(data), range);
+    }
+}
+
+// A fraction written without its leading digit (".5") gets two decimals ("0.50").
+std::string with_leading_digit(Run& run, std::string text) {
+    static const Pattern bare_fraction(R"(^\.\d+$)");
+    if (bare_fraction.test(text)) return TelmarSprintf(run, "%.2f", text);
+    return text;
+}
+
+// An unset variable: with checks on the 130 message and a forced end; with checks off
+// only Undefined_Variable is set.
+void report_unset(Run& run, std::string_view name) {
+    if (run.NoReturn) {
+        record_message(ReturnSet(run, 130, name));
+        Output(run, kEndForced);
+    }
+    ReturnSet(run, 130, name);
+}
+
+bool is_perl_space(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+}
+
+Value option_end(Run& run, std::string_view group) {
+    static const Pattern variable(R"(\$\w)");
+    if (variable.test(group)) return SVGet(run, group.substr(group.find('$') + 1));
+    return Value::text(group);
+}
+
+void write_newline(Run& run) {
+    const std::size_t index = static_cast<std::size_t>(run.CurrentLine - 1);
+    while (run.FileInMemory.size() <= index) run.FileInMemory.emplace_back();
+    std::string& line = run.FileInMemory[index];
+    const std::size_t at = std::min(static_cast<std::size_t>(run.BytesFromMargin), line.size());
+    std::string after = line.substr(at);
+    line.resize(at);
+    line.push_back('\n');
+    run.FileInMemory.insert(run.FileInMemory.begin() + static_cast<std::ptrdiff_t>(index) + 1,
+                            std::move(after));
+    run.TotalLines += 1;
+    run.BytesFromMargin = 0;
+    rebuild_byte_table(run, index);
+    run.CurrentLine += 1;
+    const std::string at_line = "NL/" + std::to_string(run.CurrentLine);
+    ShowDebugData(run, std::nullopt, at_line, at_line);
+}
+
+}  // namespace
+
+WriteRange optionalParse(Run& run, std::string_view options) {
+    static const Pattern from_to(R"(from\s+(.+)\s+to\s+(.+))");
+    Match m = from_to.match(options);
+    if (!m) {
+        ReturnFatal(run, kStopAlways, 198, "Unrecognized Write Argument: " + std::string(options));
+        return {};
+    }
+    const Value from = option_end(run, m.group(1));
+    const Value to = option_end(run, m.group(2));
+    const Value file_end = SVGet(run, "File_End");
+    const std::string f = from.str(), t = to.str(), fe = file_end.str();
+    if (from.num() >= to.num()) {
+        ReturnFatal(run, kStopAlways, 198,
+                    "Write command:\n\"from\" argument (" + f + ") is >= \"to\" argument (" + t +
+                        ")\n");
+    } else if (from.num() > file_end.num()) {
+        ReturnFatal(run, kStopAlways, 198,
+                    "Write command:\n\"from\" argument (" + f + ") is greater than size of file (" +
+                        fe + ")\n");
+    } else if (to.num() > file_end.num()) {
+        ReturnFatal(run, kStopAlways, 198,
+                    "\"to\" argument (" + t + ") is greater than size of file (" + fe + ")\n");
+    }
+    return {whole_number(from), whole_number(to)};
+}
+
+void writeNumber(Run& run, std::string_view number, std::string_view options) {
+    const auto range = range_of(run, options);
+    engine(run, with_leading_digit(run, std::string(number)), range);
+}
+
+void writeVariable(Run& run, std::string_view name, std::string_view options) {
+    const auto range = range_of(run, options);
+    Value value = SVGet(run, name, 0);
+    if (!value.defined()) {
+        report_unset(run, name);
+        return;
+    }
+    engine(run, with_leading_digit(run, value.str()), range);
+}
+
+void writeString(Run& run, std::string_view text, std::string_view options) {
+    const auto range = range_of(run, options);
+    engine(run, std::string(text), range);
+}
+
+void writeFormat(Run& run, std::string_view value_text, std::string_view format_text,
+                 std::string_view options) {
+    const auto range = range_of(run, options);
+    Value value = SVGet(run, value_text, 0);
+    Value format = SVGet(run, format_text);
+    // An unset variable is reported as a plain variable write reports it.
+    if (!value.defined()) {
+        report_unset(run, value_text);
+        return;
+    }
+    std::string text = value.str();
+    std::erase(text, '"');
+
+    std::string result;
+    const std::string warning = capture_format_warnings(
+        run, [&] { result = TelmarSprintf(run, format, Value::text(text)); });
+    if (result == "\"" || result == "\"\n") result = "$DoubleQuote";
+    else if (result == "'" || result == "'\n") result = "$SingleQuote";
+
+    const std::string resolved_format = format.str();
+    if (!warning.empty()) {
+        ReturnFatal(run, kStopIfNoReturn, 132, value_text, resolved_format);
+    } else if (resolved_format.find('%') == std::string::npos) {
+        record_message(ReturnSet(run, 217, resolved_format,
+                                 "write " + std::string(value_text) + " as " +
+                                     std::string(format_text) + " " + std::string(options)));
+    }
+
+    if (!std::all_of(result.begin(), result.end(), is_perl_space)) {
+        while (!result.empty() && is_perl_space(result.back())) result.pop_back();
+    }
+    if (format_wants_blank(format_text)) result.insert(0, 1, ' ');
+
+    engine(run, std::move(result), range);
+}
+
+void writeKeyword(Run& run, std::string_view keyword) {
+    if (keyword == "Newline") {
+        write_newline(run);
+        return;
+    }
+    std::string data;
+    if (keyword == "Space") data = " ";
+    else if (keyword == "Tab") data = "\t";
+    else if (keyword == "SingleQuote") data = "$SingleQuote";
+    else if (keyword == "DoubleQuote") data = "$DoubleQuote";
+    else {
+        run.SyntaxIsValid = 0;
+        return;
+    }
+    engine(run, std::move(data), std::nullopt);
+}
+
+}  // namespace fdc

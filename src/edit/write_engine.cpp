@@ -1,0 +1,129 @@
+// parse, parseNoTemp and OverwriteWithDelim: where written data lands in the working file.
+#include "edit/write_engine.hpp"
+
+#include <algorithm>
+
+#include "edit/edit_support.hpp"
+#include "embed/pattern.hpp"
+#include "startup/run.hpp"
+#include "workfile/workfile.hpp"
+
+namespace fdc {
+
+namespace {
+
+std::string& cursor_line(Run& run) {
+    const std::size_t index = static_cast<std::size_t>(run.CurrentLine - 1);
+    while (run.FileInMemory.size() <= index) run.FileInMemory.emplace_back();
+    return run.FileInMemory[index];
+}
+
+std::size_t cursor_index(const Run& run) { return static_cast<std::size_t>(run.CurrentLine - 1); }
+
+bool ends_in_newline(const std::string& s) { return !s.empty() && s.back() == '\n'; }
+
+// Steps a to c of a range write: the cursor goes to `from`, the range data is placed and
+// the column advances. Returns the start column.
+long long place_range(Run& run, const std::string& data, const WriteRange& range) {
+    run.CurrentLine = 1;
+    run.BytesFromMargin = 0;
+    const CursorPlace place = position_lookup(run, range.from);
+    run.CurrentLine = place.line;
+    run.BytesFromMargin = place.column;
+    const std::size_t width = static_cast<std::size_t>(std::max<long long>(range.to - range.from, 0));
+    std::string range_data = data.substr(0, width);
+    range_data.resize(width, ' ');
+    std::string& line = cursor_line(run);
+    line = OverwriteWithDelim(run, line, width, range_data);
+    const long long start = run.BytesFromMargin;
+    run.BytesFromMargin += static_cast<long long>(width);
+    lines_changed(run, cursor_index(run));
+    return start;
+}
+
+void replace_all(std::string& s, std::string_view from, std::string_view to) {
+    for (std::size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size())) {
+        s.replace(at, from.size(), to);
+    }
+}
+
+}  // namespace
+
+std::string OverwriteWithDelim(Run& run, const std::string& line, std::size_t length,
+                               const std::string& data) {
+    const std::size_t c = std::min(static_cast<std::size_t>(run.BytesFromMargin), line.size());
+    std::string before = line.substr(0, c);
+    std::string rest = line.substr(c);
+    if (insert_mode()) return before + data + rest;
+
+    static const Pattern single_space(R"(^[ \t\n]$)");
+    std::size_t start = 0;
+    if (!single_space.test(data) && run.Delim != kDefaultDelim) {
+        Match m = delim_patterns(run).aligned.match(rest);
+        if (m && m.group(2).size() == data.size()) start = m.group(1).size();
+    }
+    rest.replace(start, length, data);
+    return before + rest;
+}
+
+void parse(Run& run, std::string data, const std::optional<WriteRange>& range) {
+    replace_all(data, "\\\"", "\"");
+    if (data == "$DoubleQuote") data = "\"";
+    else if (data == "$SingleQuote") data = "'";
+    const long long n = static_cast<long long>(data.size());
+
+    if (range) {
+        const long long start = place_range(run, data, *range);
+        report_change(run, start, run.BytesFromMargin);
+        std::string& line = cursor_line(run);
+        if (!ends_in_newline(line) && run.CurrentLine < run.TotalLines) line.push_back('\n');
+        return;
+    }
+
+    std::string& line = cursor_line(run);
+    const long long old_length = static_cast<long long>(line.size());
+    const long long column = run.BytesFromMargin;
+    if (insert_mode()) {
+        std::string text = ends_in_newline(line) ? line.substr(0, line.size() - 1) : line;
+        const std::size_t at = std::min(static_cast<std::size_t>(column), text.size());
+        text.insert(at, data);
+        text.push_back('\n');
+        line = std::move(text);
+    } else {
+        if (column + n > old_length) {
+            if (ends_in_newline(line)) line.pop_back();
+            line.append(static_cast<std::size_t>(n - (old_length - column)), ' ');
+        }
+        line = OverwriteWithDelim(run, line, static_cast<std::size_t>(n), data);
+        if (!ends_in_newline(line)) line.push_back('\n');
+    }
+    const long long change = static_cast<long long>(line.size()) - old_length;
+    report_change(run, column, column + n - 1);
+    run.BytesFromMargin = column + n;
+    lines_changed(run, cursor_index(run));
+    RecomputePosition(run, change);
+}
+
+void parseNoTemp(Run& run, std::string data, const std::optional<WriteRange>& range) {
+    data.erase(std::remove(data.begin(), data.end(), '"'), data.end());
+    if (data.find("$DoubleQuote") != std::string::npos) data = "\"";
+    else if (data.find("$SingleQuote") != std::string::npos) data = "'";
+    if (ends_in_newline(data)) data.pop_back();
+    const long long n = static_cast<long long>(data.size());
+
+    if (range) {
+        const long long start = place_range(run, data, *range);
+        report_change(run, start, run.BytesFromMargin - 1);
+        return;
+    }
+
+    if (run.TotalLines == 0) run.TotalLines = 1;
+    std::string& line = cursor_line(run);
+    const long long column = run.BytesFromMargin;
+    line = OverwriteWithDelim(run, line, static_cast<std::size_t>(n), data);
+    report_change(run, column, column + n - 1);
+    run.BytesFromMargin = column + n;
+    lines_changed(run, cursor_index(run));
+}
+
+}  // namespace fdc
