@@ -1,0 +1,121 @@
+// min, max and sum: one walk over the items of the call, which may be plain values,
+// expressions or the names of variables and arrays that the functions resolve themselves.
+#include <string>
+#include <vector>
+
+#include "dispatch/evaluation.hpp"
+#include "embed/pattern.hpp"
+#include "functions/functions.hpp"
+#include "functions/perl_arith.hpp"
+#include "variables/arrays.hpp"
+#include "variables/variables.hpp"
+
+namespace fdc::functions {
+namespace {
+
+// The items of the call: the arguments split at white space, or the arguments themselves
+// when several arguments give no more than one piece.
+std::vector<Value> items_of(const Args& args) {
+    std::vector<Value> items;
+    auto add_pieces = [&items](std::string_view text) {
+        for (const std::string& piece : perl_split_whitespace(text)) {
+            items.push_back(Value::text(piece));
+        }
+    };
+    if (args.size() == 1) {
+        add_pieces(args[0].str());
+        return items;
+    }
+    std::string joined;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (i > 0) joined += ' ';
+        joined += args[i].str();
+    }
+    add_pieces(joined);
+    if (items.size() > 1) return items;
+    return std::vector<Value>(args.begin(), args.end());
+}
+
+// The values that an item contributes, in order.
+void resolve_item(Run& run, const Value& item, std::vector<Value>& out) {
+    static const Pattern names_variable(R"(\$.)");
+    static const Pattern table_form(R"(\$main::_g_FdcVars\{(\w+)\})");
+    static const Pattern comma(",");
+    std::string text = item.str();
+    if (!names_variable.test(text)) {
+        out.push_back(EvalCheck(run, text));
+        return;
+    }
+    std::string name = table_form.replace_first(
+        text, [](const Match& m) { return std::string(m.group(1)); });
+    Value array_value = ArrayGet(run, name, 0);
+    if (!array_value.defined()) {
+        out.push_back(SVGet(run, name));
+        return;
+    }
+    for (const std::string& cell : perl_split(comma, array_value.str())) {
+        out.push_back(Value::text(cell));
+    }
+}
+
+std::vector<Value> values_of(Run& run, const Args& args) {
+    std::vector<Value> values;
+    for (const Value& item : items_of(args)) resolve_item(run, item, values);
+    return values;
+}
+
+// The smallest (or largest) value, as it came; the start value takes part.
+Value extreme(Run& run, const Args& args, double start, bool smallest) {
+    Value best = Value::number(start);
+    double best_number = start;
+    for (Value& v : values_of(run, args)) {
+        double n = v.num();
+        if (smallest ? n < best_number : n > best_number) {
+            best_number = n;
+            best = std::move(v);
+        }
+    }
+    return best;
+}
+
+// Perl's numeric addition: when both sides are whole numbers held exactly, they add as
+// integers, so a large whole total keeps its full digits.
+class Total {
+public:
+    void add(double n) {
+        if (integer_like(n) && (whole_ || integer_like(real_total_))) {
+            long long base = whole_ ? whole_total_ : static_cast<long long>(real_total_);
+            long long sum = 0;
+            if (!__builtin_add_overflow(base, static_cast<long long>(n), &sum)) {
+                whole_ = true;
+                whole_total_ = sum;
+                return;
+            }
+        }
+        if (whole_) real_total_ = static_cast<double>(whole_total_);
+        whole_ = false;
+        real_total_ += n;
+    }
+    Value value() const {
+        return whole_ ? Value::integer(whole_total_) : Value::number(real_total_);
+    }
+
+private:
+    bool whole_ = true;
+    long long whole_total_ = 0;
+    double real_total_ = 0;
+};
+
+}  // namespace
+
+Value op_min(Run& run, Args& a) { return extreme(run, a, 1e+30, true); }
+
+Value op_max(Run& run, Args& a) { return extreme(run, a, -1e+30, false); }
+
+Value op_sum(Run& run, Args& a) {
+    Total total;
+    for (const Value& v : values_of(run, a)) total.add(v.num());
+    return total.value();
+}
+
+}  // namespace fdc::functions

@@ -1,0 +1,170 @@
+// min, max and sum over plain values, expressions, variables and arrays; the random
+// generator; the word count of the working file.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "embed/eval_guard.hpp"
+#include "embed/shared_vars.hpp"
+#include "functions/functions.hpp"
+#include "startup/run.hpp"
+#include "variables/arrays.hpp"
+#include "variables/variables.hpp"
+#include "workfile/workfile.hpp"
+
+namespace fdc {
+namespace {
+
+class FunctionsTest : public ::testing::Test {
+protected:
+    fdc::Run run;
+    void SetUp() override {
+        shared::vars_clear();
+        shared::errors_clear();
+        set_current_run(&run);
+        run.TypeOfParse = "o";
+        SVInit(run);
+    }
+    void TearDown() override { set_current_run(nullptr); }
+    std::string result_of(const std::string& code) { return eval_text(code).str(); }
+};
+
+TEST_F(FunctionsTest, StartValuesTakePart) {
+    struct Case { const char* call; const char* written; };
+    const Case cases[] = {
+        {"&min()", "1e+30"},       {"&max()", "-1e+30"},       {"&sum()", "0"},
+        {"&min(2e30, 3e30)", "1e+30"},                         {"&max(-2e30)", "-1e+30"},
+        {"&min(5, 1e31)", "5"},    {"&max('-3 -7')", "-3"},    {"&sum(-1.5)", "-1.5"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(result_of(c.call), c.written) << c.call;
+}
+
+TEST_F(FunctionsTest, PlainValuesAndExpressions) {
+    struct Case { const char* call; const char* written; };
+    const Case cases[] = {
+        {"&min(4, 2, 9)", "2"},              {"&max(4, 2, 9)", "9"},
+        {"&sum(4, 2, 9)", "15"},             {"&min(' 7  3 ')", "3"},
+        {"&sum('2*3', 4)", "10"},            {"&max('1 2', '3 4')", "4"},
+        // A literal in the call is already a number; a quoted one stays as written.
+        {"&max(3.50, 2)", "3.5"},            {"&max('3.50', 2)", "3.50"},
+        {"&sum(0.1, 0.2)", "0.3"},           {"&sum(1e15, 1e15)", "2000000000000000"},
+        {"&sum(0.5, 0.5, 1e15)", "1000000000000001"},
+        {"&sum(abc, 2)", "2"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(result_of(c.call), c.written) << c.call;
+}
+
+TEST_F(FunctionsTest, VariablesAreResolvedAndReturnedAsWritten) {
+    shared::var_set("x", Value::text("3.50"));
+    shared::var_set("y", Value::integer(8));
+    struct Case { const char* call; const char* written; };
+    const Case cases[] = {
+        {"&min('$x', 4)", "3.50"},
+        {"&min('$main::_g_FdcVars{x}', 9)", "3.50"},
+        {"&max('$x', '$y')", "8"},
+        {"&sum('$x', '$y')", "11.5"},
+        {"&sum('$x $y 1')", "12.5"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(result_of(c.call), c.written) << c.call;
+}
+
+TEST_F(FunctionsTest, ArraysElementsAndRows) {
+    ArrayDeclare(run, "a", "[3]");
+    ArraySet(run, "a[1]", Value::integer(5));
+    ArrayDeclare(run, "b", "[4,9,2]", true);
+    ArrayDeclare(run, "m", "[2][2]");
+    ArraySet(run, "m[0][0]", Value::integer(1));
+    ArraySet(run, "m[0][1]", Value::integer(2));
+    ArraySet(run, "m[1][0]", Value::integer(30));
+    ArraySet(run, "m[1][1]", Value::integer(40));
+    shared::var_set("i", Value::integer(1));
+    struct Case { const char* call; const char* written; };
+    const Case cases[] = {
+        {"&min('$a')", "0"},                     // unset cells count as 0
+        {"&max('$a')", "5"},
+        {"&min('$a[1]', 7)", "5"},
+        {"&max('$b')", "9"},
+        {"&sum('$b', 1)", "16"},
+        {"&sum('$main::_g_FdcVars{b}')", "15"},
+        {"&sum('$m')", "73"},
+        {"&sum('$m[1]')", "70"},
+        {"&min('$m[$i]')", "30"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(result_of(c.call), c.written) << c.call;
+}
+
+TEST_F(FunctionsTest, SeedGivesTheSameSequenceAsPerl) {
+    auto draw_three = [&] {
+        EXPECT_EQ(result_of("&srandom(42)"), "1");
+        return result_of("join ' ', &random(), &random(1, 2), &random()");
+    };
+    std::string first = draw_three();
+    EXPECT_EQ(draw_three(), first);
+    EXPECT_EQ(first, result_of("srand(42); join ' ', map { rand(2147483648.0) } 1 .. 3"));
+    result_of("&srandom(43)");
+    EXPECT_NE(result_of("join ' ', map { &random() } 1 .. 3"), first);
+
+    // The integer part of the seed counts; a missing seed is 0.
+    result_of("&srandom(7.9)");
+    std::string seven = result_of("&random()");
+    result_of("&srandom(7)");
+    EXPECT_EQ(result_of("&random()"), seven);
+    result_of("&srandom()");
+    std::string none = result_of("&random()");
+    result_of("&srandom(0)");
+    EXPECT_EQ(result_of("&random()"), none);
+}
+
+TEST_F(FunctionsTest, RandomIsARealBelowTwoToThe31) {
+    srandom(run, Value::integer(1));
+    bool fraction_seen = false;
+    for (int i = 0; i < 20; ++i) {
+        double r = eval_text("&random()").num();
+        EXPECT_GE(r, 0.0);
+        EXPECT_LT(r, 2147483648.0);
+        if (r != static_cast<double>(static_cast<long long>(r))) fraction_seen = true;
+    }
+    EXPECT_TRUE(fraction_seen);
+}
+
+TEST_F(FunctionsTest, WordCountUpToALine) {
+    load_contents(run, "a b\nc\nd e f");
+    auto count = [&](long long cursor_line, const char* arg) {
+        run.CurrentLine = cursor_line;
+        return wordCount(run, arg).str();
+    };
+    EXPECT_EQ(count(2, "3"), "5");   // the last f has no white space after it
+    EXPECT_EQ(count(2, "2"), "3");
+    EXPECT_EQ(count(2, "(2)"), "3");
+    EXPECT_EQ(count(2, "2.0"), "3");
+    EXPECT_EQ(count(1, "3"), "2");   // on line 1 every count is that of line 1
+    EXPECT_EQ(count(1, ""), "2");
+    EXPECT_EQ(count(3, ""), "3");
+    EXPECT_EQ(count(3, "()"), "3");
+    shared::var_set("n", Value::integer(2));
+    EXPECT_EQ(count(3, "$n"), "3");
+    EXPECT_EQ(count(3, "n"), "3");
+    // No line of the file is the one asked for.
+    EXPECT_FALSE(wordCount(run, "7").defined());
+    EXPECT_FALSE(wordCount(run, "1.5").defined());
+    EXPECT_EQ(shared::error_count(), 0u);
+
+    run.CurrentLine = 2;
+    EXPECT_EQ(result_of("&wordCount('2')"), "3");
+    EXPECT_EQ(result_of("&wordCount()"), "2");
+}
+
+TEST_F(FunctionsTest, WordCountWithoutADigitReports211AndGoesOn) {
+    load_contents(run, "a b\nc\n");
+    shared::var_set("v", Value::text("abc"));
+    EXPECT_FALSE(wordCount(run, "$v").defined());
+    ASSERT_EQ(shared::error_count(), 1u);
+    EXPECT_EQ(shared::error_messages().back(),
+              "Not_An_Integer:\n Argument supplied must be an integer\n"
+              " command = WordCount(abc),\n argument = $v,\n value = abc\n");
+    ASSERT_FALSE(run.ExitStatus.empty());
+    EXPECT_EQ(run.ExitStatus.back(), 211);
+}
+
+}  // namespace
+}  // namespace fdc
