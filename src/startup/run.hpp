@@ -47,10 +47,11 @@ struct Run {
     // Upkeep caches of the working file (kept by workfile/workfile.cpp).
     std::size_t LinesChangedFrom = 0;         // first line index changed since the last rebuild
     std::size_t RebuiltLines = 0;             // FileInMemory size at the last rebuild
-    const void* TableData = nullptr;          // BytesPerLine as last seen: storage, size, last
+    const void* TableData = nullptr;          // BytesPerLine as last seen: storage, size, ends
     std::size_t TableSize = 0;
+    long long TableFirst = 0;
     long long TableLast = 0;
-    bool TableSorted = false;                 // elements known to be non-decreasing
+    int TableSorted = 0;                      // 1 non-decreasing, -1 not, 0 not known
     std::string DelimCachedFor;               // Delim that DelimBytes was made from
     std::bitset<256> DelimBytes;
 

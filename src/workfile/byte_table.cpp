@@ -20,12 +20,14 @@ void note_table(Run& run) {
     const auto& b = run.BytesPerLine;
     run.TableData = b.data();
     run.TableSize = b.size();
+    run.TableFirst = b.empty() ? 0 : b.front();
     run.TableLast = b.empty() ? 0 : b.back();
 }
 
 bool table_as_noted(const Run& run) {
     const auto& b = run.BytesPerLine;
     return run.TableData == b.data() && run.TableSize == b.size() &&
+           run.TableFirst == (b.empty() ? 0 : b.front()) &&
            run.TableLast == (b.empty() ? 0 : b.back());
 }
 
@@ -54,18 +56,27 @@ void rebuild(Run& run, std::size_t count) {
     }
     run.RebuiltLines = run.FileInMemory.size();
     run.LinesChangedFrom = kClean;
-    run.TableSorted = true;
+    run.TableSorted = 1;
     note_table(run);
+}
+
+int sorted_state(const std::vector<long long>& b) {
+    return std::is_sorted(b.begin(), b.end()) ? 1 : -1;
 }
 
 // Confirms that the table is sorted, checking it again when someone else changed it.
 bool table_sorted(Run& run) {
     if (!table_as_noted(run)) {
         run.LinesChangedFrom = 0;  // no longer known to be a rebuild's result
-        run.TableSorted = std::is_sorted(run.BytesPerLine.begin(), run.BytesPerLine.end());
+        run.TableSorted = 0;
         note_table(run);
     }
-    return run.TableSorted;
+    if (run.TableSorted == 0) run.TableSorted = sorted_state(run.BytesPerLine);
+    return run.TableSorted == 1;
+}
+
+void note_change(Run& run, std::size_t first_index) {
+    run.LinesChangedFrom = std::min(run.LinesChangedFrom, first_index);
 }
 
 void store_file_end(Run& run) {
@@ -76,7 +87,8 @@ void store_file_end(Run& run) {
 }  // namespace
 
 void lines_changed(Run& run, std::size_t first_index) {
-    run.LinesChangedFrom = std::min(run.LinesChangedFrom, first_index);
+    note_change(run, first_index);
+    run.TableSorted = 0;  // the table may have been changed too
 }
 
 void computePosition(Run& run) {
@@ -90,7 +102,7 @@ void computePositionNoTemp(Run& run) {
 void byte_table_rebuilt(Run& run) {
     run.RebuiltLines = run.FileInMemory.size();
     run.LinesChangedFrom = kClean;
-    run.TableSorted = true;
+    run.TableSorted = sorted_state(run.BytesPerLine);
     note_table(run);
 }
 
@@ -107,7 +119,7 @@ void RecomputePosition(Run& run, std::string_view change, std::optional<long lon
 void RecomputePosition(Run& run, long long change, std::optional<long long> first_index) {
     const long long first = std::max<long long>(first_index.value_or(run.CurrentLine - 1), 0);
     const bool was_noted = table_as_noted(run);
-    lines_changed(run, static_cast<std::size_t>(first));
+    note_change(run, static_cast<std::size_t>(first));
     if (run.FastMode == 1) return;
 
     auto& b = run.BytesPerLine;
@@ -118,10 +130,11 @@ void RecomputePosition(Run& run, long long change, std::optional<long long> firs
 
     if (!was_noted) {
         run.LinesChangedFrom = 0;
-        run.TableSorted = std::is_sorted(b.begin(), b.end());
-    } else if (run.TableSorted && from < end) {
-        if (from > 0 && b[from - 1] > b[from]) run.TableSorted = false;
-        if (end < b.size() && b[end - 1] > b[end]) run.TableSorted = false;
+        run.TableSorted = 0;
+    } else if (run.TableSorted == 1 && from < end) {
+        // Adding one amount to a run of elements can only break the order at its two ends.
+        if (from > 0 && b[from - 1] > b[from]) run.TableSorted = -1;
+        if (end < b.size() && b[end - 1] > b[end]) run.TableSorted = -1;
     }
     note_table(run);
     store_file_end(run);
@@ -132,11 +145,11 @@ void append_counted_line(Run& run) {
     const bool was_noted = table_as_noted(run);
     auto& b = run.BytesPerLine;
     const auto at = static_cast<std::size_t>(std::max<long long>(run.TotalLines, 0));
-    lines_changed(run, std::min(at, run.FileInMemory.size()));
+    note_change(run, std::min(at, run.FileInMemory.size()));
     run.FileInMemory.push_back("\n");
     if (b.size() <= at) b.resize(at + 1, 0);
     b[at] = (at > 0 ? b[at - 1] : 0) + 1;
-    if (at + 1 < b.size() && b[at] > b[at + 1]) run.TableSorted = false;
+    if (run.TableSorted == 1 && at + 1 < b.size() && b[at] > b[at + 1]) run.TableSorted = -1;
     ++run.TotalLines;
     if (was_noted) note_table(run);
 }

@@ -38,9 +38,10 @@ void RecomputePosition(Run& run, std::string_view change,
 void computePosition(Run& run);
 void computePositionNoTemp(Run& run);
 
-// Code that changes FileInMemory or BytesPerLine outside the functions of this header
-// reports it here, so that the next rebuild starts at that line (0-based index) and the
-// lookup knows whether the table is still sorted. RecomputePosition does this itself.
+// Code that changes FileInMemory, or elements of BytesPerLine, outside the functions of this
+// header reports the first line (0-based index) or element it changed, so that the next
+// rebuild starts there. RecomputePosition does this itself. A table whose storage, size or
+// end elements changed is noticed without a report.
 void lines_changed(Run& run, std::size_t first_index = 0);
 // Code that has just set every element of BytesPerLine to the running totals of the lines
 // reports it here, so that the next rebuild can start from where the lines change next.

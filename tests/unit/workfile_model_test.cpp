@@ -1,0 +1,249 @@
+// Loading, the byte table and its upkeep, position values, the lookup and delimiters.
+#include <random>
+
+#include "embed/eval_guard.hpp"
+#include "workfile_fixture.hpp"
+
+using fdc::CursorPlace;
+using Lines = std::vector<std::string>;
+using Table = std::vector<long long>;
+
+TEST_F(WorkfileTest, LoadTurnsCrLfIntoLfAndKeepsALastLineWithoutNewline) {
+    load("a\r\nbb\n");
+    EXPECT_EQ(run.FileInMemory, (Lines{"a\n", "bb\n"}));
+    EXPECT_EQ(table(), (Table{2, 5}));
+    EXPECT_EQ(var("File_End"), "5");
+    EXPECT_EQ(run.TotalLines, 2);
+
+    load("x\r\ny\rz");  // a lone carriage return stays
+    EXPECT_EQ(run.FileInMemory, (Lines{"x\n", "y\rz"}));
+    EXPECT_EQ(table(), (Table{2, 5}));
+}
+
+TEST_F(WorkfileTest, EmptyFileLoadsAsNoLinesAndRebuildsToZeroInAnInputParse) {
+    load("", 'i');
+    EXPECT_TRUE(run.FileInMemory.empty());
+    EXPECT_TRUE(table().empty());
+    EXPECT_EQ(run.TotalLines, 0);
+    EXPECT_EQ(positions(), (Table{1, 0, 1, 0}));
+    EXPECT_EQ(table(), (Table{0}));
+}
+
+TEST_F(WorkfileTest, TabsExpandOnlyUnderTheSwitch) {
+    load("ab\tc\n\t\tx\n");
+    EXPECT_EQ(run.FileInMemory[0], "ab\tc\n");
+    run.ExpandTabs = 1;
+    load("ab\tc\n\t\tx\n");
+    EXPECT_EQ(run.FileInMemory, (Lines{"ab      c\n", std::string(16, ' ') + "x\n"}));
+    EXPECT_EQ(table(), (Table{10, 28}));
+}
+
+TEST_F(WorkfileTest, TabExpansionMatchesTheInterpretersTabRoutines) {
+    fdc::Value expand = fdc::compile_sub("require Text::Tabs; sub { scalar Text::Tabs::expand($_[0]) }");
+    std::mt19937 random(7);
+    const std::string alphabet = "\t\t\tab \r\xe9\xcc\x81";
+    for (int i = 0; i < 300; ++i) {
+        std::string line;
+        const int length = static_cast<int>(random() % 30);
+        for (int k = 0; k < length; ++k) line += alphabet[random() % alphabet.size()];
+        if (random() % 2) line += "\n";
+        const std::string expected = fdc::call_perl(expand.get(), {fdc::Value::text(line)}).str();
+        ASSERT_EQ(fdc::expand_tabs(line), expected) << "line: " << line;
+    }
+}
+
+TEST_F(WorkfileTest, PositionValuesFollowTheCursor) {
+    struct Case {
+        long long line, column;
+        Table expected;  // Line_Start, Line_End, Current_Position, File_End
+    };
+    load("abc\nde\n");
+    const Case cases[] = {
+        {1, 2, {1, 4, 3, 7}},
+        {2, 0, {5, 7, 5, 7}},
+        {3, 0, {7, 6, 7, 7}},  // after the last line the start is the file size
+        {3, 2, {7, 6, 9, 7}},
+        {0, 0, {1, 4, 1, 7}},
+    };
+    for (const Case& c : cases) {
+        cursor(c.line, c.column);
+        EXPECT_EQ(positions(), c.expected) << "line " << c.line << " column " << c.column;
+    }
+
+    load("abc\n");
+    cursor(2, 3);
+    EXPECT_EQ(positions(), (Table{4, 3, 7, 4}));
+
+    load("ab\ncde\nfghij\n");
+    cursor(3, 4);
+    EXPECT_EQ(positions(), (Table{8, 13, 12, 13}));
+}
+
+TEST_F(WorkfileTest, InputParseWithoutTemplateStartsWithOneEmptyLine) {
+    run.TypeOfParse = "i";
+    EXPECT_EQ(positions(), (Table{1, 0, 1, 0}));
+    run.FileInMemory = {"ab\n", "cd"};
+    fdc::lines_changed(run, 0);
+    cursor(2, 1);
+    // The rebuild goes by the lines, while the line count (still 0) picks element 0.
+    EXPECT_EQ(positions(), (Table{3, 4, 4, 5}));
+    EXPECT_EQ(table(), (Table{3, 5}));
+}
+
+TEST_F(WorkfileTest, ZeroByteLinesAddNothingToTheRunningTotal) {
+    load("ab\ncd\nef\n", 'i');
+    run.FileInMemory[1].clear();
+    fdc::lines_changed(run, 1);
+    fdc::computePosition(run);
+    EXPECT_EQ(table(), (Table{3, 3, 6}));
+}
+
+TEST_F(WorkfileTest, LookupTurnsPositionsIntoCursors) {
+    load("abc\nde\n");
+    struct Case {
+        long long position, line, column;
+    };
+    const Case cases[] = {{1, 1, 0}, {4, 1, 3}, {5, 2, 0}, {7, 2, 2}, {8, 3, 0}, {10, 3, 2}, {0, 1, 0}, {-3, 1, 0}};
+    for (const Case& c : cases) {
+        CursorPlace p = fdc::position_lookup(run, c.position);
+        EXPECT_EQ(p.line, c.line) << c.position;
+        EXPECT_EQ(p.column, c.column) << c.position;
+    }
+}
+
+TEST_F(WorkfileTest, LookupOfATableOutOfOrderTakesTheFirstLineThatReaches) {
+    load("abc\nde\nfg\n");
+    run.BytesPerLine = {4, 0, 10};  // as another edit may leave it, and reports
+    fdc::lines_changed(run, 1);
+    CursorPlace p = fdc::position_lookup(run, 2);
+    EXPECT_EQ(p.line, 1);
+    p = fdc::position_lookup(run, 6);
+    EXPECT_EQ(p.line, 3);
+    EXPECT_EQ(p.column, 5);  // counted from the element before it, 0
+}
+
+TEST_F(WorkfileTest, UpkeepAddsTheChangeFromTheCursorLineOn) {
+    struct Case {
+        const char* name;
+        void (*apply)(fdc::Run&);
+        Table expected;
+    };
+    const Case cases[] = {
+        {"number", [](fdc::Run& r) { fdc::RecomputePosition(r, 3); }, {2, 9, 13}},
+        {"text", [](fdc::Run& r) { fdc::RecomputePosition(r, std::string_view("abc")); }, {2, 9, 13}},
+        {"negative", [](fdc::Run& r) { fdc::RecomputePosition(r, -2); }, {2, 4, 8}},
+        {"text with a digit", [](fdc::Run& r) { fdc::RecomputePosition(r, std::string_view("-4")); }, {2, 2, 6}},
+        {"nothing", [](fdc::Run& r) { fdc::RecomputePosition(r); }, {2, 6, 10}},
+        {"from line 1", [](fdc::Run& r) { fdc::RecomputePosition(r, 1, 0); }, {3, 7, 11}},
+    };
+    for (const Case& c : cases) {
+        load("a\nbbb\nccc\n");
+        cursor(2, 0);
+        run.FileInMemory.push_back("d\n");  // the count is refreshed from the lines
+        c.apply(run);
+        EXPECT_EQ(table(), c.expected) << c.name;
+        EXPECT_EQ(var("File_End"), std::to_string(c.expected.back())) << c.name;
+        EXPECT_EQ(run.TotalLines, 4) << c.name;
+    }
+}
+
+TEST_F(WorkfileTest, FastModeLeavesTheTableAndCountStale) {
+    // Output parse: nothing rebuilds the table, so positions stay as loaded.
+    load("ab\ncd\n");
+    run.FastMode = 1;
+    run.FileInMemory[0] = "abXY\n";
+    fdc::RecomputePosition(run, 2, 0);
+    EXPECT_EQ(table(), (Table{3, 6}));
+    cursor(2, 0);
+    EXPECT_EQ(positions(), (Table{4, 6, 4, 6}));
+
+    // Input parse with a template: the rebuild still runs but covers only the stale count.
+    load("ab\ncd\n", 'i');
+    run.FileInMemory.push_back("ef\n");
+    cursor(2, 0);
+    fdc::RecomputePosition(run, 3);
+    EXPECT_EQ(run.TotalLines, 2);
+    EXPECT_EQ(positions()[3], 6);
+    run.FastMode = 0;
+    fdc::RecomputePosition(run, 0);
+    EXPECT_EQ(positions()[3], 9);
+}
+
+TEST_F(WorkfileTest, PartialRebuildsGiveWhatAFullRebuildGives) {
+    std::mt19937 random(11);
+    run.TypeOfParse = "i";
+    run.TemplateFile = "t";
+    std::string contents;
+    for (int i = 0; i < 200; ++i) contents += std::string(random() % 9, 'x') + "\n";
+    load(contents, 'i');
+    for (int step = 0; step < 500; ++step) {
+        auto& lines = run.FileInMemory;
+        const std::size_t at = random() % (lines.size() + 1);
+        switch (random() % 5) {
+            case 0:  // an edit reported through the upkeep
+                if (at < lines.size()) {
+                    lines[at] += "yy";
+                    cursor(static_cast<long long>(at) + 1, 0);
+                    fdc::RecomputePosition(run, 2);
+                }
+                break;
+            case 1:  // an edit reported directly
+                if (at < lines.size()) {
+                    lines[at].clear();
+                    fdc::lines_changed(run, at);
+                }
+                break;
+            case 2:  // a line inserted, reported
+                lines.insert(lines.begin() + static_cast<long>(at), "new\n");
+                fdc::lines_changed(run, at);
+                break;
+            case 3:  // a line removed at the end without a report
+                if (!lines.empty()) lines.pop_back();
+                break;
+            case 4:  // the table changed by someone else
+                if (!run.BytesPerLine.empty()) run.BytesPerLine[0] += 5;
+                break;
+        }
+        if (random() % 3 == 0) run.TotalLines = static_cast<long long>(lines.size());
+        fdc::computePosition(run);
+        Table expected;
+        long long sum = 0;
+        const auto count = static_cast<std::size_t>(std::max<long long>(run.TotalLines, 1));
+        for (std::size_t i = 0; i < count; ++i) {
+            sum += i < lines.size() ? static_cast<long long>(lines[i].size()) : 0;
+            expected.push_back(sum);
+        }
+        ASSERT_EQ(table(), expected) << "step " << step;
+        const long long p = static_cast<long long>(random() % (static_cast<unsigned>(sum) + 3));
+        const auto first = std::find_if(expected.begin(), expected.end(), [&](long long e) { return e >= p; });
+        ASSERT_EQ(fdc::position_lookup(run, p).line,
+                  first == expected.end() ? run.TotalLines + 1 : (first - expected.begin()) + 1);
+    }
+}
+
+TEST_F(WorkfileTest, DelimiterSetsAreEscapedForACharacterClass) {
+    struct Case {
+        const char* text;
+        const char* set;
+    };
+    const Case cases[] = {
+        {",:", " \t\n\r\x0c\\,\\:"},
+        {"", " \t\n\r\x0c"},
+        {"   \t ", " \t\n\r\x0c"},
+        {"ab", " \t\n\r\x0c" "ab"},
+        {" \",\"", " \t\n\r\x0c\\\"\\,\\\""},  // with the blank after the keyword the quotes stay
+        {"\",\"", " \t\n\r\x0c\\,"},
+        {"a-]_", " \t\n\r\x0c" "a\\-\\]_"},
+    };
+    for (const Case& c : cases) {
+        fdc::Delimiter(run, c.text);
+        EXPECT_EQ(run.Delim, c.set) << c.text;
+    }
+    fdc::Delimiter(run, ",\\");
+    EXPECT_TRUE(fdc::is_delimiter(run, ','));
+    EXPECT_TRUE(fdc::is_delimiter(run, '\\'));
+    EXPECT_TRUE(fdc::is_delimiter(run, '\n'));
+    EXPECT_FALSE(fdc::is_delimiter(run, 'a'));
+    fdc::Delimiter(run, "");
+    EXPECT_FALSE(fdc::is_delimiter(run, ','));
+}
