@@ -4,6 +4,7 @@
 #include "edit/edit_operations.hpp"
 #include "functions/functions.hpp"
 #include "variables/variable_ops.hpp"
+#include "workfile/workfile_ops.hpp"
 #include "variables/arrays_ops.hpp"
 #include "results/name_value_ops.hpp"
 #include "search/search_operations.hpp"
@@ -23,6 +24,15 @@ const OperationEntry table[] = {
     {"Provide", op_Provide},
     {"Require", op_Require},
     // workfile
+    {"Delimiter", op_Delimiter},
+    {"movetoWord", op_movetoWord},
+    {"movetoLine", op_movetoLine},
+    {"movetoColumn", op_movetoColumn},
+    {"movetoAbsolute", op_movetoAbsolute},
+    {"movetoFileStart", op_movetoFileStart},
+    {"movetoFileEnd", op_movetoFileEnd},
+    {"movetoLineStart", op_movetoLineStart},
+    {"movetoLineEnd", op_movetoLineEnd},
     // dispatch
     // search
     {"Find", op_Find},
