@@ -43,7 +43,7 @@ void resolve_item(Run& run, const Value& item, std::vector<Value>& out) {
     static const Pattern comma(",");
     std::string text = item.str();
     if (!names_variable.test(text)) {
-        out.push_back(EvalCheck(run, text));
+        out.push_back(EvalCheck(run, item));
         return;
     }
     std::string name = table_form.replace_first(

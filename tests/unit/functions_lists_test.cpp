@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "embed/errors.hpp"
 #include "embed/eval_guard.hpp"
 #include "embed/shared_vars.hpp"
 #include "functions/functions.hpp"
@@ -66,6 +67,21 @@ TEST_F(FunctionsTest, VariablesAreResolvedAndReturnedAsWritten) {
         {"&sum('$x $y 1')", "12.5"},
     };
     for (const Case& c : cases) EXPECT_EQ(result_of(c.call), c.written) << c.call;
+}
+
+TEST_F(FunctionsTest, UnknownVariableIsReportedBySVGet) {
+    run.NoReturn = 0;
+    EXPECT_EQ(result_of("&sum('$nosuch', 4)"), "4");
+    EXPECT_EQ(SVGetText(run, "Undefined_Variable"), "130");
+
+    run.NoReturn = 1;
+    try {
+        eval_text("&max('$nosuch', 4)");
+        FAIL() << "the run goes on";
+    } catch (const RunEnd& e) {
+        EXPECT_EQ(e.status, 130);
+    }
+    EXPECT_EQ(shared::error_messages().back(), "Undefined_Variable: $nosuch\n");
 }
 
 TEST_F(FunctionsTest, ArraysElementsAndRows) {
