@@ -119,7 +119,8 @@ Text query(Run& run, const RewrittenAssignment& a, bool execute, const Match& m)
     }
     static const Pattern read_back(R"(&SVGet\('(.*)'\))");
     q = read_back.replace_all(q, [](const Match& r) { return "$" + g(r, 1); });
-    if (q.empty() || q.back() != ')') q += ")";
+    // Restores the ")" that the pattern leaves out of a call argument; a bare name gets none.
+    if (q.find('(') != std::string::npos && q.back() != ')') q += ")";
     return with_report(run, "&SVSet ('" + a.target + "'," + "&QueryFunction('" + q + "'));",
                        report_text(a, "&SVGet ('" + a.target + "')"));
 }

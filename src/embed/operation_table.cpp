@@ -1,6 +1,7 @@
 // The one registration table: every operation that evaluated Perl text can call, by name.
 // Each subsystem adds its rows in its own section.
 #include "embed/operations.hpp"
+#include "dispatch/dispatch_operations.hpp"
 #include "edit/edit_operations.hpp"
 #include "functions/functions.hpp"
 #include "variables/variable_ops.hpp"
@@ -34,6 +35,7 @@ const OperationEntry table[] = {
     {"movetoLineStart", op_movetoLineStart},
     {"movetoLineEnd", op_movetoLineEnd},
     // dispatch
+    {"EvalCheck", op_EvalCheck},
     // search
     {"Find", op_Find},
     {"QueryFunction", op_QueryFunction},

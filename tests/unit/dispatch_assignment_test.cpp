@@ -1,0 +1,172 @@
+// The assignment translator: texts of every storage class in translate mode, values stored in
+// execute mode, the reserved-name refusal, and data that must never run as code.
+#include <filesystem>
+
+#include "dispatch/assignment.hpp"
+#include "dispatch_fixture.hpp"
+#include "variables/arrays.hpp"
+
+namespace fdc::dispatch_test {
+namespace {
+
+class DispatchAssignmentTest : public DispatchTest {
+protected:
+    std::string translate(std::string_view left, std::string_view right) {
+        return FoundAssignment(run, left, right, false).value_or("<none>");
+    }
+    std::string store(std::string_view left, std::string_view right) {
+        FoundAssignment(run, left, right, true);
+        return shared::var_get(left).str();
+    }
+};
+
+TEST_F(DispatchAssignmentTest, TranslateTextOfEachClass) {
+    shared::var_set("i", Value::integer(2));
+    struct Case {
+        const char* left;
+        const char* right;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"x", "5", "&SVSet ('$x', 5);"},
+        {" $x ", " 5 ", "&SVSet ('$x', 5);"},
+        {"x", "\"\"", "&SVSet ('$x', '');"},
+        {"x", "\"  \"", "&SVSet ('$x', '');"},
+        {"b", "1e5", "&SVSet ('$b', 1e5);"},
+        {"x", "abc", "&SVSet ('$x', abc);"},
+        {"x", "\"recall\"", "&SVSet ('$x', \"recall\");"},
+        {"x", "\"a\" . \"b\"", "&SVSet ('$x', 'a' . 'b');"},
+        {"x", "$a . \"b\"", "&SVSet ('$x', &SVGet('a') . 'b');"},
+        {"x", "WordCount(3)", "&SVSet ('$x',&wordCount('3'));"},
+        {"x", "QueryWords()", "&SVSet ('$x',&QueryFunction('QueryWords'));"},
+        {"x", "QueryBlank($y)", "&SVSet ('$x',&QueryFunction('QueryBlank($y)'));"},
+        {"a[1]", "$x + 1", "&ArraySet ('a[1]', scalar(&SVGet('x') + 1));"},
+        {"x", "$a + 1", "&SVSet('x', &SVGet('a') + 1, 0, 1);"},
+        {"x", "2 * 3", "&SVSet('x', &EvalCheck('2 * 3'),0,1);"},
+        {"x", "'a' x 3", "&SVSet('x', &EvalCheck('\\'a\\' x 3'),0,1);"},
+        {"x", "2 * max(1 2 3)", "&SVSet('x', &EvalCheck('2 * &max(1,2,3)'),0,1);"},
+        {"x", "max($a $b)", "&SVSet('x', &EvalCheck('&max(\\'$a\\',\\'$b\\')'),0,1);"},
+        {"x", "sqrt(4) + round( 2.5 )", "&SVSet('x', &EvalCheck('sqrt(4) + &round(2.5)'),0,1);"},
+        {"x", "atan2(1 2)", "&SVSet('x', &EvalCheck('atan2(1,2)'),0,1);"},
+        {"y", "call f(2)", "&SVSet('y', &EvalCheck('&f(2)'),0,1);"},
+        {"y", "call &f(2)", "&SVSet('y', &EvalCheck('&f(2)'),0,1);"},
+        {"x", "$Current_Position + 1", "&SVSet('x', \n&SVGet('Current_Position') + 1, 0, 1);"},
+        {"x", "a[$i] + 1", "&SVSet('x', &ArrayGet('a[$i]') + 1, 0, 1);"},
+        {"x", "a[$j][2] + 1", "&SVSet('x', &ArrayGet('a[&SVGet(\"j\")][2]') + 1, 0, 1);"},
+        {"x", "$_g_TimeIt_", "&SVSet('x', &SVGet('_g_TimeIt_'), 0, 1);"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(translate(c.left, c.right), c.text) << c.left << " = " << c.right;
+    }
+}
+
+TEST_F(DispatchAssignmentTest, TranslateAddsChangeReportsInDebugMode) {
+    run.DebugMode = 1;
+    EXPECT_EQ(translate("x", "5"), "&SVSet ('$x', 5);&ShowDebugData('x 5');");
+    EXPECT_EQ(translate("x", "\"\""), "&SVSet ('$x', '');&ShowDebugData('x \"\"');");
+    EXPECT_EQ(translate("x", "2 * 3"),
+              "&SVSet('x', &EvalCheck('2 * 3'),0,1);&ShowDebugData('x '.&SVGet('x'));");
+    EXPECT_EQ(translate("m", "[1, 2]"), "&ShowDebugData('m '.&ArrayDebug('m'));");
+}
+
+TEST_F(DispatchAssignmentTest, ArrayInitialiserActsWhileTranslating) {
+    EXPECT_EQ(translate("m", "[1, 2, 3]"), "");
+    EXPECT_TRUE(run.ArrayIndex.count("m"));
+}
+
+TEST_F(DispatchAssignmentTest, ExecuteStoresEachClass) {
+    shared::var_set("abc", Value::integer(7));
+    EXPECT_EQ(store("b", "1e5"), "1e5");
+    EXPECT_EQ(store("x", "abc"), "abc");
+    EXPECT_EQ(store("x", "$abc"), "7");
+    EXPECT_EQ(store("x", "\" \""), "");
+    EXPECT_EQ(store("x", "\"a b\""), "a b");
+    EXPECT_EQ(store("x", "5-3"), "2");
+    EXPECT_EQ(store("x", "2 * max(1 2 3)"), "6");
+    EXPECT_EQ(store("x", "1 + remainder(7, 3)"), "2");
+    EXPECT_EQ(store("x", "$abc + max(1, 2)"), "9");
+    EXPECT_EQ(store("x", "\"a\" . \"b\""), "ab");
+    // Only the concatenation operator goes: decimal points and quoted dots stay.
+    EXPECT_EQ(store("x", "1.5 . \"a\""), "1.5a");
+    EXPECT_EQ(store("x", "\"a . b\" . \"c\""), "a . bc");
+    EXPECT_EQ(store("x", "$abc . \"b\""), "7b");
+    EXPECT_EQ(store("x", "\"recall\""), "recall");
+    FoundAssignment(run, "m", "[1, 2, 3]", true);
+    EXPECT_EQ(store("x", "m[1] * 10"), "20");
+    FoundAssignment(run, "m[2]", "$abc + 1", true);
+    EXPECT_EQ(ArrayGet(run, "m[2]").str(), "8");
+}
+
+TEST_F(DispatchAssignmentTest, IncrementAndDecrementAtTopLevel) {
+    WhichCommand(run, "n++");
+    WhichCommand(run, "n++");
+    EXPECT_EQ(shared::var_get("n").str(), "2");
+    WhichCommand(run, "$n--");
+    EXPECT_EQ(shared::var_get("n").str(), "1");
+}
+
+TEST_F(DispatchAssignmentTest, MissingVariableWithoutStops) {
+    run.NoReturn = 0;
+    EXPECT_EQ(store("x", "$undefined + 1"), "1");
+    EXPECT_EQ(shared::var_get("Undefined_Variable").str(), "130");
+    shared::var_set("a", Value::integer(3));
+    EXPECT_EQ(store("x", "max($undefined, $a)"), "3");
+    EXPECT_EQ(store("x", "max($a, $undefined)"), "3");
+}
+
+TEST_F(DispatchAssignmentTest, MissingVariableWithStopsEndsTheRun) {
+    EXPECT_EQ(end_status([&] { store("x", "$undefined + 1"); }), 130);
+    EXPECT_EQ(last_message(), "Undefined_Variable: $undefined\n");
+}
+
+TEST_F(DispatchAssignmentTest, ReservedNames) {
+    run.FdcFile = "t.fdc";
+    EXPECT_EQ(end_status([&] { translate("pi", " 3 "); }), 197);
+    EXPECT_EQ(last_message(),
+              "Reserved_Variable:\n FDC file contains non-modifable reserved variable\n file=t.fdc,\n"
+              " line=3\n variable=pi\n");
+    run.Ending = false;
+    EXPECT_EQ(store("Match_Fail", "0"), "0");
+}
+
+TEST_F(DispatchAssignmentTest, MathFix) {
+    EXPECT_EQ(mathFixAssignment(" sum( 1 , \"2\" ,3 ) "), "&sum(1,2,3)");
+    EXPECT_EQ(mathFixAssignment("max($a b)"), "&max($a,b)");
+    EXPECT_EQ(mathFixAssignment("atanh(0.5)"), "&atanh(0.5)");
+    EXPECT_EQ(mathFixAssignment("1 + log10( \"100\" )"), "1 + &log10(100)");
+    EXPECT_EQ(mathFixAssignment("sin(1) + 2"), "sin(1) + 2");
+}
+
+// Values that come from files hold text, never code: nothing they say is run.
+TEST_F(DispatchAssignmentTest, DataFromFilesStaysData) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / "fdc_dispatch_data";
+    fs::create_directories(dir);
+    const fs::path old = fs::current_path();
+    fs::current_path(dir);
+    fs::remove("pwned");
+    const std::string code = "system('touch pwned')";
+    shared::var_set("v", Value::text(code));
+    FoundAssignment(run, "a", "[1, 2]", true);
+    ArraySet(run, "a[0]", Value::text(code));
+    ArraySet(run, "a[1]", Value::text("2*3"));
+
+    EXPECT_EQ(store("x", "a[0]"), code);
+    EXPECT_EQ(store("x", "a[1] . \"!\""), "2*3!");
+    EXPECT_EQ(store("x", "$v"), code);
+    run.NoReturn = 0;
+    store("x", "max($v, 2)");
+    store("x", "sum($v)");
+    // The same right sides translated and run as a block would run them.
+    eval_text(translate("a[1]", "$v . 1"));
+    eval_text(translate("a[1]", "$v"));
+    EXPECT_EQ(ArrayGet(run, "a[1]").str(), code);
+    eval_text(translate("x", "a[0]"));
+
+    EXPECT_FALSE(fs::exists("pwned"));
+    fs::current_path(old);
+    fs::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace fdc::dispatch_test

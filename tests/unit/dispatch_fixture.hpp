@@ -1,0 +1,113 @@
+// Shared set-up of the dispatcher tests: a fresh run with built-ins and reserved names, no
+// result files written at the end of a run, and stand-ins for the operations called by name.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "dispatch/dispatcher.hpp"
+#include "embed/errors.hpp"
+#include "embed/eval_guard.hpp"
+#include "embed/operations.hpp"
+#include "embed/shared_vars.hpp"
+#include "results/status.hpp"
+#include "startup/reserved_names.hpp"
+#include "startup/run.hpp"
+#include "variables/variables.hpp"
+
+namespace fdc::dispatch_test {
+
+// Every call of a stand-in: "Name(arg1|arg2...)".
+inline std::vector<std::string>& calls() {
+    static std::vector<std::string> recorded;
+    return recorded;
+}
+
+inline const char* const kStandIns[] = {
+    "Delimiter",  "movetoWord",    "movetoLine",    "movetoColumn",    "movetoFileStart", "movetoFileEnd",
+    "movetoLineStart", "movetoLineEnd", "movetoAbsolute", "writeFormat", "writeString", "writeNumber",
+    "writeKeyword", "writeVariable", "Remember", "Find", "ReplaceWord", "Replace", "Provide", "Require",
+    "Read", "ReturnCalled", "ReturnSet", "QueryFunction", "Format", "Delete", "wordCount",
+};
+
+template <std::size_t N>
+Value stand_in(Run&, Args& args) {
+    std::string call = std::string(kStandIns[N]) + "(";
+    for (std::size_t i = 0; i < args.size(); ++i) call += (i ? "|" : "") + args[i].str();
+    calls().push_back(call + ")");
+    return Value::text("7");
+}
+
+template <std::size_t... I>
+std::vector<OperationEntry> stand_in_table(std::index_sequence<I...>) {
+    return {OperationEntry{kStandIns[I], stand_in<I>}...};
+}
+
+inline std::span<const OperationEntry> stand_ins() {
+    static const std::vector<OperationEntry> table =
+        stand_in_table(std::make_index_sequence<std::size(kStandIns)>());
+    return table;
+}
+
+class DispatchTest : public ::testing::Test {
+protected:
+    fdc::Run run;
+    ResultWriters saved_writers;
+
+    void SetUp() override {
+        set_current_run(&run);
+        shared::vars_clear();
+        shared::errors_clear();
+        run.TypeOfParse = "";
+        SVInit(run);
+        build_reserved_names(run);
+        saved_writers = result_writers();
+        result_writers() = ResultWriters{};
+    }
+    void TearDown() override {
+        if (standing_in) {
+            // Put the system's own operations back, and drop the names it does not register.
+            register_operations();
+            for (const char* name : kStandIns) {
+                bool registered = false;
+                for (const OperationEntry& e : operation_table()) registered = registered || std::string_view(e.name) == name;
+                if (!registered) eval_text(std::string("delete $main::{") + name + "}; 1");
+            }
+            calls().clear();
+        }
+        result_writers() = saved_writers;
+        set_current_run(nullptr);
+    }
+
+    // Operations called by name record their arguments instead of acting.
+    void use_stand_ins() {
+        register_operations(stand_ins());
+        calls().clear();
+        standing_in = true;
+    }
+
+    std::string text(std::string_view line) { return WhichCommandText(run, line); }
+
+    // The exit status when `f` ends the run, -1 when it returns.
+    int end_status(const std::function<void()>& f) {
+        try {
+            f();
+        } catch (const RunEnd& e) {
+            return e.status;
+        }
+        return -1;
+    }
+
+    std::string last_message() {
+        auto all = shared::error_messages();
+        return all.empty() ? "" : all.back();
+    }
+
+private:
+    bool standing_in = false;
+};
+
+}  // namespace fdc::dispatch_test

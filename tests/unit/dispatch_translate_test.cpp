@@ -1,0 +1,157 @@
+// Translate mode of the dispatcher: the exact Perl text of every command form, the order in
+// which the forms are tried, and the forms that act while a block is translated.
+#include "dispatch/dispatcher.hpp"
+#include "dispatch_fixture.hpp"
+#include "variables/arrays.hpp"
+
+namespace fdc::dispatch_test {
+namespace {
+
+using DispatchTranslateTest = DispatchTest;
+
+TEST_F(DispatchTranslateTest, TextOfEachForm) {
+    run.InputFile = "out.txt";
+    run.SubStack = {"buff"};
+    struct Case {
+        const char* line;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"", ""},
+        {"   # a comment", ""},
+        {"delimiter ,;", "&Delimiter(' ,;');"},
+        {"x = 5", "&SVSet ('$x', 5);\n"},
+        {"call srand(7)", "srand(7);"},
+        {"call srandom 7", "srandom(7);"},
+        {"call f(1, $n)", "&f(1, $main::_g_FdcVars{n});"},
+        {"srand( 5 )", "&EvalCheck('srand(5 )');"},
+        {"srandom(5)", "&EvalCheck('&srandom(5)');"},
+        {"stop", "&Output(0);"},
+        {"moveto word 3", "&movetoWord('3');"},
+        {"moveto line $n", "&movetoLine('$n');"},
+        {"moveto column 4", "&movetoColumn('4');"},
+        {"moveto $File_Start", "&movetoFileStart;"},
+        {"moveto $File_End", "&movetoFileEnd;"},
+        {"moveto $Line_Start", "&movetoLineStart;"},
+        {"moveto $Line_End + 1", "&movetoLineEnd;"},
+        {"moveto 17", "&movetoAbsolute('17');"},
+        {"write 1.5e3", "$_g_Insert_ = 1; &writeNumber('1.5e3','');"},
+        {"write 12 from 3 to 5", "$_g_Insert_ = 1; &writeNumber('12','from 3 to 5');"},
+        {"write \"abc\" overwrite", "$_g_Insert_ = 0; &writeString('abc', '');"},
+        {"write $x as \"%5.2f\" at 3", "$_g_Insert_ = 1; &writeFormat('$x', '%5.2f', 'at 3');"},
+        {"write $v as $f", "$_g_Insert_ = 1; &writeFormat('$v', '$f', '');"},
+        {"write $Space", "&writeKeyword('Space');"},
+        {"write Tab", "&writeKeyword('Tab');"},
+        {"write $Newline", "&writeKeyword('Newline');"},
+        {"write SingleQuote", "&writeKeyword('SingleQuote');"},
+        {"write $DoubleQuote", "&writeKeyword('DoubleQuote');"},
+        {"write $a[1] at 3", "$_g_Insert_ = 1; &writeVariable('a[1]', 'at 3');"},
+        {"write $total", "$_g_Insert_ = 1; &writeVariable('total', '');"},
+        {"remember pos extra words", "&Remember('pos');"},
+        {"find abc", "&Find(' abc');"},
+        {"find $v backward", "&Find('$v backward');"},
+        {"find \"it's\" ignore", "&Find('\"it\\'s\" ignore');"},
+        {"find -1.5e3 2", "&Find('-1.5e3 2');"},
+        {"replace word with $v as \"%3d\" all", "&ReplaceWord('$v','%3d', 'all');"},
+        {"replace word with 12", "&ReplaceWord('12','', '');"},
+        {"replace word with \"x y\" backward", "&ReplaceWord('\"x y\"','', 'backward');"},
+        {"replace \"a\" with \"b\" as $f all", "&Replace('\"a\"', '\"b\"', '$f', 'all');"},
+        {"replace $x with 3.5", "&Replace('$x', '3.5', '', '');"},
+        // The options are the rest of the line after the match, leading blank included.
+        {"replace 1e3 with $y backward", "&Replace('1e3', '$y', '', ' backward');"},
+        {"provide x", "&Provide('x');"},
+        {"require y", "&Require('y');"},
+        {"read x", "&Read('x');"},
+        {"return $Match_Fail", "&ReturnCalled();&ReturnSet('$Match_Fail');"},
+        {"x QueryBlank()", "&QueryFunction('QueryBlank');"},
+        {"y = format(\"%5.2f\", $x)",
+         "&SVSet('y', &Format('\"%5.2f\", $x'));&ShowDebugData('y '.&SVGet('y'));"},
+        {"y = format('%d , $x')", "&SVSet('y', &Format('%d , $x'));&ShowDebugData('y '.&SVGet('y'));"},
+        {"delete line 3", "&Delete('line 3');"},
+        {"n++",
+         "&SVSet ('$main::_g_FdcVars{n}',&EvalCheck('$main::_g_FdcVars{n} + 1'),0,1);"
+         "&ShowDebugData('n '.&SVGet('n'));"},
+        {"$n--",
+         "&SVSet ('$main::_g_FdcVars{n}',&EvalCheck('$main::_g_FdcVars{n} - 1'),0,1);"
+         "&ShowDebugData('n '.&SVGet('n'));"},
+        {"print 'hi'", "print 'hi';\n"},
+        {"print 'hi'\n", "print 'hi';\n"},
+        {"print 'hi';\n", "print 'hi';\n"},
+        {"foo {", "foo {"},
+        {"bar }", "bar }"},
+        {"} else {\n", "} else {\n"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(text(c.line), c.text) << c.line;
+    }
+    EXPECT_EQ(run.SyntaxIsValid, 1);
+}
+
+TEST_F(DispatchTranslateTest, FirstFormThatMatchesDecides) {
+    struct Case {
+        const char* line;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"delimiter = ;", "&Delimiter(' = ;');"},         // 3 before the assignment
+        {"n = m++", "&SVSet('n', &EvalCheck('m++'),0,1);\n"},  // assignment before ++
+        {"delete a++", "&Delete('a++');"},                // delete before ++
+        {"remember x++", "&Remember('x++');"},           // remember before ++
+        {"provide QueryBlank()", "&Provide('QueryBlank()');"},  // provide before the query
+        {"find 5 stop", "&Find('5 stop');"},
+        // Not a call: "call" stands inside the search text.
+        {"find \"call me\"", "&Find('\"call me\" ');"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(text(c.line), c.text) << c.line;
+    }
+}
+
+TEST_F(DispatchTranslateTest, WriteModeFollowsOptionWordsOutsideQuotes) {
+    run.TemplateFile = "t.txt";
+    EXPECT_EQ(text("write \"insert here\""), "$_g_Insert_ = 0; &writeString('insert here', '');");
+    EXPECT_EQ(shared::var_get("_g_Insert_").str(), "0");
+    EXPECT_EQ(text("write \"x\" insert"), "$_g_Insert_ = 1; &writeString('x', '');");
+    EXPECT_EQ(shared::var_get("_g_Insert_").str(), "1");
+    run.TemplateFile.reset();
+    run.InputFile = "0";  // not a true file name: overwrite is not taken
+    EXPECT_EQ(text("write 5 overwrite"), "$_g_Insert_ = 1; &writeNumber('5','');");
+    run.InputFile = "in.txt";
+    EXPECT_EQ(text("write \"keep overwrite inside\""),
+              "$_g_Insert_ = 1; &writeString('keep overwrite inside', '');");
+}
+
+TEST_F(DispatchTranslateTest, UnrecognisedFormsClearTheSyntaxFlag) {
+    EXPECT_EQ(text("write ~~"), "");
+    EXPECT_EQ(run.SyntaxIsValid, 0);
+}
+
+TEST_F(DispatchTranslateTest, FormsThatActWhileTranslating) {
+    EXPECT_EQ(text("m [3]"), "");
+    EXPECT_TRUE(run.ArrayIndex.count("m"));
+    EXPECT_EQ(text("preferences noreturn"), "");
+    EXPECT_EQ(run.NoReturn, 0);
+}
+
+TEST_F(DispatchTranslateTest, DollarAssignmentEndsTheRunAtOnce) {
+    EXPECT_EQ(end_status([&] { text("  $x = 5  "); }), 198);
+    EXPECT_EQ(last_message(), "Syntax_Error: \n$x = 5\n");
+}
+
+TEST_F(DispatchTranslateTest, CallOfAnUndefinedSubroutine) {
+    EXPECT_EQ(end_status([&] { text("call f(2)"); }), 215);
+    EXPECT_EQ(last_message(), ReturnSet(run, 215, "f"));
+    // A name contained in a defined subroutine's name is accepted.
+    run.Ending = false;
+    run.SubStack = {"buff"};
+    EXPECT_EQ(text("call f(2)"), "&f(2);");
+}
+
+TEST_F(DispatchTranslateTest, ReplaceIsRefusedInAnOutputParse) {
+    run.TypeOfParse = "o";
+    EXPECT_EQ(end_status([&] { text("replace \"a\" with \"b\""); }), 198);
+    EXPECT_EQ(last_message(), "Syntax_Error: \nReplace command can only be used with input parsing\n");
+}
+
+}  // namespace
+}  // namespace fdc::dispatch_test
