@@ -1,4 +1,5 @@
 // Loading, the byte table and its upkeep, position values, the lookup and delimiters.
+#include <cstdio>
 #include <random>
 
 #include "embed/eval_guard.hpp"
@@ -246,4 +247,22 @@ TEST_F(WorkfileTest, DelimiterSetsAreEscapedForACharacterClass) {
     EXPECT_FALSE(fdc::is_delimiter(run, 'a'));
     fdc::Delimiter(run, "");
     EXPECT_FALSE(fdc::is_delimiter(run, ','));
+}
+
+TEST_F(WorkfileTest, CopyFileReadsBytesAndAMissingFileEndsTheRun) {
+    const std::string path = ::testing::TempDir() + "workfile_copy.txt";
+    {
+        std::FILE* f = std::fopen(path.c_str(), "wb");
+        std::fputs("one\r\ntwo\tx", f);
+        std::fclose(f);
+    }
+    run.ExpandTabs = 1;
+    fdc::CopyFile(run, path, std::string("input.txt"));
+    EXPECT_EQ(run.FileInMemory, (Lines{"one\n", "two     x"}));
+    EXPECT_EQ(var("File_End"), "13");
+    std::remove(path.c_str());
+
+    EXPECT_THROW(fdc::CopyFile(run, path), fdc::RunEnd);
+    EXPECT_EQ(messages().back(), "Open_File_Error: Error occurred opening\n file = " + path + "\n");
+    EXPECT_EQ(run.FileInMemory, (Lines{"one\n", "two     x"}));  // left as it was
 }
