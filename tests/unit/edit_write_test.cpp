@@ -20,19 +20,20 @@ TEST_F(WriteTest, TemplateCursorWritesInsertAndOverwrite) {
         bool insert;
         const char* data;
         const char* result;
+        long long column_after;
     };
     const Case cases[] = {
-        {"abcdef\n", 2, false, "XY", "abXYef\n"},
-        {"abcdef\n", 2, true, "XY", "abXYcdef\n"},
-        {"abc\n", 2, false, "WXYZ", "abWXYZ\n"},    // over the "\n", which comes back
-        {"abc\n", 6, false, "Z", "abc   Z\n"},      // blanks fill the gap
-        {"abc\n", 4, true, "Z", "abcZ\n"},          // after the "\n": before it
-        {"ab", 2, true, "X", "abX\n"},              // a last line without "\n" gains one
-        {"ab", 1, false, "X", "aX\n"},
-        {"abc\n", 0, false, "\\\"q", "\"qc\n"},     // an escaped double quote
-        {"abc\n", 0, false, "$DoubleQuote", "\"bc\n"},
-        {"abc\n", 0, false, "$SingleQuote", "'bc\n"},
-        {"abc\n", 0, false, "a$DoubleQuote", "a$DoubleQuote\n"},
+        {"abcdef\n", 2, false, "XY", "abXYef\n", 4},
+        {"abcdef\n", 2, true, "XY", "abXYcdef\n", 4},
+        {"abc\n", 2, false, "WXYZ", "abWXYZ\n", 6},     // over the "\n", which comes back
+        {"abc\n", 6, false, "Z", "abc   Z\n", 7},       // blanks fill the gap
+        {"abc\n", 4, true, "Z", "abcZ\n", 5},           // after the "\n": before it
+        {"ab", 2, true, "X", "abX\n", 3},                // a last line without "\n" gains one
+        {"ab", 1, false, "X", "aX\n", 2},
+        {"abc\n", 0, false, "\\\"q", "\"qc\n", 2},      // an escaped double quote
+        {"abc\n", 0, false, "$DoubleQuote", "\"bc\n", 1},
+        {"abc\n", 0, false, "$SingleQuote", "'bc\n", 1},
+        {"abc\n", 0, false, "a$DoubleQuote", "a$DoubleQuote\n", 13},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.file) + " / " + c.data);
@@ -42,9 +43,7 @@ TEST_F(WriteTest, TemplateCursorWritesInsertAndOverwrite) {
         mode(c.insert);
         writeString(run, c.data, "");
         EXPECT_EQ(file(), c.result);
-        EXPECT_EQ(run.BytesFromMargin, c.column + static_cast<long long>(std::string(c.data).size()) -
-                                           (std::string(c.data).starts_with("$") ? 11 : 0) -
-                                           (std::string(c.data).starts_with("\\") ? 1 : 0));
+        EXPECT_EQ(run.BytesFromMargin, c.column_after);
         EXPECT_EQ(file_end(), static_cast<long long>(std::string(c.result).size()));
     }
 }
