@@ -15,28 +15,17 @@
 #include "startup/run.hpp"
 #include "variables/arrays.hpp"
 #include "variables/variables.hpp"
+#include "workfile/workfile.hpp"
 
 namespace fdc {
 namespace {
 
 constexpr std::size_t kTabStop = 8;
 
-std::string expand_line(std::string_view line) {
-    std::string out;
-    for (char c : line) {
-        if (c == '\t') {
-            out.append(kTabStop - out.size() % kTabStop, ' ');
-        } else {
-            out += c;
-        }
-    }
-    return out;
-}
-
 // One line without its line end: every full 8-column chunk ending in two or more blanks
 // gets a tab in their place; the last, partial chunk stays.
 std::string unexpand_line(std::string_view raw) {
-    std::string line = expand_line(raw);
+    std::string line = expand_tabs(raw);
     std::string out;
     std::size_t full = line.size() / kTabStop * kTabStop;
     for (std::size_t at = 0; at < full; at += kTabStop) {
