@@ -1,15 +1,92 @@
-// The main program (placeholder until the start-up sequence lands).
+// The main program: initial state, the command line, loading the data of the run, and the
+// run itself, once on the console or pass after pass under a client.
 #include "startup/main_program.hpp"
 
+#include <cerrno>
+#include <string>
+#include <vector>
+
+#include "dispatch/dispatcher.hpp"
 #include "embed/errors.hpp"
+#include "embed/eval_guard.hpp"
 #include "embed/perl_io.hpp"
+#include "embed/shared_vars.hpp"
+#include "results/name_value.hpp"
+#include "results/status.hpp"
+#include "startup/options.hpp"
+#include "startup/reserved_names.hpp"
 #include "startup/run.hpp"
+#include "variables/variables.hpp"
+#include "workfile/workfile.hpp"
 
 namespace fdc {
+namespace {
 
-void main_program(Run&) {
-    io::print_stderr("fdcparse: not built yet\n");
-    throw RunEnd{199};
+constexpr long kLastClientPass = 10000;
+
+// The arguments exactly as the interpreter holds them in @ARGV.
+std::vector<std::string> command_line_arguments() {
+    std::vector<std::string> args;
+    for (const Value& v : eval_text_list("@ARGV")) args.push_back(v.str());
+    return args;
+}
+
+void initialise(Run& run) {
+    errno = 0;
+    shared::vars_clear();
+    shared::errors_clear();
+    run.WarningsEnabled = eval_text("$^W").truthy();
+    build_reserved_names(run);
+    install_result_writers();
+}
+
+void load_data(Run& run) {
+    if (run.TypeOfParse == "i") {
+        readNV(run);
+        return;
+    }
+    CopyFile(run, *run.InputFile);
+    if (!run.NameValueFile_2.empty()) readNV(run, run.NameValueFile_2);
+    if (run.TotalLines == 0) {
+        record_message(ReturnSet(run, 201, *run.InputFile));
+        Output(run, kEndForced);
+    }
+}
+
+void run_lines(Run& run) {
+    Conditional(run);
+    Output(run, kEndNormal);
+}
+
+// Each pass ends with an error (the "reset stack" unwinding of a debug-mode end) that is
+// dropped; an exit ends the process.
+void client_run_loop(Run& run) {
+    for (long pass = 0; pass <= kLastClientPass; ++pass) {
+        try {
+            run_lines(run);
+        } catch (const RunEnd&) {
+            throw;
+        } catch (...) {
+        }
+        run.DebugNext = 1;
+    }
+}
+
+}  // namespace
+
+void main_program(Run& run) {
+    initialise(run);
+    std::vector<std::string> args = command_line_arguments();
+    SVInit(run);
+    io::set_stderr_unbuffered();
+    read_command_line(run, args);
+    if (run.ServerPort) BadArgs(run, 198, "-server: the client link is not available in this build");
+    load_data(run);
+    if (run.ClientConnected) {
+        client_run_loop(run);
+    } else {
+        run_lines(run);
+    }
 }
 
 }  // namespace fdc

@@ -1,0 +1,239 @@
+// FDC preprocessing: comments, `preferences` lines, the fmod rewrite, the split at ";",
+// the search-success block and the automatic noreturn switch.
+#include "startup/fdc_preparation.hpp"
+
+#include <cstdlib>
+#include <optional>
+
+#include "embed/pattern.hpp"
+#include "embed/shared_vars.hpp"
+#include "results/status.hpp"
+#include "startup/line_text.hpp"
+#include "startup/preferences.hpp"
+#include "startup/run.hpp"
+
+namespace fdc {
+namespace {
+
+bool contains(std::string_view text, std::string_view part) {
+    return text.find(part) != std::string_view::npos;
+}
+
+std::string replace_elseif(std::string_view text) {
+    static const Pattern elseif("elseif");
+    return elseif.replace_all(text, [](const Match&) { return std::string("elsif"); });
+}
+
+std::string without_open_brace(std::string_view text) {
+    static const Pattern final_brace(R"(\s*\{\s*$)");
+    return final_brace.replace_first(text, [](const Match&) { return std::string(); });
+}
+
+// The warning is not shown when TELMAR_PREFERENCES is set to a false value ("" or "0").
+bool warning_wanted() {
+    const char* value = std::getenv("TELMAR_PREFERENCES");
+    if (!value) return true;
+    std::string_view v(value);
+    return !(v.empty() || v == "0");
+}
+
+class Preparation {
+public:
+    Preparation(Run& run, bool customCheck) : run_(run), customCheck_(customCheck) {}
+
+    void take(std::string line) {
+        if (is_blank_or_comment(line) || in_comment_block(line)) return;
+        if (take_preferences(line)) return;
+        line = rewrite_fmod(line);
+        line = drop_trailing_comment(line);
+        note_status_reference(line);
+        if (should_split(line)) {
+            split(line);
+            return;
+        }
+        line = open_search_success_block(line);
+        finish(line);
+    }
+
+    std::vector<std::string> result() {
+        if (reference_found_ && !preferences_found_) run_.NoReturn = 0;
+        if (lines_.empty()) {
+            record_message(ReturnSet(run_, 208, run_.FdcFile.value_or("")));
+            Output(run_, kEndNormal);
+        }
+        return std::move(lines_);
+    }
+
+private:
+    static bool is_blank_or_comment(const std::string& line) {
+        static const Pattern blank(R"(^\s*$)");
+        static const Pattern comment(R"(^\s*#)");
+        return blank.test(line) || comment.test(line);
+    }
+
+    // "#!" opens a block of comment lines, "!#" closes it; both lines belong to the block.
+    bool in_comment_block(const std::string& line) {
+        static const Pattern opens(R"(\#!)");
+        static const Pattern closes(R"(!\#)");
+        if (!opens.test(line) && !comment_block_) return false;
+        comment_block_ = true;
+        if (closes.test(line)) comment_block_ = false;
+        return true;
+    }
+
+    // Runs before the trailing-comment rule, so a comment behind the words counts as words.
+    bool take_preferences(const std::string& line) {
+        static const Pattern preferences(R"(^\s*preferences\s*(.*)$)");
+        Match m = preferences.match(line);
+        if (!m) return false;
+        preferences_found_ = true;
+        Preferences(run_, m.group(1));
+        return true;
+    }
+
+    // x = fmod(a b) becomes x  = fmod(a,b); whatever follows the ")" stays.
+    static std::string rewrite_fmod(const std::string& line) {
+        static const Pattern fmod(R"((.+)=\s*\s*fmod\(\s*(\S+) (\S+)\s*\))");
+        static const Pattern blank(R"(^\s*$)");
+        Match m = fmod.match(line);
+        if (!m) return line;
+        std::string rest = line.substr(m.end());
+        std::string out = std::string(m.group(1)) + " = fmod(" + std::string(m.group(2)) + "," +
+                          std::string(m.group(3)) + ")";
+        if (blank.test(rest)) out += ";";
+        return out + rest;
+    }
+
+    static std::string drop_trailing_comment(const std::string& line) {
+        static const Pattern quoted_hash(R"(".*\#.*")");
+        static const Pattern comment(R"(\s*\#.*$)");
+        if (!contains(line, "#") || quoted_hash.test(line)) return line;
+        return comment.replace_first(line, [](const Match&) { return std::string(); });
+    }
+
+    void note_status_reference(const std::string& line) {
+        static const Pattern references[] = {
+            Pattern(R"(\$(End_of_File))"),      Pattern(R"(\$(Match_Fail))"),
+            Pattern(R"(\$(Undefined_Variable))"), Pattern(R"(\$(Format_Mismatch))"),
+            Pattern(R"(\$(Invalid_Position))"), Pattern(R"(\$(File_End))"),
+            Pattern(R"((QueryEndOfFile))"),
+        };
+        for (const Pattern& reference : references) {
+            Match m = reference.match(line);
+            if (!m) continue;
+            if (!preferences_found_ && !reference_found_ && warning_wanted()) {
+                shared::error_push(noreturn_warning(m.group(1)));
+            }
+            reference_found_ = true;
+            return;
+        }
+    }
+
+    bool should_split(const std::string& line) const {
+        static const Pattern custom_head(R"(^\s*custom\s*\{)");
+        static const Pattern quoted_semicolon(R"(".*;.*")");
+        static const Pattern for_head(R"(^\s*for\s+\(.*\))");
+        return contains(line, ";") && !custom_head.test(line) && !customCheck_ &&
+               !quoted_semicolon.test(line) && !for_head.test(line);
+    }
+
+    void split(const std::string& line) {
+        static const Pattern semicolon(";");
+        static const Pattern white_only(R"(^\s+$)");
+        static const Pattern search_command("(find|replace)");
+        static const Pattern ends_in_brace(R"(\{\s*$)");
+        static const Pattern block_head(R"(^if|for|while|elseif\s*\()");
+        static const Pattern statement_after_brace(R"(\s*\)\s*\{\s*(.+)\s*$)");
+        static const Pattern brace_on(R"({.*)");
+        for (const std::string& field : perl_split(semicolon, line)) {
+            if (white_only.test(field)) continue;
+            std::string part = trim_both(field);
+            std::optional<std::string> follow;
+            if (search_command.test(part) && ends_in_brace.test(part)) {
+                part = without_open_brace(part);
+                follow = std::string(kSearchSuccessBlock.substr(0, kSearchSuccessBlock.size() - 1));
+            } else if (block_head.test(part)) {
+                // A block head with a statement behind its "{": the statement gets a line.
+                if (Match m = statement_after_brace.match(part)) {
+                    follow = std::string(m.group(1));
+                    part = brace_on.replace_first(part, [](const Match&) { return std::string("{"); });
+                }
+            }
+            append(replace_elseif(part));
+            if (follow) append(*follow);
+        }
+    }
+
+    // A search command that opens a block: the line without its "{", then the success block.
+    std::string open_search_success_block(const std::string& line) {
+        static const Pattern search_head(R"(^\s*(find|replace))");
+        static const Pattern ends_in_brace(R"(\{\s*$)");
+        if (!search_head.test(line) || !ends_in_brace.test(line)) return line;
+        append(without_open_brace(trim_left(line)));
+        return std::string(kSearchSuccessBlock);
+    }
+
+    // "sub" lines keep their trailing white space.
+    void finish(std::string line) {
+        static const Pattern blank(R"(^\s*$)");
+        if (!line.starts_with("sub")) line = trim_left(line);
+        if (!line.starts_with("sub")) line = trim_right(line);
+        line = replace_elseif(line);
+        if (line.ends_with('\n')) line.pop_back();
+        if (blank.test(line)) return;
+        append(line);
+    }
+
+    // Every line that the run will walk passes here, so a `write` command is caught also
+    // after a ";" and a word that merely holds "write" is not.
+    void append(const std::string& line) {
+        static const Pattern write_command(R"(^\s*write\b)");
+        if (run_.TypeOfParse == "o" && run_.NameValueFile_2.empty() && write_command.test(line)) {
+            record_message(ReturnSet(run_, 198, "Write command can only be used with input parsing\n"));
+            Output(run_, kEndNormal);
+        }
+        lines_.push_back(line + "\n");
+    }
+
+    Run& run_;
+    bool customCheck_;
+    bool comment_block_ = false;
+    bool preferences_found_ = false;
+    bool reference_found_ = false;
+    std::vector<std::string> lines_;
+};
+
+}  // namespace
+
+std::vector<std::string> FormatFDC(Run& run, bool customCheck) {
+    Preparation preparation(run, customCheck);
+    for (const std::string& line : run.FdcFileContents) preparation.take(line);
+    return preparation.result();
+}
+
+std::string noreturn_warning(std::string_view name) {
+    const std::string n(name);
+    return "WARNING: Automatically setting (preferences noreturn) because your\n"
+           "file parsing actions refer to (" + n + ").\n"
+           "\n"
+           "For backward compatibility with earlier versions of Kestrava,\n"
+           "(preferences noreturn) allows file parsing to continue when certain\n"
+           "exceptional conditions occur, but the recommended behavior is to\n"
+           "terminate file parsing when these exceptions occur. The latter\n"
+           "promotes better performance by eliminating the need for explicit error\n"
+           "handling in your file parsing actions.\n"
+           "\n"
+           "If you do not want your file parsing actions to execute an automatic\n"
+           "return when (" + n + ") or an error is encountered, you should add the\n"
+           "following command to your actions before referring to (" + n + "):\n"
+           "\n"
+           "preferences noreturn\n"
+           "\n"
+           "Alternatively, if you want to immediately terminate file parsing when\n"
+           "(" + n + ") or an error is encountered, you should add the following\n"
+           "command to your actions before referring to (" + n + "):\n"
+           "\n"
+           "preferences\n";
+}
+
+}  // namespace fdc

@@ -1,0 +1,163 @@
+// The command line: the option table in its fixed order, the two positional files and the
+// checks after the options.
+#include "startup/options.hpp"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string_view>
+
+#include "embed/pattern.hpp"
+#include "results/status.hpp"
+#include "startup/fdc_file.hpp"
+#include "startup/preferences.hpp"
+#include "startup/run.hpp"
+#include "workfile/workfile.hpp"
+
+namespace fdc {
+namespace {
+
+using Handler = void (*)(Run& run, const std::string& value);
+
+// One row: the argument either contains `contains` or matches `pattern`.
+struct OptionRow {
+    const char* contains;
+    const char* pattern;
+    bool takes_value;
+    Handler apply;
+};
+
+void set_parse_type(Run& run, const char* type) {
+    if (!run.TypeOfParse.empty()) BadArgs(run, 206);
+    run.TypeOfParse = type;
+}
+
+[[noreturn]] void not_available(Run& run, std::string_view what) {
+    BadArgs(run, 198, std::string(what) + " is not available in this build");
+}
+
+double now_seconds() {
+    using namespace std::chrono;
+    return duration<double>(system_clock::now().time_since_epoch()).count();
+}
+
+// The first matching row wins, so "-notes" is taken by -n and "-tabsfile" by -tabs.
+// -server and -custom match only as the whole argument: a file named "my-custom.fdc" is
+// no option.
+const OptionRow option_rows[] = {
+    {nullptr, R"(^\s*-server\s*$)", true, [](Run& run, const std::string& port) { run.ServerPort = port; }},
+    {nullptr, R"(^\s*-custom\s*$)", false,
+     [](Run& run, const std::string&) { not_available(run, "-custom: the custom check"); }},
+    {"-benchmark", nullptr, false, [](Run& run, const std::string&) { run.StartBenchmark = now_seconds(); }},
+    {"-positiondata", nullptr, false, [](Run& run, const std::string&) { run.PositionData = 1; }},
+    {nullptr, R"(^\s*\-d.*\s*$)", false,
+     [](Run& run, const std::string&) { not_available(run, "-d: the debugger"); }},
+    {nullptr, R"(^\s*\-fastmode\s*$)", false, [](Run& run, const std::string&) { run.FastMode = 1; }},
+    {nullptr, R"(^\s*\-wc\s*$)", false, [](Run&, const std::string&) {}},
+    {nullptr, R"(^\s*\-s.*\s*$)", false, [](Run& run, const std::string&) { run.SyntaxSwitch = 1; }},
+    {nullptr, R"(^\s*\-i\s*$)", false, [](Run& run, const std::string&) { set_parse_type(run, "i"); }},
+    {nullptr, R"(^\s*\-o\s*$)", false, [](Run& run, const std::string&) { set_parse_type(run, "o"); }},
+    {nullptr, R"(^\s*\-io\s*$)", true,
+     [](Run& run, const std::string& file) {
+         run.NameValueFile_2 = file;
+         if (run.TypeOfParse == "o") CheckFile(run, file);
+     }},
+    {nullptr, R"(^\s*\-tabs.*$)", false, [](Run& run, const std::string&) { run.ExpandTabs = 1; }},
+    {nullptr, R"(^\s*\-noreturn.*$)", false, [](Run& run, const std::string&) { run.NoReturn = 0; }},
+    {nullptr, R"(^\s*\-t.*\s*$)", true,
+     [](Run& run, const std::string& file) {
+         run.TemplateFile = file;
+         CheckFile(run, file);
+     }},
+    {nullptr, R"(^\s*\-n.*\s*$)", true,
+     [](Run& run, const std::string& file) {
+         // Checked before the name is taken, so the end of the run never writes its status
+         // over the -io file.
+         if (!run.NameValueFile_2.empty() && file == run.NameValueFile_2) {
+             BadArgs(run, 195, "Bi-Directional parse requires two different NameValue filenames.");
+         }
+         run.NameValueFile = file;
+         if (run.TypeOfParse == "i") CheckFile(run, file);
+     }},
+};
+
+const OptionRow* matching_row(std::string_view argument) {
+    static const auto patterns = [] {
+        std::vector<std::unique_ptr<Pattern>> compiled;
+        for (const OptionRow& row : option_rows) {
+            compiled.push_back(row.pattern ? std::make_unique<Pattern>(row.pattern) : nullptr);
+        }
+        return compiled;
+    }();
+    for (std::size_t i = 0; i < std::size(option_rows); ++i) {
+        const OptionRow& row = option_rows[i];
+        bool hit = row.contains ? argument.find(row.contains) != std::string_view::npos
+                                : patterns[i]->test(argument);
+        if (hit) return &row;
+    }
+    return nullptr;
+}
+
+bool same_file(const struct stat& a, const std::optional<std::string>& name) {
+    struct stat b {};
+    return name && !name->empty() && ::stat(name->c_str(), &b) == 0 && a.st_dev == b.st_dev &&
+           a.st_ino == b.st_ino;
+}
+
+// The input file is deleted at start-up: it must not be one of the files the run reads.
+void guard_input_file(Run& run) {
+    struct stat st {};
+    if (::stat(run.InputFile->c_str(), &st) != 0) return;
+    if (same_file(st, run.FdcFile) || same_file(st, run.NameValueFile) ||
+        same_file(st, run.NameValueFile_2) || same_file(st, run.TemplateFile)) {
+        BadArgs(run, 195,
+                "Input parse requires an input file different from the FDC, NameValue and template files.");
+    }
+}
+
+void take_input_file(Run& run, const std::string& argument) {
+    run.InputFile = argument;
+    if (run.TemplateFile && run.TypeOfParse == "i") {
+        guard_input_file(run);
+        CopyFile(run, *run.TemplateFile, run.InputFile);
+        ::unlink(argument.c_str());
+    } else if (!run.TemplateFile && run.TypeOfParse == "o") {
+        CheckFile(run, argument);
+    } else if (!run.TemplateFile && run.TypeOfParse == "i") {
+        guard_input_file(run);
+        ::unlink(argument.c_str());
+    }
+}
+
+}  // namespace
+
+void read_command_line(Run& run, const std::vector<std::string>& args) {
+    const std::size_t count = args.size();
+    if ((count < 5 || count > 18) && !(count > 0 && args[0] == "-custom")) BadArgs(run, 199);
+
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::string& argument = args[i];
+        if (const OptionRow* row = matching_row(argument)) {
+            std::string value;
+            if (row->takes_value) {
+                if (i + 1 >= count) BadArgs(run, 199);
+                value = args[++i];
+            }
+            row->apply(run, value);
+        } else if (i + 2 == count) {
+            load_fdc_file(run, argument);
+        } else if (i + 1 == count) {
+            take_input_file(run, argument);
+        } else {
+            BadArgs(run, 202, argument);
+        }
+    }
+
+    if (run.TypeOfParse.empty() || !run.NameValueFile || !run.FdcFile || !run.InputFile) BadArgs(run, 199);
+    if (run.TemplateFile && run.TypeOfParse == "o") BadArgs(run, 203);
+}
+
+}  // namespace fdc
