@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "embed/pattern.hpp"
+#include "embed/perl_io.hpp"
 #include "embed/shared_vars.hpp"
 #include "results/status.hpp"
 #include "startup/line_text.hpp"
@@ -37,6 +38,16 @@ bool warning_wanted() {
     return !(v.empty() || v == "0");
 }
 
+// The lines as the interpreter writes an array into a string: one blank between them.
+std::string joined(const std::vector<std::string>& lines) {
+    std::string out;
+    for (std::size_t i = 0; i < lines.size(); ++i) out += (i ? " " : "") + lines[i];
+    return out;
+}
+
+// Without a client, a trace line goes to standard output.
+void trace_line(const std::string& text) { io::print_stdout(text + "\n"); }
+
 class Preparation {
 public:
     Preparation(Run& run, bool customCheck) : run_(run), customCheck_(customCheck) {}
@@ -61,6 +72,7 @@ public:
             record_message(ReturnSet(run_, 208, run_.FdcFile.value_or("")));
             Output(run_, kEndNormal);
         }
+        if (std::getenv("ORV_QZ_SOCKET_MSGS")) trace_line("QEL: FormatFDC new=" + joined(lines_));
         return std::move(lines_);
     }
 
