@@ -1,0 +1,97 @@
+// The replace command: resolves the search text and the replacement, reads the options and
+// hands the work to the forward, backward, all or multi-line form.
+#include <algorithm>
+#include <string>
+
+#include "embed/pattern.hpp"
+#include "replace/formatting.hpp"
+#include "replace/replace.hpp"
+#include "results/status.hpp"
+#include "startup/run.hpp"
+#include "variables/variables.hpp"
+#include "replace/replace_support.hpp"
+
+namespace fdc {
+
+namespace {
+
+// An escaped quote stands for the quote itself.
+std::string unescape_quotes(std::string text) {
+    static const Pattern escaped(R"(\\(["']))");
+    return escaped.replace_all(text, [](const Match& m) { return std::string(m.group(1)); });
+}
+
+// Removes the first `word` from `options`; true when it was there.
+bool take_option(std::string& options, std::string_view word) {
+    const std::size_t at = options.find(word);
+    if (at == std::string::npos) return false;
+    options.erase(at, word.size());
+    return true;
+}
+
+// A search text that no form can match: empty, newlines only, or an empty first line.
+bool unusable(std::string_view search) {
+    if (search.empty()) return true;
+    if (search.find('\n') == std::string_view::npos) return false;
+    return search.front() == '\n';
+}
+
+}  // namespace
+
+void Replace(Run& run, std::string_view replaceThis, std::string_view replaceWithThat,
+             std::string_view replaceFormat, std::string_view options) {
+    const std::string search = unescape_quotes(SVGet(run, replaceThis).str());
+    const auto search_newlines = std::count(search.begin(), search.end(), '\n');
+    const std::string replacement =
+        ReplaceFormat(run, search, replaceWithThat, replaceFormat, options);
+    const auto replacement_newlines = std::count(replacement.begin(), replacement.end(), '\n');
+
+    std::string rest(options);
+    const bool ignore = take_option(rest, "ignore");
+    const bool backward = take_option(rest, "backward");
+
+    static const Pattern range(R"(\s*occurrence\s+([^\.]+)\s*\.\.\s*(.+)\s*)");
+    static const Pattern single(R"(\s*occurrence\s+(.+)\s*$)");
+    std::string occurrences = "1";
+    bool all = false;
+    if (Match m = range.match(rest)) {
+        const Value a = SVGet(run, m.group(1));
+        const Value b = SVGet(run, m.group(2));
+        if (a.num() > b.num()) {
+            ReturnFatal(run, kStopAlways, 198,
+                        "Replace range error (end=" + b.str() + ", start=" + a.str() + ")\n");
+            return;
+        }
+        occurrences = a.str() + " " + b.str();
+    } else if (Match s = single.match(rest)) {
+        const std::string token(s.group(1));
+        if (token.find("all") != std::string::npos) {
+            all = true;
+            occurrences = token;
+        } else {
+            occurrences = SVGet(run, token).str();
+        }
+    }
+
+    int result = 0;
+    if (unusable(search)) {
+        result = 0;
+    } else if (all) {
+        result = ReplaceAll(run, search, replacement, ignore, backward);
+    } else if (search_newlines > 0 || replacement_newlines > 0) {
+        result = backward ? MultipleLinesBack(run, search, replacement, occurrences, ignore,
+                                              static_cast<long long>(search_newlines))
+                          : MultipleLinesForward(run, search, replacement, occurrences, ignore,
+                                                 static_cast<long long>(search_newlines));
+    } else {
+        result = backward ? ReplaceBackward(run, search, replacement, occurrences, ignore)
+                          : ReplaceForward(run, search, replacement, occurrences, ignore);
+    }
+    if (result == 0) {
+        ReturnFatal(run, kStopIfNoReturn, 131, occurrences, search);
+    } else {
+        clear_match_fail(run);
+    }
+}
+
+}  // namespace fdc

@@ -1,0 +1,192 @@
+// The single-line replace forms: the next occurrences after the cursor, the previous ones,
+// and every occurrence of the file.
+#include <string>
+
+#include "replace/replace.hpp"
+#include "replace/replace_support.hpp"
+#include "startup/run.hpp"
+#include "workfile/workfile.hpp"
+
+namespace fdc {
+
+namespace {
+
+// Stores an examined line back: it must end with a newline; other code learns it changed.
+void store_examined(Run& run, long long line, std::string text) {
+    end_with_newline(text);
+    std::string& slot = run.FileInMemory[static_cast<std::size_t>(line - 1)];
+    if (slot != text) {
+        slot = std::move(text);
+        lines_changed(run, static_cast<std::size_t>(line - 1));
+    }
+}
+
+}  // namespace
+
+int ReplaceForward(Run& run, std::string_view string, std::string_view replaceWith,
+                   std::string_view replaceNum, bool ignore) {
+    Occurrences occ = parse_occurrences(replaceNum);
+    if (!line_in_array(run, run.CurrentLine) || string.empty()) return 0;
+
+    const long long d = static_cast<long long>(replaceWith.size()) -
+                        static_cast<long long>(string.size());
+    const long long total = static_cast<long long>(run.FileInMemory.size());
+    const long long first_line = run.CurrentLine;
+    bool replaced = false;
+    for (long long line = first_line; line <= total; ++line) {
+        const std::string text = run.FileInMemory[static_cast<std::size_t>(line - 1)];
+        if (text.empty()) continue;  // a hole
+        std::size_t pos = 0;
+        if (line == first_line)
+            pos = std::min<std::size_t>(static_cast<std::size_t>(run.BytesFromMargin), text.size());
+        std::string out = text.substr(0, pos);
+        bool reached_zero = false;
+        for (std::size_t at; (at = find_literal(text, string, pos, ignore)) != std::string::npos;) {
+            out.append(text, pos, at - pos);
+            pos = at + string.size();
+            if (occ.pass_over > 0) {
+                --occ.pass_over;
+                out.append(text, at, string.size());
+                continue;
+            }
+            out.append(replaceWith);
+            run.CurrentLine = line;
+            run.BytesFromMargin = static_cast<long long>(out.size());
+            report_columns(run, run.BytesFromMargin - static_cast<long long>(replaceWith.size()),
+                           run.BytesFromMargin - 1, d);
+            RecomputePosition(run, d);
+            replaced = true;
+            occ.count -= 1;
+            if (occ.count == 0) {
+                reached_zero = true;
+                break;
+            }
+        }
+        out.append(text, pos, std::string::npos);
+        store_examined(run, line, std::move(out));
+        if (reached_zero || occ.count <= 0) break;
+    }
+    return replaced ? 1 : 0;
+}
+
+int ReplaceBackward(Run& run, std::string_view string, std::string_view replaceWith,
+                    std::string_view replaceNum, bool ignore) {
+    Occurrences occ = parse_occurrences(replaceNum);
+    if (string.empty()) return 0;
+
+    long long line = run.CurrentLine;
+    std::string examined;
+    std::string aside;
+    if (line_in_array(run, line)) {
+        const std::string& text = run.FileInMemory[static_cast<std::size_t>(line - 1)];
+        const std::size_t col =
+            std::min<std::size_t>(static_cast<std::size_t>(std::max(run.BytesFromMargin, 0LL)),
+                                  text.size());
+        examined = text.substr(0, col);
+        aside = text.substr(col);
+    } else {
+        if (line <= 1) return 0;
+        line = std::min<long long>(line - 1, static_cast<long long>(run.FileInMemory.size()));
+        examined = run.FileInMemory[static_cast<std::size_t>(line - 1)];
+    }
+
+    const long long d = static_cast<long long>(replaceWith.size()) -
+                        static_cast<long long>(string.size());
+    const std::string needle = reversed(string);
+    const std::string inserted = reversed(replaceWith);
+    bool replaced = false;
+    while (true) {
+        const bool hole = examined.empty() && aside.empty();
+        if (!hole) {
+            const std::string text = reversed(examined);
+            std::string out;
+            std::size_t pos = 0;
+            bool reached_zero = false;
+            for (std::size_t at; (at = find_literal(text, needle, pos, ignore)) != std::string::npos;) {
+                out.append(text, pos, at - pos);
+                pos = at + needle.size();
+                if (occ.pass_over > 0) {
+                    --occ.pass_over;
+                    out.append(text, at, needle.size());
+                    continue;
+                }
+                out.append(inserted);
+                // Left of the inserted text lies the part not yet searched.
+                const long long first_col = static_cast<long long>(text.size() - pos);
+                run.CurrentLine = line;
+                run.BytesFromMargin = first_col + static_cast<long long>(replaceWith.size());
+                RecomputePosition(run, d);
+                report_columns(run, first_col, run.BytesFromMargin - 1, d);
+                replaced = true;
+                occ.count -= 1;
+                if (occ.count == 0) {
+                    reached_zero = true;
+                    break;
+                }
+            }
+            out.append(text, pos, std::string::npos);
+            store_examined(run, line, reversed(out) + aside);
+            if (reached_zero || occ.count <= 0) break;
+        }
+        if (--line < 1) break;
+        examined = run.FileInMemory[static_cast<std::size_t>(line - 1)];
+        aside.clear();
+    }
+    return replaced ? 1 : 0;
+}
+
+int ReplaceAll(Run& run, std::string_view find, std::string_view replace, bool ignoreSwitch,
+               bool backward) {
+    const long long start_line = run.CurrentLine;
+    const long long start_col = run.BytesFromMargin;
+    const long long d = static_cast<long long>(replace.size()) - static_cast<long long>(find.size());
+    long long first_line = 0;
+    long long first_col = 0;
+    std::size_t first_index = std::string::npos;
+    std::size_t last_index = 0;
+    auto& lines = run.FileInMemory;
+    for (std::size_t i = 0; i < lines.size() && !find.empty(); ++i) {
+        const std::string& text = lines[i];
+        std::size_t at = find_literal(text, find, 0, ignoreSwitch);
+        if (at == std::string::npos) continue;
+        std::string out;
+        std::size_t pos = 0;
+        for (; at != std::string::npos; at = find_literal(text, find, pos, ignoreSwitch)) {
+            out.append(text, pos, at - pos);
+            out.append(replace);
+            pos = at + find.size();
+            run.CurrentLine = static_cast<long long>(i) + 1;
+            run.BytesFromMargin = static_cast<long long>(out.size());
+            const long long inserted_at = run.BytesFromMargin - static_cast<long long>(replace.size());
+            report_columns(run, inserted_at, run.BytesFromMargin - 1, d);
+            if (first_index == std::string::npos) {
+                first_line = run.CurrentLine;
+                first_col = inserted_at;
+            }
+        }
+        out.append(text, pos, std::string::npos);
+        lines[i] = std::move(out);
+        lines_changed(run, i);
+        if (first_index == std::string::npos) first_index = i;
+        last_index = i;
+    }
+
+    if (first_index == std::string::npos) {
+        run.CurrentLine = start_line;
+        run.BytesFromMargin = start_col;
+        store_file_end(run);
+        return 0;
+    }
+    if (backward) {
+        run.CurrentLine = first_line;
+        run.BytesFromMargin = first_col;
+    }
+    // New lines inside one element, or a newline replaced away, make lines whole again.
+    if (!make_lines_whole(run, first_index, last_index)) {
+        if (d != 0) rebuild_all_lines(run, first_index);
+        store_file_end(run);
+    }
+    return 1;
+}
+
+}  // namespace fdc

@@ -1,0 +1,172 @@
+// Literal matching, the occurrence argument, holes, change reports and byte-table rebuilds
+// shared by the replace forms.
+#include "replace/replace_support.hpp"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "debugger/change_report.hpp"
+#include "embed/pattern.hpp"
+#include "embed/value.hpp"
+#include "startup/run.hpp"
+#include "variables/variables.hpp"
+#include "workfile/workfile.hpp"
+
+namespace fdc {
+
+namespace {
+
+char fold(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool equal_at(std::string_view text, std::size_t at, std::string_view needle) {
+    for (std::size_t k = 0; k < needle.size(); ++k)
+        if (fold(text[at + k]) != fold(needle[k])) return false;
+    return true;
+}
+
+}  // namespace
+
+std::size_t find_literal(std::string_view text, std::string_view needle, std::size_t from,
+                         bool ignore) {
+    if (needle.empty() || from > text.size() || needle.size() > text.size() - from)
+        return std::string_view::npos;
+    if (!ignore) return text.find(needle, from);
+    const char first = fold(needle[0]);
+    const std::size_t last_start = text.size() - needle.size();
+    for (std::size_t i = from; i <= last_start; ++i) {
+        if (fold(text[i]) == first && equal_at(text, i, needle)) return i;
+    }
+    return std::string_view::npos;
+}
+
+std::string reversed(std::string_view text) { return std::string(text.rbegin(), text.rend()); }
+
+Occurrences parse_occurrences(std::string_view replaceNum) {
+    static const Pattern range(R"((\d+)\s+(\d+))");
+    Occurrences o;
+    if (Match m = range.match(replaceNum)) {
+        const double a = std::strtod(std::string(m.group(1)).c_str(), nullptr);
+        const double b = std::strtod(std::string(m.group(2)).c_str(), nullptr);
+        o.count = b - a + 1;
+        o.pass_over = a > 1 ? static_cast<long long>(std::min(a - 1, 1e15)) : 0;
+    } else {
+        o.count = Value::text(replaceNum).num();
+    }
+    return o;
+}
+
+std::vector<std::string> split_lines(std::string_view text) {
+    std::vector<std::string> pieces;
+    std::size_t start = 0;
+    while (true) {
+        std::size_t nl = text.find('\n', start);
+        if (nl == std::string_view::npos) {
+            pieces.emplace_back(text.substr(start));
+            break;
+        }
+        pieces.emplace_back(text.substr(start, nl - start));
+        start = nl + 1;
+    }
+    while (!pieces.empty() && pieces.back().empty()) pieces.pop_back();
+    return pieces;
+}
+
+bool line_in_array(const Run& run, long long line) {
+    return line >= 1 && static_cast<std::size_t>(line) <= run.FileInMemory.size();
+}
+
+bool line_holds_text(const Run& run, long long line) {
+    return line_in_array(run, line) && !run.FileInMemory[static_cast<std::size_t>(line - 1)].empty();
+}
+
+void end_with_newline(std::string& line) {
+    if (line.empty() || line.back() != '\n') line.push_back('\n');
+}
+
+void report_columns(Run& run, long long start, long long end, long long added) {
+    ShowDebugData(run, std::nullopt, std::to_string(start), std::to_string(end),
+                  std::to_string(added));
+}
+
+void report_range(Run& run, const std::string& start, const std::string& end,
+                  const std::string& added) {
+    if (added.empty())
+        ShowDebugData(run, std::nullopt, start, end);
+    else
+        ShowDebugData(run, std::nullopt, start, end, added);
+}
+
+void store_file_end(Run& run) {
+    const auto& b = run.BytesPerLine;
+    SVSet(run, "File_End", b.empty() ? Value() : Value::integer(b.back()));
+}
+
+void rebuild_all_lines(Run& run, std::size_t first) {
+    lines_changed(run, first);
+    computePositionNoTemp(run);
+    store_file_end(run);
+}
+
+void clear_match_fail(Run& run) { SVSet(run, "Match_Fail", Value::integer(0)); }
+
+bool make_lines_whole(Run& run, std::size_t first, std::size_t last) {
+    auto& lines = run.FileInMemory;
+    if (lines.empty() || first >= lines.size()) return false;
+    last = std::min(last, lines.size() - 1);
+    bool broken = false;
+    for (std::size_t i = first; i <= last && !broken; ++i) {
+        const std::string& s = lines[i];
+        const std::size_t nl = s.find('\n');
+        broken = (nl != std::string::npos && nl + 1 < s.size()) ||
+                 (!s.empty() && s.back() != '\n' && i + 1 < lines.size());
+    }
+    if (!broken) return false;
+
+    // The cursor as an offset into the text of the lines taken apart.
+    const std::size_t cursor_index = static_cast<std::size_t>(std::max(run.CurrentLine - 1, 0LL));
+    long long cursor_offset = -1;
+    long long offset = 0;
+
+    std::vector<std::string> whole;
+    std::string carry;
+    std::size_t i = first;
+    while (i <= last || (!carry.empty() && i < lines.size())) {
+        if (i == cursor_index) cursor_offset = offset + run.BytesFromMargin;
+        const std::string& s = lines[i++];
+        offset += static_cast<long long>(s.size());
+        if (s.empty() && carry.empty()) {
+            whole.emplace_back();
+            continue;
+        }
+        carry += s;
+        std::size_t start = 0;
+        for (std::size_t nl; (nl = carry.find('\n', start)) != std::string::npos; start = nl + 1)
+            whole.push_back(carry.substr(start, nl + 1 - start));
+        carry.erase(0, start);
+    }
+    if (!carry.empty()) whole.push_back(carry);
+
+    const std::size_t taken = i - first;
+    lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(first),
+                lines.begin() + static_cast<std::ptrdiff_t>(i));
+    lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(first), whole.begin(), whole.end());
+
+    if (cursor_offset >= 0) {
+        std::size_t j = 0;
+        long long left = cursor_offset;
+        while (j + 1 < whole.size() && left >= static_cast<long long>(whole[j].size())) {
+            left -= static_cast<long long>(whole[j].size());
+            ++j;
+        }
+        run.CurrentLine = static_cast<long long>(first + j) + 1;
+        run.BytesFromMargin = left;
+    } else if (cursor_index >= first + taken) {
+        run.CurrentLine += static_cast<long long>(whole.size()) - static_cast<long long>(taken);
+    }
+    run.TotalLines = static_cast<long long>(lines.size());
+    rebuild_all_lines(run, first);
+    return true;
+}
+
+}  // namespace fdc

@@ -1,0 +1,60 @@
+// Pieces shared by the replace forms: literal matching, the occurrence argument, line
+// holes, change reports and the byte-table rebuild over all lines.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace fdc {
+
+struct Run;
+
+// First occurrence of `needle` in `text` at or after `from` (ASCII letters folded with
+// `ignore`); npos when none. An empty needle never matches.
+std::size_t find_literal(std::string_view text, std::string_view needle, std::size_t from,
+                         bool ignore);
+std::string reversed(std::string_view text);
+
+// The occurrence argument: a count, or a range written "A B" (the first A - 1 occurrences
+// are passed over and B - A + 1 replaced). The count is read as the interpreter reads a text.
+struct Occurrences {
+    double count = 1;
+    long long pass_over = 0;
+};
+Occurrences parse_occurrences(std::string_view replaceNum);
+
+// The search and replacement texts cut at their newlines, empty pieces at the end dropped.
+std::vector<std::string> split_lines(std::string_view text);
+
+// A line of the working file (1-based) that holds text. A line removed by the backward
+// multi-line form stays in the array as an empty element: a hole, which holds no text,
+// counts 0 bytes and is left out of the input file.
+bool line_holds_text(const Run& run, long long line);
+// The line lies inside the line array (a hole included).
+bool line_in_array(const Run& run, long long line);
+
+// Appends the newline that an examined line must end with.
+void end_with_newline(std::string& line);
+
+// Change reports: columns of the edited line, or other range designators.
+void report_columns(Run& run, long long start, long long end, long long added);
+void report_range(Run& run, const std::string& start, const std::string& end,
+                  const std::string& added = "");
+
+// Rebuilds the byte table over every line (also in fast mode), from line index `first`
+// on, and stores File_End.
+void rebuild_all_lines(Run& run, std::size_t first = 0);
+// Stores File_End from the byte table as it stands.
+void store_file_end(Run& run);
+
+// Match_Fail back to 0 after a successful replace.
+void clear_match_fail(Run& run);
+
+// Elements of the line array from `first` on that hold a newline before their end, or lack
+// their final one while a line follows, are cut and joined into whole lines again; the
+// cursor keeps its place in the text. Returns true when the lines changed.
+bool make_lines_whole(Run& run, std::size_t first, std::size_t last);
+
+}  // namespace fdc

@@ -1,0 +1,124 @@
+// The word form of replace: the next word after the cursor, or the previous one.
+#include <string>
+
+#include "replace/formatting.hpp"
+#include "replace/replace.hpp"
+#include "replace/replace_support.hpp"
+#include "results/status.hpp"
+#include "startup/run.hpp"
+#include "workfile/workfile.hpp"
+
+namespace fdc {
+
+namespace {
+
+struct Span {
+    std::size_t start = 0;
+    std::size_t end = 0;
+};
+
+// The first word of `text`, if any.
+bool first_word(Run& run, std::string_view text, Span& word) {
+    std::size_t i = 0;
+    while (i < text.size() && is_delimiter(run, static_cast<unsigned char>(text[i]))) ++i;
+    if (i == text.size()) return false;
+    word.start = i;
+    while (i < text.size() && !is_delimiter(run, static_cast<unsigned char>(text[i]))) ++i;
+    word.end = i;
+    return true;
+}
+
+// The last word of `text`: the last run of word characters followed only by delimiters.
+bool last_word(Run& run, std::string_view text, Span& word) {
+    std::size_t i = text.size();
+    while (i > 0 && is_delimiter(run, static_cast<unsigned char>(text[i - 1]))) --i;
+    if (i == 0) return false;
+    word.end = i;
+    while (i > 0 && !is_delimiter(run, static_cast<unsigned char>(text[i - 1]))) --i;
+    word.start = i;
+    return true;
+}
+
+std::string& line_text(Run& run, long long line) {
+    return run.FileInMemory[static_cast<std::size_t>(line - 1)];
+}
+
+int no_word(Run& run, const std::string& replacement) {
+    ReturnFatal(run, kStopIfNoReturn, 131, "1", replacement);
+    return 0;
+}
+
+// Stores the edited line, keeps the byte table and makes the line whole when the
+// replacement brought new lines into it.
+void finish(Run& run, long long line, std::string text, long long change) {
+    line_text(run, line) = std::move(text);
+    lines_changed(run, static_cast<std::size_t>(line - 1));
+    RecomputePosition(run, change);
+    const auto index = static_cast<std::size_t>(line - 1);
+    make_lines_whole(run, index, index);
+    clear_match_fail(run);
+}
+
+}  // namespace
+
+int ReplaceWord(Run& run, std::string_view replaceWord, std::string_view replaceFormat,
+                std::string_view option) {
+    const std::string replacement = ReplaceFormat(run, "word", replaceWord, replaceFormat, option);
+    const auto inserted = static_cast<long long>(replacement.size());
+    Span word;
+
+    if (option != "backward") {
+        long long line = run.CurrentLine;
+        std::string prefix;
+        std::string taken;
+        if (line_in_array(run, line)) {
+            const std::string& text = line_text(run, line);
+            const auto col = std::min<std::size_t>(
+                static_cast<std::size_t>(std::max(run.BytesFromMargin, 0LL)), text.size());
+            prefix = text.substr(0, col);
+            taken = text.substr(col);
+        }
+        if (!first_word(run, taken, word)) {
+            prefix.clear();
+            const auto total = static_cast<long long>(run.FileInMemory.size());
+            do {
+                if (++line > total) return no_word(run, replacement);
+                taken = line_text(run, line);
+            } while (!first_word(run, taken, word));
+        }
+        const auto word_len = static_cast<long long>(word.end - word.start);
+        const long long first_col = static_cast<long long>(prefix.size() + word.start);
+        run.CurrentLine = line;
+        run.BytesFromMargin = first_col + inserted;
+        std::string text = prefix + taken.substr(0, word.start) + replacement + taken.substr(word.end);
+        report_columns(run, run.BytesFromMargin, first_col, inserted - word_len);
+        finish(run, line, std::move(text), inserted - word_len);
+        return 1;
+    }
+
+    long long line = run.CurrentLine;
+    std::string taken;
+    std::string aside;
+    if (line_in_array(run, line)) {
+        const std::string& text = line_text(run, line);
+        const auto col = std::min<std::size_t>(
+            static_cast<std::size_t>(std::max(run.BytesFromMargin, 0LL)), text.size());
+        taken = text.substr(0, col);
+        aside = text.substr(col);
+    }
+    while (!last_word(run, taken, word)) {
+        aside.clear();
+        line = std::min<long long>(line - 1, static_cast<long long>(run.FileInMemory.size()));
+        if (line < 1) return no_word(run, replacement);
+        taken = line_text(run, line);
+    }
+    const auto word_len = static_cast<long long>(word.end - word.start);
+    run.CurrentLine = line;
+    run.BytesFromMargin = static_cast<long long>(word.start);
+    std::string text = taken.substr(0, word.start) + replacement + taken.substr(word.end) + aside;
+    report_columns(run, run.BytesFromMargin, run.BytesFromMargin + inserted - 1, inserted - word_len);
+    finish(run, line, std::move(text), inserted - word_len);
+    return 1;
+}
+
+}  // namespace fdc

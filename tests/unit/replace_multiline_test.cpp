@@ -1,0 +1,171 @@
+// Replace across lines: the forward splice, the backward line edits with their holes, and
+// search texts that no form can match.
+#include "replace_fixture.hpp"
+
+#include "replace/replace.hpp"
+
+namespace fdc {
+namespace {
+
+class ReplaceMultilineTest : public ReplaceFixture {
+protected:
+    void SetUp() override {
+        ReplaceFixture::SetUp();
+        set("nl", "\n");
+    }
+};
+
+TEST_F(ReplaceMultilineTest, ForwardJoinsLines) {
+    load("alpha\nbeta\ngamma\n");
+    set("s", "pha\nbe");
+    Replace(run, "$s", "\"X\"", "", "");
+    EXPECT_EQ(run.FileInMemory, (std::vector<std::string>{"alXta\n", "gamma\n"}));
+    EXPECT_EQ(run.TotalLines, 2);
+    EXPECT_CURSOR(1, 3);
+    EXPECT_EQ(run.BytesPerLine, (std::vector<long long>{6, 12}));
+    EXPECT_EQ(var("File_End"), "12");
+    EXPECT_EQ(var("Match_Fail"), "0");
+}
+
+TEST_F(ReplaceMultilineTest, FirstSearchLineMustEndItsFileLine) {
+    load("alpha\nbeta\ngamma\n");
+    set("s", "al\nbe");
+    Replace(run, "$s", "\"X\"", "", "");
+    EXPECT_EQ(var("Match_Fail"), "131");
+    EXPECT_EQ(text(), "alpha\nbeta\ngamma\n");
+    EXPECT_CURSOR(1, 0);
+}
+
+TEST_F(ReplaceMultilineTest, MiddleSearchLinesAreWholeLines) {
+    load("xa\nb\ncy\nxa\nbb\ncy\n");
+    set("s", "a\nb\nc");
+    at(1, 1);
+    Replace(run, "$s", "\"-\"", "", "occurrence 1");
+    EXPECT_EQ(text(), "x-y\nxa\nbb\ncy\n");
+    Replace(run, "$s", "\"-\"", "", "");
+    EXPECT_EQ(var("Match_Fail"), "131");
+}
+
+TEST_F(ReplaceMultilineTest, ReplacementWithNewLinesSplitsTheLine) {
+    load("aXb\n");
+    set("r", "1\n2");
+    Replace(run, "\"X\"", "$r", "", "");
+    EXPECT_EQ(run.FileInMemory, (std::vector<std::string>{"a1\n", "2b\n"}));
+    EXPECT_CURSOR(2, 1);
+    EXPECT_EQ(run.TotalLines, 2);
+
+    // Three replacement lines: the middle one is a whole line.
+    load("aXb\n");
+    set("r", "1\nmid\n2\n");
+    Replace(run, "\"X\"", "$r", "", "");
+    EXPECT_EQ(run.FileInMemory, (std::vector<std::string>{"a1\n", "mid\n", "2b\n"}));
+    EXPECT_CURSOR(3, 1);
+}
+
+TEST_F(ReplaceMultilineTest, FinalNewlineOfTheSearchTextIsNotReplaced) {
+    load("xphay\nalpha\n");
+    set("s", "pha\n");
+    Replace(run, "$s", "\"Q\"", "", "");
+    // One search line, found anywhere in a line: the first occurrence, in the middle.
+    EXPECT_EQ(text(), "xQy\nalpha\n");
+    EXPECT_CURSOR(1, 2);
+}
+
+TEST_F(ReplaceMultilineTest, CountBeyondTheOccurrencesReportsTheOpenCount) {
+    load("ab\ncd\nzz\n");
+    set("s", "b\nc");
+    run.NoReturn = 1;
+    EXPECT_EQ(end_status([&] { Replace(run, "$s", "\"-\"", "", "occurrence 2"); }), 131);
+    EXPECT_EQ(text(), "a-d\nzz\n");
+    EXPECT_EQ(messages(),
+              "Match_Fail:\n Find failed to locate 1 occurrence(s) of\n string=\"b\nc\"\n");
+}
+
+TEST_F(ReplaceMultilineTest, ForwardRangePassesOverTheFirstOccurrences) {
+    load("ab\ncd\nab\ncd\nab\ncd\n");
+    set("s", "b\nc");
+    Replace(run, "$s", "\"-\"", "", "occurrence 2..3");
+    EXPECT_EQ(text(), "ab\ncd\na-d\na-d\n");
+    EXPECT_CURSOR(4, 2);
+}
+
+TEST_F(ReplaceMultilineTest, BackwardEditsLocatedLines) {
+    load("a1\nb1\nc1\n");
+    at(3, 0);
+    set("s", "a1\nb1");
+    set("r", "x\ny");
+    Replace(run, "$s", "$r", "", "backward");
+    EXPECT_EQ(text(), "x\ny\nc1\n");
+    EXPECT_CURSOR(2, 1);
+    EXPECT_EQ(var("Match_Fail"), "0");
+}
+
+TEST_F(ReplaceMultilineTest, BackwardWithFewerReplacementLinesLeavesHoles) {
+    load("a1\nb1\nc1\n");
+    at(3, 0);
+    set("s", "a1\nb1");
+    Replace(run, "$s", "\"x\"", "", "backward");
+    EXPECT_EQ(run.FileInMemory.size(), 3u);
+    EXPECT_EQ(run.FileInMemory[0], "x\n");
+    EXPECT_EQ(run.FileInMemory[1], "");  // a hole: line 3 keeps its number
+    EXPECT_EQ(run.FileInMemory[2], "c1\n");
+    EXPECT_EQ(run.TotalLines, 3);
+    EXPECT_EQ(text(), "x\nc1\n");
+    EXPECT_EQ(run.BytesPerLine, (std::vector<long long>{2, 2, 5}));
+    EXPECT_EQ(var("File_End"), "5");
+    EXPECT_CURSOR(1, 1);
+
+    // Searches pass over the hole.
+    at(1, 0);
+    set("s2", "x\nc1");
+    Replace(run, "$s2", "\"j\"", "", "");
+    EXPECT_EQ(var("Match_Fail"), "131");
+    Replace(run, "\"c1\"", "\"c2\"", "", "");
+    EXPECT_EQ(text(), "x\nc2\n");
+}
+
+TEST_F(ReplaceMultilineTest, BackwardTriesEarlierCandidatesAndFailsCleanly) {
+    load("a1\nb1\na1\nzz\nc\n");
+    at(5, 0);
+    set("s", "a1\nb1");
+    set("r", "x\ny");
+    Replace(run, "$s", "$r", "", "backward");
+    EXPECT_EQ(text(), "x\ny\na1\nzz\nc\n");
+    EXPECT_CURSOR(2, 1);
+
+    load("a1\nzz\n");
+    at(2, 1);
+    Replace(run, "$s", "$r", "", "backward");
+    EXPECT_EQ(var("Match_Fail"), "131");
+    EXPECT_EQ(text(), "a1\nzz\n");
+    EXPECT_CURSOR(2, 1);
+}
+
+TEST_F(ReplaceMultilineTest, BackwardWithMoreReplacementLinesAddsLines) {
+    load("a1\nb1\nc1\n");
+    at(3, 0);
+    set("s", "a1\nb1");
+    set("r", "x\ny\nz");
+    Replace(run, "$s", "$r", "", "backward");
+    EXPECT_EQ(run.FileInMemory, (std::vector<std::string>{"x\n", "y\n", "z\n", "c1\n"}));
+    EXPECT_EQ(run.TotalLines, 4);
+    EXPECT_CURSOR(3, 1);
+}
+
+TEST_F(ReplaceMultilineTest, UnusableSearchTextsChangeNothing) {
+    const char* searches[] = {"\n", "\n\n", "\nabc"};
+    for (const char* s : searches) {
+        for (const char* options : {"", "backward", "occurrence all"}) {
+            load("abc\n\nabc\n");
+            at(2, 0);
+            set("s", s);
+            Replace(run, "$s", "\"X\"", "", options);
+            EXPECT_EQ(var("Match_Fail"), "131") << options;
+            EXPECT_EQ(text(), "abc\n\nabc\n") << options;
+            EXPECT_CURSOR(2, 0);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace fdc
