@@ -120,9 +120,9 @@ void createNV(Run& run, int status) {
 void createNV(Run& run, int status, const std::string& file) {
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     if (!out) OpenFailed(run, file, true);
-    // Each line goes out as soon as it is made, so a condition met on a later value
-    // leaves the status line and the lines before it in the file.
-    out << "TelmarStatus " << status << "\n" << std::flush;
+    // A condition met on a later value unwinds through here: the stream's destructor still
+    // writes the status line and the lines before it.
+    out << "TelmarStatus " << status << "\n";
 
     static const Pattern element(R"((\w+)\[(.+)\])");
     for (std::size_t i = 0; i < run.NameValues.size(); ++i) {
@@ -140,7 +140,7 @@ void createNV(Run& run, int status, const std::string& file) {
             continue;
         }
         if (!value.defined()) continue;
-        out << name << " " << line_value(run, name, value, dims) << "\n" << std::flush;
+        out << name << " " << line_value(run, name, value, dims) << "\n";
     }
 }
 
