@@ -19,22 +19,24 @@ constexpr double kMaxFieldWidth = 1000000;
 
 // The redundant-argument warning of newer interpreters is not a mismatch here: a format
 // without conversions formats to itself and is reported as 217 instead.
+// The compiled subs are kept for the process and never destroyed: the interpreter is gone
+// by the time static objects are.
 const Value& sprintf_sub() {
-    static const Value sub = [] {
+    static const Value* sub = [] {
         try {
-            return compile_sub(
-                "sub { use warnings; no warnings 'redundant'; sprintf $_[0], $_[1] }");
+            return new Value(compile_sub(
+                "sub { use warnings; no warnings 'redundant'; sprintf $_[0], $_[1] }"));
         } catch (const PerlError&) {
-            return compile_sub("sub { use warnings; sprintf $_[0], $_[1] }");
+            return new Value(compile_sub("sub { use warnings; sprintf $_[0], $_[1] }"));
         }
     }();
-    return sub;
+    return *sub;
 }
 
 // Raises a warning through the interpreter, so that whichever capture is on receives it.
 void raise_warning(std::string_view text) {
-    static const Value warn_sub = compile_sub("sub { warn $_[0] }");
-    call_perl(warn_sub.get(), {Value::text(text)});
+    static const Value* warn_sub = new Value(compile_sub("sub { warn $_[0] }"));
+    call_perl(warn_sub->get(), {Value::text(text)});
 }
 
 bool digit(char c) { return c >= '0' && c <= '9'; }

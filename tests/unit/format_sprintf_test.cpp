@@ -22,6 +22,8 @@ struct SprintfCase {
 class TelmarSprintfTest : public ::testing::Test {
 protected:
     fdc::Run run;
+    void SetUp() override { set_current_run(&run); }  // the capture stores into it
+    void TearDown() override { set_current_run(nullptr); }
     std::string format(std::string_view f, std::string_view v) { return TelmarSprintf(run, f, v); }
 };
 

@@ -25,7 +25,9 @@ protected:
         run.TypeOfParse = "";  // no rebuild behind the tests' back
         SVInit(run);
         run.NoReturn = 0;      // -noreturn unless a test says otherwise
+        set_current_run(&run);  // the warning capture stores into the current run
     }
+    void TearDown() override { set_current_run(nullptr); }
 
     void load(std::string_view text) {
         load_contents(run, text);

@@ -1,0 +1,12 @@
+// Adapters that register the replace and formatting operations for evaluated text.
+#pragma once
+
+#include "embed/operations.hpp"
+
+namespace fdc {
+
+Value op_Format(Run& run, Args& args);       // Format('format, value')
+Value op_Replace(Run& run, Args& args);      // Replace(this, that, format, options)
+Value op_ReplaceWord(Run& run, Args& args);  // ReplaceWord(word, format, options)
+
+}  // namespace fdc
