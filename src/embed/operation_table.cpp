@@ -1,6 +1,7 @@
 // The one registration table: every operation that evaluated Perl text can call, by name.
 // Each subsystem adds its rows in its own section.
 #include "embed/operations.hpp"
+#include "replace/replace_operations.hpp"
 #include "dispatch/dispatch_operations.hpp"
 #include "edit/edit_operations.hpp"
 #include "functions/functions.hpp"
@@ -41,6 +42,9 @@ const OperationEntry table[] = {
     {"QueryFunction", op_QueryFunction},
     {"Read", op_Read},
     // replace
+    {"Format", op_Format},
+    {"Replace", op_Replace},
+    {"ReplaceWord", op_ReplaceWord},
     // edit
     {"Delete", op_Delete},
     {"writeFormat", op_writeFormat},
