@@ -120,8 +120,9 @@ std::string ReturnSet(Run& run, std::string_view code_arg, std::string_view a2_i
     }
 
     // Both reads happen on every call, so every call refreshes the position variables.
-    std::string position = SVGetText(run, "Current_Position");
-    std::string max_iterations = SVGetText(run, "Max_Iterations_Limit");
+    // Read without the unknown-name report: a user may have removed them from the table.
+    std::string position = SVGetText(run, "Current_Position", 0);
+    std::string max_iterations = SVGetText(run, "Max_Iterations_Limit", 0);
     std::string line = std::to_string(run.CurrentLine);
     MessageArgs args{a2, a3, a4, position, line, max_iterations, code_text};
     std::string message = status_message(code, args);
