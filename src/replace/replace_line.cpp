@@ -34,11 +34,20 @@ int ReplaceForward(Run& run, std::string_view string, std::string_view replaceWi
     const long long first_line = run.CurrentLine;
     bool replaced = false;
     for (long long line = first_line; line <= total; ++line) {
-        const std::string text = run.FileInMemory[static_cast<std::size_t>(line - 1)];
-        if (text.empty()) continue;  // a hole
+        std::string& slot = run.FileInMemory[static_cast<std::size_t>(line - 1)];
+        if (slot.empty()) continue;  // a hole
         std::size_t pos = 0;
         if (line == first_line)
-            pos = std::min<std::size_t>(static_cast<std::size_t>(run.BytesFromMargin), text.size());
+            pos = std::min<std::size_t>(static_cast<std::size_t>(run.BytesFromMargin), slot.size());
+        if (find_literal(slot, string, pos, ignore) == std::string::npos) {
+            if (slot.back() != '\n') {  // an examined line gains its final newline
+                slot.push_back('\n');
+                lines_changed(run, static_cast<std::size_t>(line - 1));
+            }
+            if (occ.count <= 0) break;
+            continue;
+        }
+        const std::string text = slot;
         std::string out = text.substr(0, pos);
         bool reached_zero = false;
         for (std::size_t at; (at = find_literal(text, string, pos, ignore)) != std::string::npos;) {
