@@ -10,6 +10,7 @@
 #include "embed/operations.hpp"
 #include "embed/perl.hpp"
 #include "embed/shared_vars.hpp"
+#include "embed/value.hpp"
 #include "startup/run.hpp"
 
 EXTERN_C void boot_DynaLoader(pTHX_ CV* cv);
@@ -115,6 +116,7 @@ int start_interpreter(int argc, char** argv) {
 
     int parsed = perl_parse(the_interpreter, init_extensions, n + 4, vec, nullptr);
     if (parsed != 0) return parsed;
+    set_interpreter_alive(true);
 
     GV* zero = gv_fetchpv("0", GV_ADD, SVt_PV);
     sv_setpv(GvSV(zero), argv[0]);
@@ -144,6 +146,7 @@ int process_entry(int argc, char** argv, MainProgram main_program) {
     int status = start_interpreter(argc, argv);
     if (status != 0) std::exit(status);
     status = perl_run(the_interpreter);
+    set_interpreter_alive(false);
     perl_destruct(the_interpreter);
     perl_free(the_interpreter);
     PERL_SYS_TERM();

@@ -4,8 +4,15 @@
 
 namespace fdc {
 
+namespace {
+bool alive = false;
+}  // namespace
+
+bool interpreter_alive() { return alive; }
+void set_interpreter_alive(bool a) { alive = a; }
+
 Value::~Value() {
-    if (sv_) {
+    if (sv_ && alive) {
         dTHX;
         SvREFCNT_dec(sv_);
     }

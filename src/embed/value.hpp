@@ -9,6 +9,11 @@ struct sv;
 
 namespace fdc {
 
+// False once the interpreter has been torn down: values that outlive it (statics destroyed at
+// process exit) must not touch it.
+bool interpreter_alive();
+void set_interpreter_alive(bool alive);
+
 class Value {
 public:
     Value() = default;                       // undefined
