@@ -12,6 +12,7 @@
 #include "embed/perl_io.hpp"
 #include "embed/shared_vars.hpp"
 #include "results/status_messages.hpp"
+#include "startup/line_text.hpp"
 #include "startup/run.hpp"
 #include "variables/variables.hpp"
 
@@ -21,13 +22,6 @@ namespace {
 
 // An end of the run that starts while the run is already ending.
 struct NestedEnd {};
-
-std::string_view trim_space(std::string_view s) {
-    auto is_space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; };
-    while (!s.empty() && is_space(s.front())) s.remove_prefix(1);
-    while (!s.empty() && is_space(s.back())) s.remove_suffix(1);
-    return s;
-}
 
 struct StatusVariable {
     int code;
@@ -98,9 +92,9 @@ std::string ReturnSet(Run& run, int code, std::string_view a2, std::string_view 
 
 std::string ReturnSet(Run& run, std::string_view code_arg, std::string_view a2_in, std::string_view a3_in,
                       std::string_view a4_in) {
-    std::string a2(trim_space(a2_in));
-    std::string a3(trim_space(a3_in));
-    std::string a4(trim_space(a4_in));
+    std::string a2(trim_both(a2_in));
+    std::string a3(trim_both(a3_in));
+    std::string a4(trim_both(a4_in));
 
     Value resolved = SVGet(run, code_arg);
     double code = resolved.num();

@@ -7,6 +7,7 @@
 #include "embed/pattern.hpp"
 #include "embed/shared_vars.hpp"
 #include "results/status.hpp"
+#include "startup/line_text.hpp"
 #include "startup/run.hpp"
 #include "variables/arrays.hpp"
 #include "workfile/positions.hpp"
@@ -14,13 +15,6 @@
 namespace fdc {
 
 namespace {
-
-std::string trim_space(std::string_view s) {
-    auto is_space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; };
-    while (!s.empty() && is_space(s.front())) s.remove_prefix(1);
-    while (!s.empty() && is_space(s.back())) s.remove_suffix(1);
-    return std::string(s);
-}
 
 std::string without(std::string_view s, char c) {
     std::string out;
@@ -96,7 +90,7 @@ Value SVGet(Run& run, std::string_view name_in, int mustExist) {
         return Value::text(literal);
     }
 
-    std::string name = trim_space(without(text, '$'));
+    std::string name = trim_both(without(text, '$'));
     if (is_position_name(name)) {
         refresh_position_variables(run);
     } else if (name == "_g_TimeIt_") {
@@ -172,7 +166,7 @@ void SVDef(Run& run) {
 }
 
 void Remember(Run& run, std::string_view name_in) {
-    std::string name = trim_space(name_in);
+    std::string name = trim_both(name_in);
     if (name.find('$') != std::string::npos) {
         ReturnFatal(run, kStopAlways, 198, "cannot use a variable reference in remember");
         return;
