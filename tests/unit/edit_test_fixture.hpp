@@ -16,7 +16,9 @@
 class EditTest : public ::testing::Test {
 protected:
     fdc::Run run;
+    fdc::ResultWriters saved_writers = fdc::result_writers();
 
+    // The end of a run writes no files here.
     void SetUp() override {
         fdc::set_current_run(&run);
         fdc::result_writers() = {};
@@ -25,7 +27,10 @@ protected:
         fdc::SVInit(run);
         run.TypeOfParse = "i";
     }
-    void TearDown() override { fdc::set_current_run(nullptr); }
+    void TearDown() override {
+        fdc::result_writers() = saved_writers;
+        fdc::set_current_run(nullptr);
+    }
 
     // A new run, for one row of a table of cases.
     void fresh() {

@@ -276,6 +276,18 @@ TEST_F(WriteTest, ByteRangeOption) {
     }
 }
 
+TEST_F(WriteTest, ByteRangeOverTheLastLineAddsNoNewline) {
+    with_template("ab\ncd");
+    mode(false);
+    writeString(run, "XYZ", "from 4 to 5");
+    EXPECT_EQ(file(), "ab\nXd");
+    fresh();
+    with_template("ab\ncd");
+    mode(false);
+    writeString(run, "XYZ", "from 2 to 4");  // over the "\n" of a line that is not the last
+    EXPECT_EQ(file(), "aXY\ncd");
+}
+
 TEST_F(WriteTest, ByteRangeWithoutATemplateAddsNoNewline) {
     mode(true);
     writeString(run, "abcdef", "");
