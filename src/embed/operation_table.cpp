@@ -1,6 +1,7 @@
 // The one registration table: every operation that evaluated Perl text can call, by name.
 // Each subsystem adds its rows in its own section.
 #include "embed/operations.hpp"
+#include "blocks/block_operations.hpp"
 #include "replace/replace_operations.hpp"
 #include "dispatch/dispatch_operations.hpp"
 #include "edit/edit_operations.hpp"
@@ -91,6 +92,12 @@ const OperationEntry table[] = {
     {"max", functions::op_max},
     {"sum", functions::op_sum},
     {"wordCount", functions::op_wordCount},
+    // blocks
+    {"Globalize", blocks::op_Globalize},
+    {"ReturnSet", blocks::op_ReturnSet},
+    {"ReturnCalled", blocks::op_ReturnCalled},
+    {"Output", blocks::op_Output},
+    {"ShowDebugData", blocks::op_ShowDebugData},
     // debugger
     {nullptr, nullptr},
 };

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "blocks/blocks.hpp"
 #include "dispatch/dispatcher.hpp"
 #include "embed/errors.hpp"
 #include "embed/eval_guard.hpp"
@@ -38,6 +39,7 @@ void initialise(Run& run) {
     run.WarningsEnabled = eval_text("$^W").truthy();
     build_reserved_names(run);
     install_result_writers();
+    install_block_handlers();
 }
 
 void load_data(Run& run) {

@@ -1,0 +1,95 @@
+// Pieces of generated text shared by the block, subroutine and custom translators: the
+// table-name rewrite, debugger hooks, the iteration guard and small text helpers.
+#include <string>
+
+#include "blocks/translator.hpp"
+#include "startup/run.hpp"
+#include "variables/variables.hpp"
+
+namespace fdc {
+namespace {
+
+bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+
+bool is_word(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+}  // namespace
+
+std::string join(const std::vector<std::string>& items, std::string_view between) {
+    std::string out;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (i) out.append(between);
+        out.append(items[i]);
+    }
+    return out;
+}
+
+std::string rtrim(std::string_view text) {
+    std::size_t end = text.size();
+    while (end > 0 && is_space(text[end - 1])) --end;
+    return std::string(text.substr(0, end));
+}
+
+std::string ltrim(std::string_view text) {
+    std::size_t start = 0;
+    while (start < text.size() && is_space(text[start])) ++start;
+    return std::string(text.substr(start));
+}
+
+std::string end_statement(std::string text, std::string_view enders) {
+    const std::string body = rtrim(text);
+    if (body.empty() || enders.find(body.back()) == std::string_view::npos) text += ";";
+    return text;
+}
+
+std::string table_name_rewrite(std::string_view text) {
+    std::string out;
+    std::size_t cut = text.find('$');
+    out.append(text.substr(0, cut));
+    while (cut != std::string_view::npos) {
+        const std::size_t start = cut + 1;
+        const std::size_t next = text.find('$', start);
+        std::string_view piece = text.substr(start, next == std::string_view::npos ? text.size() - start : next - start);
+        out += '$';
+        if (piece.starts_with("main::_g_FdcVars") || piece.starts_with("main::_g_Debug")) {
+            out.append(piece);
+        } else {
+            std::size_t run = 0;
+            while (run < piece.size() && is_word(piece[run])) ++run;
+            if (run > 0) {
+                out.append("main::_g_FdcVars{").append(piece.substr(0, run)).append("}");
+            }
+            out.append(piece.substr(run));
+        }
+        cut = next;
+    }
+    return out;
+}
+
+std::string debugger_hook(std::string_view hookLine, std::string_view lineId, bool spaced) {
+    std::string quoted;
+    for (char c : hookLine) {
+        if (c == '\\' || c == '\'') quoted += '\\';
+        quoted += c;
+    }
+    return "&Debugger('" + quoted + (spaced ? "', '" : "','") + std::string(lineId) + "');";
+}
+
+bool guard_loops(Run& run) { return SVGet(run, "Max_Iterations_Limit").num() > 0; }
+
+std::string iteration_guard(Run& run, std::string_view head) {
+    const std::string k = std::to_string(++run.LoopCounter);
+    const std::string counter = "$__LoopIterator__" + k;
+    return counter + " = 0;\n" + std::string(head) + " if (" + counter +
+           " >= $Max_Iterations_Limit) {\n push(@main::_g_ErrorMsgs, &ReturnSet(216));\n } else {\n " + counter +
+           "++;\n }";
+}
+
+std::vector<std::string>& found_custom_block() {
+    static std::vector<std::string> gathered;
+    return gathered;
+}
+
+}  // namespace fdc

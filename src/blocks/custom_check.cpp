@@ -1,0 +1,100 @@
+// The custom check (-custom): evaluates every custom block of an FDC file without running
+// the file, and lists the first block that fails with its error and warning.
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "blocks/blocks.hpp"
+#include "blocks/translator.hpp"
+#include "dispatch/evaluation.hpp"
+#include "embed/errors.hpp"
+#include "embed/eval_guard.hpp"
+#include "embed/pattern.hpp"
+#include "embed/perl_io.hpp"
+#include "results/status.hpp"
+#include "startup/fdc_preparation.hpp"
+#include "startup/run.hpp"
+
+namespace fdc {
+namespace {
+
+std::vector<std::string> read_lines(Run& run, const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) OpenFailed(run, file, false);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<std::string> lines;
+    for (std::size_t start = 0; start < text.size();) {
+        std::size_t end = text.find('\n', start);
+        end = end == std::string::npos ? text.size() : end + 1;
+        lines.push_back(text.substr(start, end - start));
+        start = end;
+    }
+    return lines;
+}
+
+// The warning and error text of one block; "" when it passed.
+std::string test_block(Run& run, const std::string& text) {
+    std::string error;
+    std::string warning = with_trapped_warnings(run, [&] {
+        try {
+            eval_text(text);
+        } catch (const PerlError& e) {
+            error = e.what();
+        }
+    });
+    if (warning.find("uninitialized value") != std::string::npos ||
+        warning.find("requires explicit package name") != std::string::npos) {
+        warning.clear();
+    }
+    if (!error.empty()) warning += "\n" + error;
+    return warning;
+}
+
+std::string listing(const std::string& text, const std::string& result) {
+    std::string out;
+    std::size_t k = 0;
+    for (std::size_t start = 0; start < text.size(); ++k) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(start, end - start);
+        if (std::size_t at = line.find("custom:"); at != std::string::npos) line.replace(at, 7, "custom");
+        out += "\nline " + std::to_string(k) + ": " + line;
+        start = end + 1;
+    }
+    return out + "\n" + result;
+}
+
+}  // namespace
+
+int customCheck(Run& run, std::string_view fdcFile) {
+    static const Pattern opens(R"(^\s*custom\s*.+\s*$)");
+    run.FdcFile = std::string(fdcFile);
+    run.FdcFileContents = read_lines(run, *run.FdcFile);
+    const std::vector<std::string> lines = FormatFDC(run, true);
+    std::vector<std::string> block;
+    long long depth = 0;
+    for (const std::string& line : lines) {
+        if (block.empty() && !opens.test(line)) continue;
+        if (line.find('{') != std::string::npos) ++depth;
+        if (line.find('}') != std::string::npos) depth = std::max(0LL, depth - 1);
+        block.push_back(line);
+        if (depth > 0) continue;
+        block.front().replace(block.front().find("custom"), 6, "custom:");
+        const std::string text = join(block, " ");
+        block.clear();
+        const std::string result = test_block(run, text);
+        if (result.empty()) continue;
+        io::print_stdout(listing(text, result) + "\n");
+        return 1;
+    }
+    return 0;
+}
+
+void custom_check_of_command_line(Run& run) {
+    const std::vector<Value> args = eval_text_list("@ARGV");
+    if (args.empty()) BadArgs(run, 199);
+    throw RunEnd{customCheck(run, args.back().str())};
+}
+
+}  // namespace fdc

@@ -1,0 +1,65 @@
+// Include files: each named file is cut into brace-balanced groups, and each group is
+// translated like a subroutine definition and evaluated when the include line is reached.
+#include <algorithm>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "blocks/blocks.hpp"
+#include "blocks/translator.hpp"
+#include "dispatch/evaluation.hpp"
+#include "embed/pattern.hpp"
+#include "results/status.hpp"
+#include "startup/run.hpp"
+
+namespace fdc {
+namespace {
+
+std::vector<std::string> file_names(std::string_view argument) {
+    static const Pattern comma(",");
+    static const Pattern blank(R"(\s)");
+    std::vector<std::string> names =
+        perl_split(argument.find(',') != std::string_view::npos ? comma : blank, argument);
+    for (std::string& name : names) {
+        std::erase(name, '"');
+        name = rtrim(ltrim(name));
+    }
+    return names;
+}
+
+void define_group(Run& run, const std::string& file, std::vector<std::string>& group) {
+    static const Pattern head(R"(subroutine (\w+))");
+    if (Match m = head.match(group.front())) run.SubStack.emplace_back(m.group(1));
+    EvalCheck(run, join(SubCmd(run, file, group), "\n"));
+    run.LOOP_HOLD.clear();
+    group.clear();
+}
+
+}  // namespace
+
+void includeSub(Run& run, std::string_view argument) {
+    static const Pattern passed_over(R"(^\s*$|^\s*#)");
+    long long count = run.FdcLineNum;
+    for (const std::string& name : file_names(argument)) {
+        if (!run.ClientConnected) ++count;
+        std::ifstream in(name, std::ios::binary);
+        if (name.empty() || !in) OpenFailed(run, name, false);
+        std::vector<std::string> group;
+        long long depth = 0;
+        for (std::string line; std::getline(in, line);) {
+            if (passed_over.test(line)) continue;
+            for (std::size_t at; (at = line.find("elseif")) != std::string::npos;) line.replace(at, 6, "elsif");
+            for (char c : line) {
+                if (c == '{') ++depth;
+                if (c == '}') depth = std::max(0LL, depth - 1);
+            }
+            group.push_back(line + "\n");
+            if (depth > 0) continue;
+            if (run.ClientConnected) ++count;
+            define_group(run, name, group);
+        }
+    }
+    run.FdcLineNum = count;
+}
+
+}  // namespace fdc

@@ -1,0 +1,248 @@
+// The block translator: walks the lines of a block and turns heads, one-line blocks,
+// assignments, custom blocks and commands into one Perl text; Loop evaluates it.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "blocks/blocks.hpp"
+#include "blocks/translator.hpp"
+#include "dispatch/assignment.hpp"
+#include "dispatch/dispatcher.hpp"
+#include "dispatch/evaluation.hpp"
+#include "embed/pattern.hpp"
+#include "startup/run.hpp"
+#include "variables/variables.hpp"
+
+namespace fdc {
+namespace {
+
+std::string g(const Match& m, std::size_t i) { return std::string(m.group(i)); }
+
+std::vector<std::string> split_block(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        lines.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return lines;
+}
+
+class Walk {
+public:
+    Walk(Run& run, bool inSubCmd, const LineId& curLineNum, const std::vector<std::string>& lines)
+        : run_(run), inSubCmd_(inSubCmd), given_(curLineNum), lines_(lines) {}
+
+    std::string translate() {
+        for (std::size_t i = 0; i < lines_.size() && !sub_head_; ++i) i = step(i);
+        if (statements_.empty() || sub_head_) return join(statements_, "");
+        std::string text = table_name_rewrite(join(statements_, "\n"));
+        // A Perl "my" declaration keeps its own variable.
+        static const Pattern declared(R"(my \$main::_g_FdcVars\{(\w+)\})");
+        return declared.replace_all(text, [](const Match& m) { return "my $" + g(m, 1); });
+    }
+
+private:
+    Run& run_;
+    bool inSubCmd_;
+    const LineId& given_;
+    std::vector<std::string> lines_;
+    std::vector<std::string> statements_;
+    bool sub_head_ = false;
+
+    std::string line_id() { return given_ ? *given_ : std::to_string(++run_.FdcLineNum); }
+    std::string hook(const std::string& hookLine, const std::string& id, bool spaced) {
+        return run_.DebugMode ? debugger_hook(hookLine, id, spaced) : std::string();
+    }
+
+    // One line of the walk; returns the index of the last line it consumed.
+    std::size_t step(std::size_t i) {
+        static const Pattern custom_head(R"(^\s*custom\s*\{?\s*)");
+        static const Pattern sub_head(R"(^\s*subroutine\s*(\w+)\s*\(.*\)\s*\{?\s*$)");
+        std::string current = ltrim(lines_[i]);
+        const std::string hookLine = current;
+        if (custom_head.test(current)) return gather_custom(i);
+        std::vector<std::string>& gathered = found_custom_block();
+        if (!gathered.empty()) {
+            gather_line(current);
+            return i;
+        }
+        if (Match m = sub_head.match(current)) {
+            run_.SubStack.push_back(g(m, 1));
+            statements_ = SubCmd(run_, "", lines_);
+            sub_head_ = true;
+            return i;
+        }
+        if (one_line_block(current, hookLine)) return i;
+        if (!assignment(current, hookLine)) other(current, hookLine);
+        return i;
+    }
+
+    bool one_line_block(const std::string& current, const std::string& hookLine) {
+        static const Pattern forms[] = {
+            Pattern(R"(^\s*(if\s*\(.+\))\s*\{(.+)\})"),
+            Pattern(R"(^\s*\}?\s*(elsif\s*\(.+\))\s*\{(.+)\})"),
+            Pattern(R"(^\s*\}?\s*(else\s*\(.+\))\s*\{(.+)\})"),
+            Pattern(R"(^\s*(for\s*\(.+\))\s*\{(.+)\})"),
+            Pattern(R"(^\s*(while\s*\(.+\))\s*\{(.+)\})"),
+        };
+        for (const Pattern& form : forms) {
+            Match m = form.match(current);
+            if (!m) continue;
+            // From the start of the line: a "}" before elsif or else stays in the head.
+            const std::string head = current.substr(0, m.end(1));
+            std::string statement = hook(hookLine, line_id(), false);
+            const bool loop = head.starts_with("while") || head.starts_with("for");
+            statement += loop && guard_loops(run_) ? iteration_guard(run_, head + " {\n") : head + " {";
+            statements_.push_back(statement);
+            const std::string body = g(m, 2);
+            if (!assignment(body, hookLine)) other(body, hookLine);
+            statements_.push_back("}");
+            return true;
+        }
+        return false;
+    }
+
+    bool assignment(const std::string& current, const std::string& hookLine) {
+        // "my" counts only as a word of its own: "myval = 1" assigns myval.
+        static const Pattern forms[] = {
+            Pattern(R"(^\s*(?:(my)\s+)?(\w+)\s*=\s*(.+)\s*$)"),
+            Pattern(R"(^\s*(?:(my)\s+)?(\w+\[.+\])\s*=\s*(.+)\s*$)"),
+        };
+        static const Pattern unless[] = {
+            Pattern(R"(\s*=\s*format\s*\()"), Pattern(R"(^\s*for\s*\()"), Pattern(R"(^\s*while\s*\()"),
+            Pattern(R"(^\s*if\s*\()"), Pattern(R"(^\s*\}?\s*elsif\s*\()"),
+        };
+        for (const Pattern& u : unless) {
+            if (u.test(current)) return false;
+        }
+        for (const Pattern& form : forms) {
+            Match m = form.match(current);
+            if (!m) continue;
+            std::optional<std::string> text = FoundAssignment(run_, m.group(2), m.group(3), false);
+            if (text && !text->empty()) statements_.push_back(hook(hookLine, line_id(), true) + *text);
+            return true;
+        }
+        return false;
+    }
+
+    void other(const std::string& current, const std::string& hookLine) {
+        static const Pattern for_head(R"(^\s*for\s*(\((.+)\s*)\s*\{\s*$)");
+        static const Pattern else_line(R"(^\s*\}\s*else\s*\{\s*$)");
+        static const Pattern heads[] = {
+            Pattern(R"(^\s*(if)\s*\(\s*(.*)\s*\)\s*\{\s*$)"),
+            Pattern(R"(^\s*(\}\s*elsif)\s*\(\s*(.*)\s*\)\s*\{\s*$)"),
+            Pattern(R"(^\s*(while)\s*\(\s*(.*)\s*\)\s*\{\s*$)"),
+        };
+        if (Match m = for_head.match(current)) {
+            std::string statement = hook(hookLine, line_id(), true);
+            const std::string head = For(m.group(1)) + "{";
+            statements_.push_back(statement + (guard_loops(run_) ? iteration_guard(run_, head) : head));
+            return;
+        }
+        if (else_line.test(current)) {
+            const std::string id = line_id();
+            std::string statement = current;
+            if (run_.DebugMode) {
+                const std::string hooked = debugger_hook(hookLine, id, true);
+                // "&Debugger(...);" without its ";" as the condition of an elsif.
+                statement.replace(statement.find("else"), 4, "elsif(" + hooked.substr(0, hooked.size() - 1) + ")");
+            }
+            statements_.push_back(statement);
+            return;
+        }
+        for (const Pattern& head : heads) {
+            Match m = head.match(current);
+            if (!m) continue;
+            const std::string keyword = g(m, 1);
+            const std::string id = line_id();
+            std::string condition = rewrite_condition(m.group(2));
+            std::string statement;
+            if (keyword.front() == '}') {
+                if (run_.DebugMode) {
+                    const std::string hooked = debugger_hook(hookLine, id, true);
+                    condition = hooked.substr(0, hooked.size() - 1) + " && (" + condition + ")";
+                }
+            } else {
+                statement = hook(hookLine, id, true);
+            }
+            if (keyword == "while" && guard_loops(run_)) {
+                statement += iteration_guard(run_, "while (" + condition + ") {\n");
+            } else {
+                statement += keyword + " (" + condition + ") {";
+            }
+            statements_.push_back(statement);
+            return;
+        }
+        std::string text = WhichCommandText(run_, current);
+        if (!text.empty()) statements_.push_back(hook(hookLine, line_id(), true) + text);
+    }
+
+    // A line handed over while a custom block of a subroutine is being gathered.
+    void gather_line(const std::string& current) {
+        std::vector<std::string>& gathered = found_custom_block();
+        gathered.push_back(current);
+        auto holding = [&](char c) {
+            return std::count_if(gathered.begin(), gathered.end(),
+                                 [c](const std::string& e) { return e.find(c) != std::string::npos; });
+        };
+        if (holding('{') != holding('}')) return;
+        statements_.push_back(join(CustomCmd(run_, ParseCustomCmds(std::nullopt, join(gathered, " "))), " "));
+        gathered.clear();
+    }
+
+    // A custom block from line `first` on; returns the index of its closing line.
+    std::size_t gather_custom(std::size_t first) {
+        static const Pattern local(R"(local\s+\S+)");
+        long long depth = 0;
+        std::optional<std::string> first_piece;
+        for (std::size_t j = first; j < lines_.size(); ++j) {
+            const std::string line = lines_[j];
+            for (char c : line) {
+                if (c == '{') ++depth;
+                if (c == '}') depth = std::max(0LL, depth - 1);
+            }
+            if (depth > 0) {
+                std::string rest = local.replace_all(line, [](const Match&) { return std::string(); });
+                if (rtrim(rest).empty()) continue;
+                rest = end_statement(rest, "}{;");
+                first_piece = first_piece ? *first_piece + " " + rest : rest;
+                continue;
+            }
+            const std::size_t close = line.rfind('}');
+            const std::string closing = close == std::string::npos ? line : line.substr(0, close + 1);
+            std::vector<std::string> pieces = ParseCustomCmds(first_piece, closing);
+            if (!inSubCmd_ || j == first) {
+                statements_.push_back(join(CustomCmd(run_, pieces), " "));
+            } else if (first_piece) {
+                found_custom_block().push_back(*first_piece);
+            }
+            // Text after the closing brace is walked as a line of its own.
+            if (close != std::string::npos && !rtrim(line.substr(close + 1)).empty()) {
+                lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(j) + 1, line.substr(close + 1));
+            }
+            return j;
+        }
+        if (inSubCmd_ && first_piece) found_custom_block().push_back(*first_piece);
+        return lines_.size() - 1;
+    }
+};
+
+}  // namespace
+
+std::string LoopConversion(Run& run, bool inSubCmd, const LineId& curLineNum, const std::vector<std::string>& lines) {
+    run.LOOP_HOLD.clear();
+    for (const std::string& line : lines) run.LOOP_HOLD += line + "\n";
+    return Walk(run, inSubCmd, curLineNum, lines).translate();
+}
+
+void Loop(Run& run, const std::string& loopExpr) {
+    const std::string text = LoopConversion(run, false, std::nullopt, split_block(loopExpr));
+    SVDef(run);
+    EvalCheck(run, text);
+    run.LOOP_HOLD.clear();
+}
+
+}  // namespace fdc

@@ -1,0 +1,191 @@
+// FDC subroutines: a block with a subroutine head becomes the text of a Perl sub definition;
+// Globalize hands a value back to the caller's variable when the sub ends.
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "blocks/blocks.hpp"
+#include "blocks/translator.hpp"
+#include "debugger/change_report.hpp"
+#include "dispatch/dispatcher.hpp"
+#include "embed/pattern.hpp"
+#include "embed/shared_vars.hpp"
+#include "startup/run.hpp"
+#include "variables/variables.hpp"
+
+namespace fdc {
+namespace {
+
+std::string g(const Match& m, std::size_t i) { return std::string(m.group(i)); }
+
+std::string table_entry(std::string_view name) { return "$main::_g_FdcVars{" + std::string(name) + "}"; }
+
+// "(" + the parameters' table entries + ") = @_;"
+std::string parameter_binding(const std::string& list) {
+    static const Pattern comma(",");
+    static const Pattern blank(R"(\s)");
+    std::vector<std::string> entries;
+    for (std::string item : perl_split(list.find(',') != std::string::npos ? comma : blank, list)) {
+        std::erase_if(item, [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; });
+        if (!item.empty() && item.front() == '$') item.erase(0, 1);
+        if (!item.empty()) entries.push_back(table_entry(item));
+    }
+    return "(" + join(entries, ",") + ") = @_;";
+}
+
+// Every "$" + word becomes its table entry, except where a table entry already begins.
+std::string rewrite_names(const std::string& text) {
+    static const Pattern name(R"(\$(\w+))");
+    return name.replace_all(text, [&](const Match& m) {
+        if (std::string_view(text).substr(m.start()).starts_with("$main::_g_FdcVars{")) return g(m, 0);
+        return table_entry(m.group(1));
+    });
+}
+
+class Definition {
+public:
+    Definition(Run& run, std::string_view incFile) : run_(run), file_(incFile), flag_(!run.ClientConnected) {}
+
+    std::vector<std::string> translate(const std::vector<std::string>& subCmds) {
+        for (const std::string& raw : subCmds) {
+            std::string line = raw;
+            if (!line.empty() && line.back() == '\n') line.pop_back();
+            texts_.push_back(finish(text_of(line)));
+        }
+        add_globals();
+        if (run_.DebugMode && head_met_) insert_before_last(exit_print());
+        return texts_;
+    }
+
+private:
+    Run& run_;
+    std::string file_;
+    bool flag_;          // a custom block is gathered line by line
+    std::string name_;
+    bool head_met_ = false;
+    long long k_ = 0;
+    std::vector<std::pair<std::string, std::string>> globals_;
+    std::vector<std::string> texts_;
+
+    std::string line_id() {
+        if (file_.empty()) return std::to_string(++run_.FdcLineNum);
+        return name_ + "-" + std::to_string(++k_);
+    }
+
+    std::string hook(const std::string& line, const std::string& id) {
+        return run_.DebugMode ? debugger_hook(line, id, false) : std::string();
+    }
+
+    std::string text_of(const std::string& line) {
+        static const Pattern head(R"(^\s*subroutine\s*(\w+)\s*\(([^\)]*)\)\s*\{\s*)");
+        static const Pattern global(R"(^\s*global\s*\$?(\w+)\s+\$?(\w+))");
+        static const Pattern local(R"(^\s*local)");
+        static const Pattern block_heads[] = {
+            Pattern(R"(^\s*while\s*.+\s*$)"), Pattern(R"(^\s*\}?\s*elsif\s+(.+)\s*$)"),
+            Pattern(R"(^\s*\}?\s*else\s+.+\s*$)"), Pattern(R"(^\s*if\s*.+\s*$)"),
+            Pattern(R"(^\s*for\s*.+\s*$)"), Pattern(R"(^\s*custom\s*.+\s*$)"),
+        };
+        static const Pattern print(R"(^\s*print)");
+        static const Pattern return_line(R"(^\s*return)");
+        static const Pattern entry(R"(\$main::_g_FdcVars\{([^\}]+)\})");
+
+        if (!found_custom_block().empty()) {
+            return LoopConversion(run_, flag_, std::nullopt, {end_statement(line, "}{")});
+        }
+        if (Match m = head.match(line)) {
+            name_ = g(m, 1);
+            head_met_ = true;
+            run_.SubStack.push_back(name_);
+            std::string text = hook(line, line_id()) + "sub " + name_ + " {";
+            if (!m.group(2).empty()) text += parameter_binding(g(m, 2));
+            if (run_.DebugMode) text += entry_print();
+            return text;
+        }
+        if (Match m = global.match(line)) {
+            globals_.emplace_back(g(m, 1), g(m, 2));
+            if (run_.ClientConnected) {
+                if (file_.empty()) ++run_.FdcLineNum;
+                return "";
+            }
+            return hook(line, line_id());
+        }
+        if (local.test(line)) return "";
+        for (const Pattern& p : block_heads) {
+            if (!p.test(line)) continue;
+            const std::string id = line_id();
+            return entry.replace_all(LoopConversion(run_, flag_, id, {line}),
+                                     [](const Match& e) { return "$" + g(e, 1); });
+        }
+        if (print.test(line)) return line;
+        std::string text = hook(line, line_id());
+        // The ";" goes on before the rewrite, which may leave the text ending in "}".
+        return text + (return_line.test(line) ? rewrite_names(end_statement(line, ";{}")) : WhichCommandText(run_, line));
+    }
+
+    static std::string finish(std::string text) {
+        static const Pattern insert_mode(R"(\$_g_Insert_)");
+        static const Pattern controls[] = {Pattern(R"(while\s*\(.+\))"), Pattern(R"(if\s*\(.+\))"),
+                                           Pattern(R"(for\s*\(.+\))"), Pattern(R"(^\s*print)")};
+        if (rtrim(text).empty()) return text;
+        text = end_statement(text, ";{}");
+        text = insert_mode.replace_all(text, [](const Match&) { return table_entry("_g_Insert_"); });
+        for (const Pattern& c : controls) {
+            if (c.test(text)) return rewrite_names(text);
+        }
+        return text;
+    }
+
+    void add_globals() {
+        if (globals_.empty() || texts_.empty()) return;
+        std::string last = std::move(texts_.back());
+        texts_.pop_back();
+        for (const auto& [from, to] : globals_) {
+            const Pattern read("SVGet\\s*\\(\\s*'" + from + "'");
+            for (std::string& text : texts_) {
+                text = read.replace_first(text, [&](const Match&) { return "SVGet('" + to + "'"; });
+            }
+            texts_.push_back("&Globalize('" + from + "','" + to + "');");
+        }
+        texts_.push_back(std::move(last));
+    }
+
+    void insert_before_last(std::string text) {
+        texts_.insert(texts_.end() - (texts_.empty() ? 0 : 1), std::move(text));
+    }
+
+    std::string entry_print() const {
+        std::string text = "print \"Using FDC in Subroutine \\\"" + name_ + "\\\"";
+        if (!file_.empty()) text += " found in file \\\"" + file_ + "\\\"";
+        return text + " ...\\n\";";
+    }
+
+    std::string exit_print() const {
+        std::string text = "print \"Exiting Subroutine \\\"" + name_ + "\\\"";
+        if (!file_.empty()) text += " found in file \\\"" + file_ + "\\\"";
+        return text + " after next FDC\\n\";";
+    }
+};
+
+}  // namespace
+
+std::vector<std::string> SubCmd(Run& run, std::string_view incFile, const std::vector<std::string>& subCmds) {
+    found_custom_block().clear();
+    return Definition(run, incFile).translate(subCmds);
+}
+
+void Globalize(Run& run, std::string_view fromName, std::string_view toName) {
+    const Value to = shared::var_get(toName);
+    if (to.defined()) {
+        const Value target = shared::var_get(fromName);
+        if (!target.defined()) return;
+        const std::string name = target.str();
+        shared::var_set(name, to);
+        if (shared::var_defined(name)) ShowDebugData(run, name + " " + to.str());
+        return;
+    }
+    shared::var_set(toName, SVGet(run, fromName));
+    const Value now = shared::var_get(toName);
+    if (now.defined()) ShowDebugData(run, std::string(toName) + " " + now.str());
+}
+
+}  // namespace fdc

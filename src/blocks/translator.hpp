@@ -1,0 +1,59 @@
+// Inside the block translator: the steps that blocks, subroutine definitions and custom
+// blocks share, and the pieces of text they are built from.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace fdc {
+
+struct Run;
+
+// A debugger line id handed down by the subroutine translator; none: take the next number.
+using LineId = std::optional<std::string>;
+
+// The Perl text of `lines` (without their line ends). `inSubCmd`: a subroutine hands its
+// lines over one at a time, so a custom block is gathered across calls.
+std::string LoopConversion(Run& run, bool inSubCmd, const LineId& curLineNum,
+                           const std::vector<std::string>& lines);
+
+// The texts of one subroutine definition or include-file group, in order.
+std::vector<std::string> SubCmd(Run& run, std::string_view incFile, const std::vector<std::string>& subCmds);
+
+// A multi-line `for` head, from its "(" up to the "{", as a Perl `for` head; one operand.
+std::string For(std::string_view forArgs);
+std::string Modify(std::string_view str);
+
+// The condition of an `if`, `elsif` or `while` head with query calls, WordCount, element
+// comparisons by word and position variables turned into calls.
+std::string rewrite_condition(std::string_view condition);
+
+// Every "$" + name becomes "$main::_g_FdcVars{" + name + "}".
+std::string table_name_rewrite(std::string_view text);
+
+// "&Debugger('" + line + "'," + ... : the line quoted for a single-quoted Perl text.
+// `spaced`: the form with a blank after the comma.
+std::string debugger_hook(std::string_view hookLine, std::string_view lineId, bool spaced);
+
+// The loop statement with its iteration guard around `head`, which ends in its opening text.
+std::string iteration_guard(Run& run, std::string_view head);
+// True while loops translated now get an iteration guard.
+bool guard_loops(Run& run);
+
+// Custom blocks: cutting the gathered text into pieces, and the Perl texts of the pieces.
+std::vector<std::string> ParseCustomCmds(const std::optional<std::string>& firstLine, std::string_view line);
+std::vector<std::string> CustomCmd(Run& run, const std::vector<std::string>& CONTENTS);
+
+// Lines of a custom block inside a subroutine, gathered one call at a time.
+std::vector<std::string>& found_custom_block();
+
+// Helpers over one text.
+std::string join(const std::vector<std::string>& items, std::string_view between);
+std::string rtrim(std::string_view text);
+std::string ltrim(std::string_view text);
+// Appends ";" unless the text ends, before trailing white space, in one of `enders`.
+std::string end_statement(std::string text, std::string_view enders);
+
+}  // namespace fdc

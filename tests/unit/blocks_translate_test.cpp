@@ -1,0 +1,238 @@
+// The block translator: the exact Perl text of each block form, the loop guard, the
+// table-name rewrite, `for` heads, custom pieces and subroutine definitions.
+#include "blocks_fixture.hpp"
+
+namespace fdc::blocks_test {
+namespace {
+
+using BlocksTranslateTest = BlocksTest;
+
+// The guard statement of guard k around `head`, after the table-name rewrite.
+std::string guarded(int k, const std::string& head) {
+    const std::string counter = "$main::_g_FdcVars{__LoopIterator__" + std::to_string(k) + "}";
+    return counter + " = 0;\n" + head + " if (" + counter +
+           " >= $main::_g_FdcVars{Max_Iterations_Limit}) {\n push(@main::_g_ErrorMsgs, &ReturnSet(216));\n"
+           " } else {\n " + counter + "++;\n }";
+}
+
+TEST_F(BlocksTranslateTest, LoopHeadsGetGuardsNumberedAcrossBlocks) {
+    EXPECT_EQ(translate({"while (QueryEndOfFile() == 0) {", "for (i = 0; i < n; i++) {", "}", "}"}),
+              guarded(1, "while (&QueryFunction('QueryEndOfFile')== 0 ) {\n") + "\n" +
+                  guarded(2, "for ($main::_g_FdcVars{i}=0;$main::_g_FdcVars{i} < $main::_g_FdcVars{n};"
+                             "$main::_g_FdcVars{i}++){") +
+                  "\n}\n}");
+    // A second block goes on with the numbers; one-line loops are guarded too.
+    EXPECT_EQ(translate({"while ($x < 3) {x = $x + 1}"}),
+              guarded(3, "while ($main::_g_FdcVars{x} < 3) {\n") +
+                  "\n&SVSet('x', &SVGet('x') + 1, 0, 1);\n}");
+    EXPECT_EQ(run.LoopCounter, 3);
+}
+
+TEST_F(BlocksTranslateTest, NoGuardWhileTheLimitIsNotAboveZero) {
+    shared::var_set("Max_Iterations_Limit", Value::integer(0));
+    EXPECT_EQ(translate({"while ($x < 3) {x = 1}", "for (i = 0; i < 2; i++) {", "}"}),
+              "while ($main::_g_FdcVars{x} < 3) {\n&SVSet ('$main::_g_FdcVars{x}', 1);\n}\n"
+              "for ($main::_g_FdcVars{i}=0;$main::_g_FdcVars{i} < 2;$main::_g_FdcVars{i}++){\n}");
+    EXPECT_EQ(run.LoopCounter, 0);
+}
+
+TEST_F(BlocksTranslateTest, TextOfEachForm) {
+    struct Case {
+        std::vector<std::string> lines;
+        const char* text;
+    };
+    const Case cases[] = {
+        {{"if ($a[2] eq \"x\") {"}, "if (&ArrayGet('$main::_g_FdcVars{a}[2]') eq \"x\" ) {"},
+        // What stands before the element reference is not kept.
+        {{"if ($x == 1 && $a[1] eq \"y\") {"}, "if (&ArrayGet('$main::_g_FdcVars{a}[1]') eq \"y\" ) {"},
+        {{"if ($a[1] ne $b[2]) {"},
+         "if (&ArrayGet('$main::_g_FdcVars{a}[1]') ne &ArrayGet('$main::_g_FdcVars{b}[2]') ) {"},
+        {{"} elsif ($Current_Position > 10) {"}, "} elsif (&SVGet('Current_Position') > 10) {"},
+        {{"}  elsif ( $y ) {"}, "}  elsif ($main::_g_FdcVars{y} ) {"},
+        // Only the first occurrence of each position variable becomes a call.
+        {{"if ($Line_Start < $Line_End && $Line_End > 0) {"},
+         "if (&SVGet('Line_Start') < \n&SVGet('Line_End') && $main::_g_FdcVars{Line_End} > 0) {"},
+        {{"if ($File_End2 > 0) {"}, "if (&SVGet('File_End')2 > 0) {"},
+        {{"if (QueryBlank()) {"}, "if (&QueryFunction('QueryBlank') ) {"},
+        {{"if (QueryFind(\"a b\") == 1) {"}, "if (&QueryFunction('QueryFind(a b)')== 1 ) {"},
+        // A comparison inside the call's parentheses is taken out as plain text.
+        {{"if (QueryPosition(5 > 3)) {"}, "if (&QueryFunction('QueryPosition(5 ') > 3)) {"},
+        {{"if (WordCount() > 2) {"}, "if (&wordCount() > 2) {"},
+        {{"} else {"}, "} else {"},
+        {{"}"}, "}"},
+        {{"last;"}, "last;"},
+        {{"print \"a\";"}, "print \"a\";"},
+        // Not a `for` head: no guard, and its variable is an FDC variable.
+        {{"foreach $k (1..3) {"}, "foreach $main::_g_FdcVars{k} (1..3) {"},
+        {{"myval = 1"}, "&SVSet ('$main::_g_FdcVars{myval}', 1);"},
+        {{"my val = 1"}, "&SVSet ('$main::_g_FdcVars{val}', 1);"},
+        // A one-line block: head, body, "}"; the next line stays outside.
+        {{"if ($x > 1) {y = 2}", "z = 3"},
+         "if ($main::_g_FdcVars{x} > 1) {\n&SVSet ('$main::_g_FdcVars{y}', 2);\n}\n"
+         "&SVSet ('$main::_g_FdcVars{z}', 3);"},
+        {{"} elsif ($b) {y = 2}"}, "} elsif ($main::_g_FdcVars{b}) {\n&SVSet ('$main::_g_FdcVars{y}', 2);\n}"},
+        // The head of a one-line block is copied unconverted.
+        {{"if (QueryBlank()) {y = 2}"}, "if (QueryBlank()) {\n&SVSet ('$main::_g_FdcVars{y}', 2);\n}"},
+        {{"if ($x) {last;}"}, "if ($main::_g_FdcVars{x}) {\nlast;\n}"},
+        // A "my" declaration keeps its variable; later uses are FDC variables again.
+        {{"my $t = 5;", "print $t;"}, "my $t = 5;\nprint $main::_g_FdcVars{t};"},
+        {{"find \"it's\""}, "&Find('\"it\\'s\" ');"},
+        {{"custom { print \"x\"; }"}, "custom : {  print \"x\" ;  } "},
+        {{"custom { }"}, "custom : {   } "},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(translate(c.lines), c.text) << c.lines.front();
+    }
+}
+
+TEST_F(BlocksTranslateTest, TranslationRecordsTheBlockAndTakesLineIds) {
+    run.FdcLineNum = 10;
+    translate({"if ($x > 1) {y = 2}", "}", "last;"});
+    EXPECT_EQ(run.LOOP_HOLD, "if ($x > 1) {y = 2}\n}\nlast;\n");
+    // Head and body of the one-line block, the closing "}" inside the block, the Perl line.
+    EXPECT_EQ(run.FdcLineNum, 14);
+}
+
+TEST_F(BlocksTranslateTest, MultiLineCustomBlock) {
+    EXPECT_EQ(translate({"x = 1", "custom {", "  local $a;", "  $a = 5;", "  sub total { return 3; }", "}", "y = 2"}),
+              "&SVSet ('$main::_g_FdcVars{x}', 1);\n"
+              "custom : { $main::_g_FdcVars{a} = 5;   sub total { return 3; }  } \n"
+              "&SVSet ('$main::_g_FdcVars{y}', 2);");
+    // Of the subs declared in the merged lines, the first is listed for `call`.
+    EXPECT_EQ(run.SubStack, std::vector<std::string>{"total"});
+}
+
+TEST_F(BlocksTranslateTest, TextAfterACustomBlockIsALineOfItsOwn) {
+    EXPECT_EQ(translate({"custom { $q = 1; } x = 2"}),
+              "custom : {  $main::_g_FdcVars{q} = 1 ;  } \n&SVSet ('$main::_g_FdcVars{x}', 2);");
+}
+
+TEST_F(BlocksTranslateTest, TableNameRewrite) {
+    struct Case {
+        const char* text;
+        const char* rewritten;
+    };
+    const Case cases[] = {
+        {"$x", "$main::_g_FdcVars{x}"},
+        {"$a[2]", "$main::_g_FdcVars{a}[2]"},
+        {"$_", "$main::_g_FdcVars{_}"},
+        {"${x}", "${x}"},
+        {"$ x", "$ x"},
+        {"$main::_g_DebugMode", "$main::_g_DebugMode"},
+        {"$main::_g_FdcVars{y} + $y", "$main::_g_FdcVars{y} + $main::_g_FdcVars{y}"},
+        {"'$x'.\"$y$z\"", "'$main::_g_FdcVars{x}'.\"$main::_g_FdcVars{y}$main::_g_FdcVars{z}\""},
+        {"no dollar", "no dollar"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(table_name_rewrite(c.text), c.rewritten) << c.text;
+}
+
+TEST_F(BlocksTranslateTest, ForHeads) {
+    struct Case {
+        const char* args;
+        const char* head;
+    };
+    const Case cases[] = {
+        {"(i = 0; i < n; i++) ", "for ($i=0;$i < $n;$i++)"},
+        // Only the first and the last operand survive.
+        {"(i = 0; i < n - 1; i++) ", "for ($i=0;$i < 1;$i++)"},
+        {"(i = 0; i < 1.5; i++)", "for ($i=0;$i < 5;$i++)"},
+        {"(i = 10; i > -1; i--)", "for ($i=10;$i > 1;$i--)"},
+        {"(i = 0; i <= 3; i++)", "for ($i=0;$i <= 3;$i++)"},
+        {"(i = 0; i != 3; i++)", "for ($i=0;$i != 3;$i++)"},
+        {"(i = 0; i lt 10; i++)", "for ($i=0;$i lt 10;$i++)"},
+        {"(i = 0, j = 5; i < j; i = i + 1)", "for ($i=0, $j=5;$i < $j;$i = i + 1)"},
+        {"(i = 0; i < 3; i += 2, j++)", "for ($i=0;$i < 3;$i += 2, $j++)"},
+        {"(i = 0; i < \"9\"; i++)", "for ($i=0;$i < \"9\";$i++)"},
+        {"(i = 0; i < QueryWords(); i++)", "for ($i=0;$i < &QueryFunction('QueryWords');$i++)"},
+        {"(i = 0; i < $Line_End; i++)", "for ($i=0;$i < \n&SVGet('Line_End');$i++)"},
+        {"(i = $Line_Start; i < 5; i++)", "for ($i=\n&SVGet('Line_Start');$i < 5;$i++)"},
+        {"(i = 0; $Current_Position < 9; i++)", "for ($i=0;\n&SVGet('Current_Position') < 9;$i++)"},
+        // No initialisation and no step: empty parts.
+        {"(; i < 3; ) ", "for (;$i < 3;)"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(For(c.args), c.head) << c.args;
+}
+
+TEST_F(BlocksTranslateTest, CustomPieces) {
+    using Pieces = std::vector<std::string>;
+    EXPECT_EQ(ParseCustomCmds(std::nullopt, "custom { print \"x\"; }"),
+              (Pieces{"custom {", "print \"x\" ;", " }", ""}));
+    EXPECT_EQ(ParseCustomCmds(std::nullopt, "custom { }"), (Pieces{"custom {", " }", ""}));
+    EXPECT_EQ(ParseCustomCmds(std::string("custom {  $a = 1;"), "}"), (Pieces{"custom {  $a = 1;", " }", ""}));
+    EXPECT_EQ(ParseCustomCmds(std::nullopt, "if ($a) { $b = 1; } else { $c = 2;; }"),
+              (Pieces{"if ($a) {", "$b = 1 ;", " }", "else {", "$c = 2 ;", " ;", " }", ""}));
+
+    const long long before = run.FdcLineNum;
+    EXPECT_EQ(CustomCmd(run, {"custom {", "local $a ;", "$a = $ab + 1 ;", "sub total {", "$b = 2 ;", " }", ""}),
+              (Pieces{"custom : {", "", "$main::_g_FdcVars{a} = $ab + 1 ;", "sub total {", "$b = 2 ;", " }", ""}));
+    EXPECT_EQ(run.FdcLineNum, before + 1);
+    EXPECT_EQ(run.SubStack, std::vector<std::string>{"total"});
+}
+
+TEST_F(BlocksTranslateTest, CustomPrintsGoToAConnectedClient) {
+    run.ClientConnected = true;
+    EXPECT_EQ(CustomCmd(run, {"custom {", "print \"a\\n\" ;", "print ;", "printf \"%d\", $x ;", " }", ""}),
+              (std::vector<std::string>{"custom : {", "", "print 'P: {', \"a \" ,'} \n';",
+                                        "print 'P: {',f \"%d\", $x ,'} \n';", " }", ""}));
+}
+
+TEST_F(BlocksTranslateTest, SubroutineHeads) {
+    struct Case {
+        const char* head;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"subroutine f(a, b) {", "sub f {($main::_g_FdcVars{a},$main::_g_FdcVars{b}) = @_;"},
+        {"subroutine g() {", "sub g {"},
+        {"subroutine h($x $y) {", "sub h {($main::_g_FdcVars{x},$main::_g_FdcVars{y}) = @_;"},
+        {"subroutine k(  ) {", "sub k {() = @_;"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(SubCmd(run, "", {c.head, "}"}), (std::vector<std::string>{c.text, "}"})) << c.head;
+    }
+    EXPECT_EQ(run.SubStack, (std::vector<std::string>{"f", "g", "h", "k"}));
+}
+
+TEST_F(BlocksTranslateTest, SubroutineLines) {
+    const std::vector<std::string> texts = SubCmd(run, "", {
+        "subroutine f(a) {",
+        "localCount = 0",
+        "printed = 1",
+        "moveto line $n",
+        "if ($a > 1) {",
+        "a++",
+        "global a result",
+        "}",
+        "return $a",
+        "}",
+    });
+    EXPECT_EQ(texts, (std::vector<std::string>{
+                         "sub f {($main::_g_FdcVars{a}) = @_;",
+                         "",
+                         "printed = 1;",
+                         "&movetoLine('$n');",
+                         "if ($main::_g_FdcVars{a} > 1) {",
+                         "&SVSet ('$main::_g_FdcVars{a}',&EvalCheck('$main::_g_FdcVars{a} + 1'),0,1);"
+                         "&ShowDebugData('a '.&SVGet('result'));",
+                         "",
+                         "}",
+                         "return $main::_g_FdcVars{a};",
+                         "&Globalize('a','result');",
+                         "}",
+                     }));
+}
+
+TEST_F(BlocksTranslateTest, ABlockThatIsASubroutineIsOneDefinition) {
+    const std::string text = translate({"subroutine twice(v) {", "r = $v * 2", "return $r", "}"});
+    EXPECT_EQ(text, "sub twice {($main::_g_FdcVars{v}) = @_;&SVSet('r', &SVGet('v') * 2, 0, 1);\nreturn $main::_g_FdcVars{r};}");
+    // LoopConversion and SubCmd both list the name.
+    EXPECT_EQ(run.SubStack, (std::vector<std::string>{"twice", "twice"}));
+}
+
+TEST_F(BlocksTranslateTest, DebuggerHooksQuoteTheLine) {
+    EXPECT_EQ(debugger_hook("find \"it's\" a\\b", "12", true), "&Debugger('find \"it\\'s\" a\\\\b', '12');");
+    EXPECT_EQ(debugger_hook("x", "f-1", false), "&Debugger('x','f-1');");
+}
+
+}  // namespace
+}  // namespace fdc::blocks_test
