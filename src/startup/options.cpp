@@ -10,6 +10,7 @@
 #include <optional>
 #include <string_view>
 
+#include "blocks/blocks.hpp"
 #include "embed/pattern.hpp"
 #include "results/status.hpp"
 #include "startup/fdc_file.hpp"
@@ -50,7 +51,7 @@ double now_seconds() {
 const OptionRow option_rows[] = {
     {nullptr, R"(^\s*-server\s*$)", true, [](Run& run, const std::string& port) { run.ServerPort = port; }},
     {nullptr, R"(^\s*-custom\s*$)", false,
-     [](Run& run, const std::string&) { not_available(run, "-custom: the custom check"); }},
+     [](Run& run, const std::string&) { custom_check_of_command_line(run); }},
     {"-benchmark", nullptr, false, [](Run& run, const std::string&) { run.StartBenchmark = now_seconds(); }},
     {"-positiondata", nullptr, false, [](Run& run, const std::string&) { run.PositionData = 1; }},
     {nullptr, R"(^\s*\-d.*\s*$)", false,
