@@ -236,3 +236,62 @@ TEST_F(BlocksTranslateTest, DebuggerHooksQuoteTheLine) {
 
 }  // namespace
 }  // namespace fdc::blocks_test
+
+namespace fdc::blocks_test {
+namespace {
+
+class BlocksDebugTextTest : public BlocksTest {
+protected:
+    void SetUp() override {
+        BlocksTest::SetUp();
+        run.DebugMode = 1;
+    }
+};
+
+TEST_F(BlocksDebugTextTest, HooksBeforeStatementsAndInsideConditions) {
+    run.FdcLineNum = 11;
+    EXPECT_EQ(translate({"} else {"}), "} elsif(&Debugger('} else {', '12')) {");
+    EXPECT_EQ(translate({"} elsif ($b) {"}),
+              "} elsif (&Debugger('} elsif ($main::_g_FdcVars{b}) {', '13') && ($main::_g_FdcVars{b})) {");
+    // A one-line block takes two ids and quotes the whole line twice.
+    EXPECT_EQ(translate({"if ($x > 1) {y = 2}"}),
+              "&Debugger('if ($main::_g_FdcVars{x} > 1) {y = 2}','14');if ($main::_g_FdcVars{x} > 1) {\n"
+              "&Debugger('if ($main::_g_FdcVars{x} > 1) {y = 2}', '15');&SVSet ('$main::_g_FdcVars{y}', 2);"
+              "&ShowDebugData('y 2');\n}");
+    EXPECT_EQ(translate({"find \"it's\""}),
+              "&Debugger('find \"it\\'s\"', '16');&Find('\"it\\'s\" ');");
+    EXPECT_EQ(translate({"custom { }"}), "&Debugger('custom ...',16+1); custom : {   } ");
+}
+
+TEST_F(BlocksDebugTextTest, SubroutineEntryAndExitPrints) {
+    EXPECT_EQ(SubCmd(run, "", {"subroutine f(a) {", "global a r", "x = 1", "}"}),
+              (std::vector<std::string>{
+                  "&Debugger('subroutine f(a) {','1');sub f {($main::_g_FdcVars{a}) = @_;"
+                  "print \"Using FDC in Subroutine \\\"f\\\" ...\\n\";",
+                  "&Debugger('global a r','2');",
+                  "&Debugger('x = 1','3');&SVSet ('$x', 1);&ShowDebugData('x 1');\n",
+                  "&Globalize('a','r');",
+                  "print \"Exiting Subroutine \\\"f\\\" after next FDC\\n\";",
+                  "&Debugger('}','4');}",
+              }));
+    // Include files number the lines by the subroutine's name.
+    EXPECT_EQ(SubCmd(run, "lib.fdc", {"x = 1", "subroutine g() {", "}"}),
+              (std::vector<std::string>{
+                  "&Debugger('x = 1','-1');&SVSet ('$x', 1);&ShowDebugData('x 1');\n",
+                  "&Debugger('subroutine g() {','g-2');sub g {"
+                  "print \"Using FDC in Subroutine \\\"g\\\" found in file \\\"lib.fdc\\\" ...\\n\";",
+                  "print \"Exiting Subroutine \\\"g\\\" found in file \\\"lib.fdc\\\" after next FDC\\n\";",
+                  "&Debugger('}','g-3');}",
+              }));
+}
+
+TEST_F(BlocksDebugTextTest, DebugDefinitionCompiles) {
+    const std::string text = translate({"subroutine dbg_compiles(a, b) {", "global a r", "if ($b > 1) {",
+                                        "r = $b", "} else {", "r = 0", "}", "}"});
+    // The head's hook runs when the definition is evaluated: a stand-in answers it.
+    EXPECT_NO_THROW(eval_text("local *main::Debugger = sub { 1 }; eval q{" + text + " 1 } or die $@; "
+                              "undef &dbg_compiles; 1"));
+}
+
+}  // namespace
+}  // namespace fdc::blocks_test
