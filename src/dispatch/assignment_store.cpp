@@ -21,9 +21,11 @@ std::string g(const Match& m, std::size_t i) { return std::string(m.group(i)); }
 
 bool holds(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
 
-// Execute mode, debug mode only: the change report of the name and its new value.
-void report(Run& run, const std::string& name, const std::string& value) {
-    if (run.DebugMode) ShowDebugData(run, name + " " + value);
+// Execute mode, debug mode only: the change report of the name and its new value, which is
+// read only then (a read may report a missing variable).
+template <typename F>
+void report(Run& run, const std::string& name, F value) {
+    if (run.DebugMode) ShowDebugData(run, name + " " + value());
 }
 
 std::string report_text(const RewrittenAssignment& a, const std::string& read) {
@@ -68,11 +70,11 @@ Text concatenation(Run& run, const RewrittenAssignment& a, bool execute) {
     if (execute) {
         if (uses_table) {
             SVSet(run, a.target, EvalCheck(run, a.right));
-            report(run, a.name, SVGet(run, a.target).str());
+            report(run, a.name, [&] { return std::string(SVGet(run, a.target).str()); });
         } else {
             const std::string text = glue(a.right);
             SVSet(run, a.target, Value::text(text));
-            report(run, a.name, text);
+            report(run, a.name, [&] { return std::string(text); });
         }
         return std::nullopt;
     }
@@ -91,7 +93,7 @@ Text concatenation(Run& run, const RewrittenAssignment& a, bool execute) {
 Text word_count(Run& run, const RewrittenAssignment& a, bool execute, const Match& m) {
     if (execute) {
         SVSet(run, a.target, invoke(run, "wordCount", {Value::text(m.group(1))}));
-        report(run, a.name, SVGet(run, a.target).str());
+        report(run, a.name, [&] { return std::string(SVGet(run, a.target).str()); });
         return std::nullopt;
     }
     return with_report(run, "&SVSet ('" + a.target + "'," + "&wordCount('" + g(m, 1) + "'));",
@@ -101,7 +103,7 @@ Text word_count(Run& run, const RewrittenAssignment& a, bool execute, const Matc
 Text literal(Run& run, const RewrittenAssignment& a, bool execute, bool blank) {
     if (execute) {
         SVSet(run, a.target, Value::text(blank ? "" : a.right));
-        report(run, a.name, blank ? "" : a.right);
+        report(run, a.name, [&] { return std::string(blank ? "" : a.right); });
         return std::nullopt;
     }
     return with_report(run, "&SVSet ('" + a.target + "', " + (blank ? "''" : a.right) + ");",
@@ -114,7 +116,7 @@ Text query(Run& run, const RewrittenAssignment& a, bool execute, const Match& m)
     for (std::size_t at; (at = q.find("()")) != std::string::npos;) q.erase(at, 2);
     if (execute) {
         SVSet(run, a.target, invoke(run, "QueryFunction", {Value::text(q)}));
-        report(run, a.name, SVGet(run, a.target).str());
+        report(run, a.name, [&] { return std::string(SVGet(run, a.target).str()); });
         return std::nullopt;
     }
     static const Pattern read_back(R"(&SVGet\('(.*)'\))");
@@ -130,7 +132,7 @@ Text query(Run& run, const RewrittenAssignment& a, bool execute, const Match& m)
 Text element_target(Run& run, const RewrittenAssignment& a, bool execute) {
     if (execute) {
         ArraySet(run, a.target, EvalCheck(run, a.right));
-        report(run, a.name, ArrayDebug(run, a.name));
+        report(run, a.name, [&] { return std::string(ArrayDebug(run, a.name)); });
         return std::nullopt;
     }
     return with_report(run, "&ArraySet ('" + a.target + "', " + "scalar(" + a.right + "));",
@@ -144,10 +146,10 @@ Text expression(Run& run, const RewrittenAssignment& a, bool execute) {
     if (execute) {
         if (initialiser) {
             ArrayDeclare(run, a.name, a.right, true);
-            report(run, a.name, ArrayDebug(run, a.name));
+            report(run, a.name, [&] { return std::string(ArrayDebug(run, a.name)); });
         } else {
             SVSet(run, a.target, EvalCheck(run, a.right));
-            report(run, a.name, SVGet(run, a.target).str());
+            report(run, a.name, [&] { return std::string(SVGet(run, a.target).str()); });
         }
         return std::nullopt;
     }
