@@ -11,11 +11,11 @@ namespace {
 
 bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
 
-bool is_word(char c) {
+}  // namespace
+
+bool is_word_char(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
 }
-
-}  // namespace
 
 std::string join(const std::vector<std::string>& items, std::string_view between) {
     std::string out;
@@ -57,7 +57,7 @@ std::string table_name_rewrite(std::string_view text) {
             out.append(piece);
         } else {
             std::size_t run = 0;
-            while (run < piece.size() && is_word(piece[run])) ++run;
+            while (run < piece.size() && is_word_char(piece[run])) ++run;
             if (run > 0) {
                 out.append("main::_g_FdcVars{").append(piece.substr(0, run)).append("}");
             }

@@ -33,10 +33,6 @@ std::string forwarded_print(std::string_view piece) {
     return "print 'P: {'," + rest + ",'} \n';";
 }
 
-bool is_word(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
-}
-
 // Every "$" + name not followed by a word character becomes the table entry of name.
 std::string bind_local(const std::string& piece, const std::string& name) {
     const std::string written = "$" + name;
@@ -45,7 +41,7 @@ std::string bind_local(const std::string& piece, const std::string& name) {
     for (std::size_t at; (at = piece.find(written, start)) != std::string::npos;) {
         const std::size_t after = at + written.size();
         out.append(piece, start, at - start);
-        if (after < piece.size() && is_word(piece[after])) {
+        if (after < piece.size() && is_word_char(piece[after])) {
             out.append(written);
         } else {
             out.append("$main::_g_FdcVars{" + name + "}");

@@ -50,6 +50,7 @@ std::vector<std::string> CustomCmd(Run& run, const std::vector<std::string>& CON
 std::vector<std::string>& found_custom_block();
 
 // Helpers over one text.
+bool is_word_char(char c);   // letters, digits and "_"
 std::string join(const std::vector<std::string>& items, std::string_view between);
 std::string rtrim(std::string_view text);
 std::string ltrim(std::string_view text);
