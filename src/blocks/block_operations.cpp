@@ -2,13 +2,8 @@
 // hand-over of blocks and include lines from the top-level loop.
 #include "blocks/block_operations.hpp"
 
-#include <optional>
-#include <string>
-
 #include "blocks/blocks.hpp"
-#include "debugger/change_report.hpp"
 #include "dispatch/dispatcher.hpp"
-#include "results/status.hpp"
 
 namespace fdc {
 
@@ -18,37 +13,10 @@ void install_block_handlers() {
 }
 
 namespace blocks {
-namespace {
-
-std::optional<std::string> optional_text(const Args& args, std::size_t i) {
-    const Value& v = arg(args, i);
-    if (!v.defined()) return std::nullopt;
-    return v.str();
-}
-
-}  // namespace
 
 Value op_Globalize(Run& run, Args& args) {
     Globalize(run, arg_text(args, 0), arg_text(args, 1));
     return Value();
-}
-
-Value op_ReturnSet(Run& run, Args& args) {
-    return Value::text(ReturnSet(run, arg_text(args, 0), arg_text(args, 1), arg_text(args, 2), arg_text(args, 3)));
-}
-
-Value op_ReturnCalled(Run& run, Args&) {
-    ReturnCalled(run);
-    return Value::integer(1);
-}
-
-Value op_Output(Run& run, Args& args) {
-    Output(run, arg(args, 0).defined() ? static_cast<int>(arg(args, 0).integer_value()) : kEndNormal);
-}
-
-Value op_ShowDebugData(Run& run, Args& args) {
-    return Value::integer(
-        ShowDebugData(run, optional_text(args, 0), optional_text(args, 1), optional_text(args, 2), optional_text(args, 3)));
 }
 
 }  // namespace blocks

@@ -10,6 +10,7 @@
 #include "workfile/workfile_ops.hpp"
 #include "variables/arrays_ops.hpp"
 #include "results/name_value_ops.hpp"
+#include "results/status_ops.hpp"
 #include "search/search_operations.hpp"
 
 namespace fdc {
@@ -24,6 +25,9 @@ const OperationEntry table[] = {
     {"ArraySet", op_ArraySet},
     {"ArrayDebug", op_ArrayDebug},
     // results
+    {"ReturnSet", op_ReturnSet},
+    {"ReturnCalled", op_ReturnCalled},
+    {"Output", op_Output},
     {"Provide", op_Provide},
     {"Require", op_Require},
     // workfile
@@ -94,11 +98,8 @@ const OperationEntry table[] = {
     {"wordCount", functions::op_wordCount},
     // blocks
     {"Globalize", blocks::op_Globalize},
-    {"ReturnSet", blocks::op_ReturnSet},
-    {"ReturnCalled", blocks::op_ReturnCalled},
-    {"Output", blocks::op_Output},
-    {"ShowDebugData", blocks::op_ShowDebugData},
     // debugger
+    {"ShowDebugData", op_ShowDebugData},
     {nullptr, nullptr},
 };
 }  // namespace
