@@ -89,6 +89,12 @@ struct Run {
     std::string DebugPrompt = "dbg> ";
     std::string DebugEndCmd = "\x01@EOD";
     bool ClientConnected = false;             // $_g_ServerSock defined
+    std::optional<std::string> DebugClientData;           // the stepped line's client token
+    std::vector<std::optional<std::string>> DebugAffects{std::nullopt};  // collected "A:" texts
+    std::map<std::string, std::string> DebugValues;      // collected values: data + " " + name
+    int ListenerFd = -1;                      // the client link's sockets (-1 = none)
+    int ClientErrorsFd = -1;                  // error channel ($_g_ClientErrors)
+    int ServerSockFd = -1;                    // command connection ($_g_ServerSock)
 
     // Reserved names: name -> flag (0 may not be assigned, 1 may).
     std::unordered_map<std::string, int> ReservedNames;
