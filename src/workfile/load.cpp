@@ -55,9 +55,22 @@ void load_contents(Run& run, std::string_view contents) {
 
 void CopyFile(Run& run, const std::string& file, const std::optional<std::string>& to_create) {
     (void)to_create;  // the input file is written at the end of the run, not here
-    std::ifstream in(file, std::ios::binary);
+    std::ifstream in(file, std::ios::binary | std::ios::ate);
     if (!in) OpenFailed(run, file, false);
-    std::string contents((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // One read of the whole file: the output files of a solver run to tens of megabytes.
+    std::string contents;
+    const std::streamoff size = in.tellg();
+    if (size > 0) {
+        contents.resize(static_cast<std::size_t>(size));
+        in.seekg(0);
+        in.read(contents.data(), size);
+        contents.resize(static_cast<std::size_t>(in.gcount()));
+    }
+    // Files whose size is not known in advance (pipes, /proc) are read to their end.
+    if (size <= 0 || in.peek() != std::char_traits<char>::eof()) {
+        in.clear();
+        contents.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
     load_contents(run, contents);
 }
 
