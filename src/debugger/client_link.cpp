@@ -1,0 +1,185 @@
+// The client link: two IPv4 connections on the local host, the message forms towards the
+// client, and the trace lines of the trace switches.
+#include "debugger/client_link.hpp"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <fstream>
+
+#include "embed/errors.hpp"
+#include "embed/perl.hpp"
+#include "embed/perl_io.hpp"
+#include "results/status.hpp"
+#include "startup/run.hpp"
+
+namespace fdc {
+namespace {
+
+constexpr int kBacklog = 5;
+constexpr int kClientGoneStatus = 1;
+
+std::string with_bel(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) {
+        if (c == '\n') c = '\x07';
+    }
+    return out;
+}
+
+std::string system_error(const char* step) { return std::string(step) + std::strerror(errno); }
+
+// A step of the link failed: the 205 message with the forced flag (status 1 before the
+// connection is accepted).
+[[noreturn]] void link_failed(Run& run, const char* step) { OpenFailed(run, system_error(step), true); }
+
+// The -server text as a port: decimal digits only, 1 to 65535; anything else is no port.
+bool client_port(const std::string& text, in_port_t& port) {
+    if (text.empty() || text.size() > 5) return false;
+    long value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return false;
+        value = value * 10 + (c - '0');
+    }
+    if (value < 1 || value > 65535) return false;
+    port = htons(static_cast<in_port_t>(value));
+    return true;
+}
+
+sockaddr_in loopback(in_port_t port) {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = port;
+    return address;
+}
+
+int bound_socket(Run& run, const sockaddr_in& local) {
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (fd < 0) link_failed(run, "socket: ");
+    if (::bind(fd, reinterpret_cast<const sockaddr*>(&local), sizeof local) != 0) link_failed(run, "bind: ");
+    return fd;
+}
+
+// The client is gone: nobody can read a report any more, so the run ends without one.
+[[noreturn]] void client_gone(Run& run) {
+    if (run.FdcFileTmp) ::unlink(run.FdcFileTmp->c_str());
+    throw RunEnd{kClientGoneStatus};
+}
+
+void send_all(Run& run, int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        ssize_t n = ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) client_gone(run);
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+}
+
+// True (and the flag cleared) when a write to Perl's STDOUT has failed.
+bool stdout_write_failed() {
+    dTHX;
+    GV* gv = gv_fetchpv("STDOUT", 0, SVt_PVIO);
+    PerlIO* handle = gv && GvIOp(gv) && IoOFP(GvIOp(gv)) ? IoOFP(GvIOp(gv)) : PerlIO_stdout();
+    if (!PerlIO_error(handle)) return false;
+    PerlIO_clearerr(handle);
+    return true;
+}
+
+// Standard input is the command connection now: forget an end of file met before.
+void reset_stdin() {
+    dTHX;
+    PerlIO_clearerr(PerlIO_stdin());
+}
+
+}  // namespace
+
+std::string framed_message(std::string_view text) { return with_bel(text) + "\x01@EOD\n"; }
+
+std::string error_channel_line(std::string_view text) { return with_bel(text) + "\n"; }
+
+bool client_connected(const Run& run) { return run.ClientConnected; }
+
+void send_framed(Run& run, std::string_view text) {
+    io::print_stdout(framed_message(text));
+    if (run.ClientConnected) {
+        io::flush_stdout();
+        if (stdout_write_failed()) client_gone(run);
+    }
+}
+
+void send_error_raw(Run& run, std::string_view text) {
+    if (run.ClientErrorsFd >= 0) send_all(run, run.ClientErrorsFd, text);
+}
+
+void send_error_line(Run& run, std::string_view text) { send_error_raw(run, error_channel_line(text)); }
+
+void CreateConnection(Run& run) {
+    // A client that goes away must not kill the process with a signal.
+    std::signal(SIGPIPE, SIG_IGN);
+
+    const sockaddr_in local = loopback(0);
+    run.ListenerFd = bound_socket(run, local);
+    if (::listen(run.ListenerFd, kBacklog) != 0) link_failed(run, "connect: ");
+    sockaddr_in listening{};
+    socklen_t size = sizeof listening;
+    if (::getsockname(run.ListenerFd, reinterpret_cast<sockaddr*>(&listening), &size) != 0) {
+        link_failed(run, "getsockname: ");
+    }
+
+    run.ClientErrorsFd = bound_socket(run, local);
+    in_port_t port = 0;
+    if (!client_port(run.ServerPort.value_or(""), port)) {
+        errno = EINVAL;
+        link_failed(run, "connect: ");
+    }
+    const sockaddr_in client = loopback(port);
+    int connected;
+    do {
+        connected = ::connect(run.ClientErrorsFd, reinterpret_cast<const sockaddr*>(&client), sizeof client);
+    } while (connected != 0 && errno == EINTR);
+    if (connected != 0) link_failed(run, "connect: ");
+    send_all(run, run.ClientErrorsFd, std::to_string(ntohs(listening.sin_port)) + "\n");
+
+    int accepted;
+    do {
+        accepted = ::accept(run.ListenerFd, nullptr, nullptr);
+    } while (accepted < 0 && errno == EINTR);
+    if (accepted < 0) link_failed(run, "accept: ");
+    run.ServerSockFd = accepted;
+    run.ClientConnected = true;
+
+    io::flush_stdout();
+    if (::dup2(accepted, STDIN_FILENO) < 0) OpenFailed(run, system_error("dup stdin: "), true);
+    if (::dup2(accepted, STDOUT_FILENO) < 0) OpenFailed(run, system_error("dup stdout: "), true);
+    io::set_stdout_unbuffered();
+    reset_stdin();
+    run.DebugMode = 1;
+}
+
+bool socket_msgs_traced() { return std::getenv("ORV_QZ_SOCKET_MSGS") != nullptr; }
+
+bool next_info_traced() { return std::getenv("ORV_QZ_NEXT_INFO") != nullptr; }
+
+std::string trace_log_line(long long seconds, std::string_view text) {
+    return "time=" + std::to_string(seconds) + ", " + std::string(text);
+}
+
+void DebugPrint(Run& run, std::string_view text) {
+    if (!run.ClientConnected) {
+        io::print_stdout(std::string(text) + "\n");
+        return;
+    }
+    // Opened for each line; a log that cannot be opened loses the line.
+    std::ofstream log("qel_dbg.log", std::ios::binary | std::ios::app);
+    if (log) log << trace_log_line(static_cast<long long>(std::time(nullptr)), text) << '\n';
+}
+
+}  // namespace fdc
