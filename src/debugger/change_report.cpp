@@ -10,6 +10,7 @@
 #include "embed/value.hpp"
 #include "startup/run.hpp"
 #include "variables/variables.hpp"
+#include "workfile/workfile.hpp"
 
 namespace fdc {
 namespace {
@@ -63,10 +64,10 @@ RangeEnd range_end(Run& run, const std::optional<std::string>& designator) {
     Match m = byte.match(text);
     if (!m) return {run.CurrentLine, text, Value::text(text).num()};
     const long long b = saturated_number(m.group(1));
-    const long long last = std::min<long long>(run.TotalLines, static_cast<long long>(run.BytesPerLine.size()) - 1);
+    const long long last = std::min<long long>(run.TotalLines, static_cast<long long>(run.BytesPerLine.size()));
     for (long long line = 1; line <= last; ++line) {
-        if (run.BytesPerLine[line] >= b) {
-            long long column = b - (line == 1 ? 0 : run.BytesPerLine[line - 1]);
+        if (byte_table_at(run, line) >= b) {
+            long long column = b - byte_table_at(run, line - 1);
             return {line, std::to_string(column), static_cast<double>(column)};
         }
     }
@@ -74,8 +75,8 @@ RangeEnd range_end(Run& run, const std::optional<std::string>& designator) {
 }
 
 long long line_length(const Run& run, long long line) {
-    if (line < 1 || line >= static_cast<long long>(run.FileInMemory.size())) return 0;
-    return static_cast<long long>(run.FileInMemory[line].size());
+    if (line < 1 || line > static_cast<long long>(run.FileInMemory.size())) return 0;
+    return static_cast<long long>(run.FileInMemory[static_cast<std::size_t>(line - 1)].size());
 }
 
 // The converted value's name and the rest, split at the first run of white space.
@@ -167,7 +168,7 @@ std::string ConvertFromBytes(Run& run, const std::string& start, const std::opti
                 field = std::to_string(length);
                 if (start_number == 0) {
                     affect_start = affect_end = "LINE/" + std::to_string(line);
-                    change = number_text(-static_cast<double>(length));
+                    change = number_text(0.0 - static_cast<double>(length));
                 } else {
                     affect_end = std::to_string(length);
                     change = number_text(start_number - static_cast<double>(length));

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <fstream>
 
+#include "debugger/client_link.hpp"
 #include "embed/pattern.hpp"
 #include "embed/perl_io.hpp"
 #include "embed/shared_vars.hpp"
@@ -71,8 +72,11 @@ std::string line_value(Run& run, const std::string& name, const Value& raw, int 
 
 void print_undefined(Run& run, const std::string& name) {
     // Without a client this is standard error; the client's error channel reads the same line.
-    (void)run;
-    io::print_stderr("Undefined_Variable: " + name + "\n");
+    if (run.ClientConnected) {
+        send_error_raw(run, "Undefined_Variable: " + name + "\n");
+    } else {
+        io::print_stderr("Undefined_Variable: " + name + "\n");
+    }
 }
 
 void write_input_file(Run& run, int status) {

@@ -7,7 +7,9 @@
 #include <unistd.h>
 
 #include "debugger/change_report.hpp"
+#include "debugger/client_link.hpp"
 #include "embed/errors.hpp"
+#include "embed/operations.hpp"
 #include "embed/pattern.hpp"
 #include "embed/perl_io.hpp"
 #include "embed/shared_vars.hpp"
@@ -57,8 +59,21 @@ std::string joined_messages(const std::vector<std::string>& messages, std::size_
     return out;
 }
 
-void report_line(Run&, const std::string& text) {
-    io::print_stderr(text + "\n");
+// Messages and reports: on the client's error channel as one line, else on standard error.
+void print_messages(Run& run, const std::string& text) {
+    if (run.ClientConnected) {
+        send_error_line(run, text);
+    } else {
+        io::print_stderr(text);
+    }
+}
+
+void report_line(Run& run, const std::string& text) {
+    if (run.ClientConnected) {
+        send_error_line(run, text);
+    } else {
+        io::print_stderr(text + "\n");
+    }
 }
 
 std::string elapsed_text(double start) {
@@ -163,11 +178,21 @@ namespace {
 
 [[noreturn]] void end_run(Run& run, int level) {
     delete_temporary_fdc(run);
+    const bool debugging = level != kEndDebuggerQuit && run.DebugMode;
     if (level == kEndDebuggerQuit) level = kEndNormal;
 
-    std::vector<std::string> messages = shared::error_messages();
-    io::print_stderr(joined_messages(messages, 0));
-    std::size_t printed = messages.size();
+    std::size_t printed = 0;
+    if (debugging) {
+        // The end-of-run dialogue may quit or re-run: each starts an end of its own.
+        run.Ending = false;
+        call_operation(run, "Debugger", {Value::text(""), Value::integer(0)});
+        run.Ending = true;
+        printed = shared::error_count();
+    } else {
+        std::vector<std::string> messages = shared::error_messages();
+        print_messages(run, joined_messages(messages, 0));
+        printed = messages.size();
+    }
 
     // Writes a result file; a condition that would end the run again inside it is recorded
     // once and shown after the others, and the run still ends only here.
@@ -180,11 +205,11 @@ namespace {
     };
     auto finish = [&]() -> int {
         std::vector<std::string> now = shared::error_messages();
-        if (now.size() > printed) io::print_stderr(joined_messages(now, printed));
+        if (now.size() > printed) print_messages(run, joined_messages(now, printed));
         return exit_status_of(run);
     };
 
-    if (level != kEndNormal || run.SyntaxSwitch == 1) {
+    if (!debugging && (level != kEndNormal || run.SyntaxSwitch == 1)) {
         if (run.TypeOfParse == "o" && run.SyntaxSwitch != 1) write_result(result_writers().createNV);
         throw RunEnd{finish()};
     }
@@ -200,7 +225,9 @@ namespace {
                              "\nLine_End: " + line_end + "\nFile_End: " + file_end +
                              "\nTotal_Lines: " + std::to_string(run.TotalLines));
     }
-    throw RunEnd{finish()};
+    const int status = finish();
+    if (debugging) throw ResetStack{};
+    throw RunEnd{status};
 }
 
 }  // namespace

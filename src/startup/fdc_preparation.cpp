@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <optional>
 
+#include "debugger/client_link.hpp"
 #include "embed/pattern.hpp"
-#include "embed/perl_io.hpp"
 #include "embed/shared_vars.hpp"
 #include "results/status.hpp"
 #include "startup/line_text.hpp"
@@ -45,8 +45,6 @@ std::string joined(const std::vector<std::string>& lines) {
     return out;
 }
 
-// Without a client, a trace line goes to standard output.
-void trace_line(const std::string& text) { io::print_stdout(text + "\n"); }
 
 class Preparation {
 public:
@@ -72,7 +70,7 @@ public:
             record_message(ReturnSet(run_, 208, run_.FdcFile.value_or("")));
             Output(run_, kEndNormal);
         }
-        if (std::getenv("ORV_QZ_SOCKET_MSGS")) trace_line("QEL: FormatFDC new=" + joined(lines_));
+        if (socket_msgs_traced()) DebugPrint(run_, "QEL: FormatFDC new=" + joined(lines_));
         return std::move(lines_);
     }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "blocks/blocks.hpp"
+#include "debugger/client_link.hpp"
 #include "dispatch/dispatcher.hpp"
 #include "embed/errors.hpp"
 #include "embed/eval_guard.hpp"
@@ -82,7 +83,7 @@ void main_program(Run& run) {
     SVInit(run);
     io::set_stderr_unbuffered();
     read_command_line(run, args);
-    if (run.ServerPort) BadArgs(run, 198, "-server: the client link is not available in this build");
+    if (run.ServerPort) CreateConnection(run);
     load_data(run);
     if (run.ClientConnected) {
         client_run_loop(run);
