@@ -12,6 +12,7 @@
 #include "results/name_value_ops.hpp"
 #include "results/status_ops.hpp"
 #include "search/search_operations.hpp"
+#include "debugger/debugger.hpp"
 
 namespace fdc {
 
@@ -99,6 +100,7 @@ const OperationEntry table[] = {
     // blocks
     {"Globalize", blocks::op_Globalize},
     // debugger
+    {"Debugger", op_Debugger},
     {"ShowDebugData", op_ShowDebugData},
     {nullptr, nullptr},
 };

@@ -12,6 +12,7 @@
 
 #include "blocks/blocks.hpp"
 #include "embed/pattern.hpp"
+#include "embed/perl_io.hpp"
 #include "results/status.hpp"
 #include "startup/fdc_file.hpp"
 #include "startup/preferences.hpp"
@@ -36,10 +37,6 @@ void set_parse_type(Run& run, const char* type) {
     run.TypeOfParse = type;
 }
 
-[[noreturn]] void not_available(Run& run, std::string_view what) {
-    BadArgs(run, 198, std::string(what) + " is not available in this build");
-}
-
 double now_seconds() {
     using namespace std::chrono;
     return duration<double>(system_clock::now().time_since_epoch()).count();
@@ -55,7 +52,10 @@ const OptionRow option_rows[] = {
     {"-benchmark", nullptr, false, [](Run& run, const std::string&) { run.StartBenchmark = now_seconds(); }},
     {"-positiondata", nullptr, false, [](Run& run, const std::string&) { run.PositionData = 1; }},
     {nullptr, R"(^\s*\-d.*\s*$)", false,
-     [](Run& run, const std::string&) { not_available(run, "-d: the debugger"); }},
+     [](Run& run, const std::string&) {
+         run.DebugMode = 1;
+         io::set_stdout_unbuffered();
+     }},
     {nullptr, R"(^\s*\-fastmode\s*$)", false, [](Run& run, const std::string&) { run.FastMode = 1; }},
     {nullptr, R"(^\s*\-wc\s*$)", false, [](Run&, const std::string&) {}},
     {nullptr, R"(^\s*\-s.*\s*$)", false, [](Run& run, const std::string&) { run.SyntaxSwitch = 1; }},

@@ -95,6 +95,9 @@ struct Run {
     int ListenerFd = -1;                      // the client link's sockets (-1 = none)
     int ClientErrorsFd = -1;                  // error channel ($_g_ClientErrors)
     int ServerSockFd = -1;                    // command connection ($_g_ServerSock)
+    std::map<std::string, int> DebugBreakPoints;   // keyed by the line number as typed
+    bool RerunLoopActive = false;             // a re-run loop is on the stack
+    std::optional<std::string> RerunPending;  // mode of a re-run unwinding to that loop
 
     // Reserved names: name -> flag (0 may not be assigned, 1 may).
     std::unordered_map<std::string, int> ReservedNames;

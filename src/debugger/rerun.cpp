@@ -1,0 +1,247 @@
+// Re-runs: resetting the run by mode, reloading its files, and running the FDC lines again.
+#include "debugger/rerun.hpp"
+
+#include <unistd.h>
+
+#include "debugger/client_link.hpp"
+#include "dispatch/dispatcher.hpp"
+#include "embed/errors.hpp"
+#include "embed/pattern.hpp"
+#include "embed/perl.hpp"
+#include "embed/shared_vars.hpp"
+#include "results/name_value.hpp"
+#include "results/status.hpp"
+#include "startup/fdc_file.hpp"
+#include "startup/fdc_preparation.hpp"
+#include "startup/line_text.hpp"
+#include "startup/run.hpp"
+#include "variables/variables.hpp"
+#include "workfile/workfile.hpp"
+
+namespace fdc {
+namespace {
+
+bool given(const std::string& field) { return !field.empty() && field != "{}"; }
+
+// Takes a sub out of its name. The sub itself is kept alive: a re-run can start from a
+// debugger hook inside it, and its frames are still unwound later.
+void remove_sub(std::string_view name) {
+    dTHX;
+    static AV* retired = newAV();
+    GV* gv = gv_fetchpvn_flags(name.data(), name.size(), 0, SVt_PVCV);
+    if (!gv || !isGV_with_GP(gv) || !GvCV(gv)) return;
+    CV* cv = GvCV(gv);
+    GvCV_set(gv, nullptr);
+    av_push(retired, reinterpret_cast<SV*>(cv));
+    mro_method_changed_in(GvSTASH(gv));
+}
+
+void clear_collected_records(Run& run) {
+    run.DebugAffects.assign(1, std::nullopt);
+    run.DebugValues.clear();
+}
+
+void full_reset(Run& run) {
+    shared::vars_clear();
+    run.ArrayDimension.clear();
+    run.ArrayIndex.clear();
+    run.BytesPerLine.clear();
+    run.ListVars.clear();
+    run.NvVars.clear();
+    run.NameValues.clear();
+    run.NameValuesNum = 0;
+    run.NameValuesExist.clear();
+    run.FoundWarningMsg.reset();
+    run.LoopCounter = 0;
+    run.ReturnCalled = 0;
+    for (const std::string& name : run.SubStack) remove_sub(name);
+    run.SubStack.clear();
+}
+
+void reload_files(Run& run) {
+    if (run.TypeOfParse == "i") {
+        if (run.TemplateFile) CopyFile(run, *run.TemplateFile);
+        if (run.InputFile) ::unlink(run.InputFile->c_str());
+        readNV(run);
+        return;
+    }
+    const std::string file = run.InputFile.value_or("");
+    if (!file.empty()) CopyFile(run, file);
+    if (given(run.NameValueFile_2)) readNV(run, run.NameValueFile_2);
+    if (run.TotalLines == 0) {
+        record_message(ReturnSet(run, 201, file));
+        Output(run, kEndForced);
+    }
+}
+
+[[noreturn]] void run_again(Run& run, std::string_view mode) {
+    reset_for_rerun(run, mode);
+    Conditional(run);
+    Output(run, kEndNormal);
+}
+
+}  // namespace
+
+void reset_for_rerun(Run& run, std::string_view mode) {
+    run.Ending = false;
+    run.CurrentLine = 1;
+    run.BytesFromMargin = 0;
+    run.DebugGoToEnd = 0;
+    run.DebugClientData.reset();
+    run.DebugBreakPoints.clear();
+    shared::errors_clear();
+    run.ExitStatus.clear();
+    run.FdcHold.clear();
+    run.LOOP_HOLD.clear();
+    run.FdcLineNum = 0;
+    run.FileInMemory.clear();
+    run.TotalLines = 0;
+    lines_changed(run, 0);
+
+    const bool full = mode == kRerunReplay || mode == kRerunTypeChange;
+    if (full) full_reset(run);
+    SVInit(run);
+    reload_files(run);
+
+    if (mode == kRerunTypeChange) {
+        run.DebugNext = 0;
+    } else if (mode == kRerunReplay || mode == kRerunAppend) {
+        run.DebugNext = 0;
+        clear_collected_records(run);
+        run.DebugBreakPoints["1"] = 1;
+    } else {
+        clear_collected_records(run);
+        run.DebugNext = 1;
+    }
+}
+
+void Reinitialize(Run& run, std::string_view mode_in) {
+    if (run.RerunLoopActive) {
+        run.RerunPending = std::string(mode_in);
+        throw ResetStack{};
+    }
+    run.RerunLoopActive = true;
+    std::string mode(mode_in);
+    for (;;) {
+        try {
+            run_again(run, mode);
+        } catch (const ResetStack&) {
+            if (run.RerunPending) {
+                mode = *run.RerunPending;
+                run.RerunPending.reset();
+                continue;
+            }
+            run.RerunLoopActive = false;
+            throw;
+        } catch (...) {
+            run.RerunLoopActive = false;
+            run.RerunPending.reset();
+            throw;
+        }
+    }
+}
+
+void take_client_payload(Run& run, std::string_view payload, bool appendOnly) {
+    static const Pattern close_brace(R"(\})");
+    static const Pattern start_block(R"(_g_StartBlock)");
+    static const Pattern end_block(R"(_g_EndBlock)");
+    static const Pattern with_data(R"(^\s*\{(\S+)\s+)");
+    static const Pattern dropped(R"(^\s*$|^\s*#|^\s*preferences)");
+    static const Pattern without_data(R"(^\s*custom\s|^\s*\w+\s*\[.*\]\s*$|^\s*global\s)");
+
+    std::size_t slot = 0;
+    if (appendOnly) {
+        slot = run.FdcFileContents.size();
+        run.DebugAppendMode = 1;
+        if (run.FdcClientData.empty() || !run.FdcClientData.front()) {
+            run.FdcClientData.assign(run.FdcFileContents.size(), std::string("NONE"));
+        }
+    } else {
+        run.FdcFileContents.clear();
+        run.FdcClientData.clear();
+        run.DebugAppendMode = 0;
+    }
+    run.ExitStatus.clear();
+    shared::errors_clear();
+    run.NoReturn = 1;
+
+    for (const std::string& raw : perl_split(close_brace, payload)) {
+        std::string piece = start_block.replace_all(raw, [](const Match&) { return std::string("{"); });
+        piece = end_block.replace_all(piece, [](const Match&) { return std::string("}"); });
+        std::string data;
+        std::string text = piece;
+        if (Match m = with_data.match(piece)) {
+            data = std::string(m.group(1));
+            text = piece.substr(m.end());
+        }
+        if (dropped.test(text)) continue;
+        text = trim_both(text);
+        std::size_t at = slot;
+        // With no slot before it, an else text keeps its own slot as written.
+        if ((text.starts_with("elsif") || text.starts_with("else")) && slot > 0) {
+            text = "} " + text;
+            at = slot - 1;
+        }
+        std::optional<std::string> slot_data = without_data.test(text) ? std::string("NONE") : data;
+        if (run.FdcFileContents.size() <= at) run.FdcFileContents.resize(at + 1);
+        if (run.FdcClientData.size() <= at) run.FdcClientData.resize(at + 1);
+        run.FdcFileContents[at] = text;
+        run.FdcClientData[at] = slot_data;
+        slot = at + 1;
+    }
+
+    if (socket_msgs_traced()) {
+        std::string fdc;
+        std::string client;
+        for (std::size_t i = 0; i < run.FdcFileContents.size(); ++i) fdc += (i ? " " : "") + run.FdcFileContents[i];
+        for (std::size_t i = 0; i < run.FdcClientData.size(); ++i) {
+            client += (i ? " " : "") + run.FdcClientData[i].value_or("");
+        }
+        DebugPrint(run, "QEL: (ParseFdc) fdc=<" + fdc + ">");
+        DebugPrint(run, "QEL: (ParseFdc) client=<" + client + ">");
+    }
+}
+
+void ParseFdcWithClientData(Run& run, std::string_view payload, bool appendOnly) {
+    take_client_payload(run, payload, appendOnly);
+    run.DebugAutoExe = 1;
+    run.FdcInMemory = FormatFDC(run, false);
+    Reinitialize(run, appendOnly ? kRerunAppend : "");
+}
+
+std::string take_new_type(Run& run, const std::vector<std::string>& fields) {
+    auto field = [&](std::size_t i) { return i < fields.size() ? fields[i] : std::string(); };
+    const std::string type = field(1);
+    const std::optional<std::string> file = given(field(2)) ? std::optional<std::string>(field(2)) : std::nullopt;
+    const std::optional<std::string> templ = given(field(3)) ? std::optional<std::string>(field(3)) : std::nullopt;
+    const std::string created = field(4);
+    const std::string fdc_file = field(5);
+    run.NameValueFile_2 = given(field(6)) ? field(6) : std::string();
+
+    if (type.find("input") != std::string::npos) {
+        run.TypeOfParse = "i";
+        run.NameValueFile = file;
+        run.InputFile = created;
+        run.TemplateFile = templ;
+    } else {
+        run.TypeOfParse = "o";
+        run.TemplateFile.reset();
+        run.InputFile = file;
+        run.NameValueFile = created;
+    }
+    // "-" names standard input on the command line, never a file here.
+    if (given(fdc_file) && fdc_file != "-" && ::access(fdc_file.c_str(), R_OK) == 0) load_fdc_file(run, fdc_file);
+
+    const double code = Value::text(field(0)).num();
+    if (code == 1) return std::string(kRerunReplay);
+    if (code == 2) return std::string(kRerunAppend);
+    return std::string(kRerunTypeChange);
+}
+
+void SetType(Run& run, const std::vector<std::string>& fields) {
+    const std::string mode = take_new_type(run, fields);
+    run.DebugAutoExe = 0;
+    Reinitialize(run, mode);
+}
+
+}  // namespace fdc
