@@ -96,7 +96,8 @@ std::optional<DebugAnswer> print_element(Run& run, const std::string& reference)
         return DebugAnswer{" index is outside the array bounds", true};
     }
     Value value = ArrayGet(run, name + std::string(m.group(2)), 0);
-    if (!value.defined()) return DebugAnswer{" array has not been assigned values", true};
+    // A declared cell that was never stored holds the declaration's placeholder.
+    if (!value.defined() || value.str() == "fdcDefault") return DebugAnswer{" array has not been assigned values", true};
     return DebugAnswer{" " + reference + "=" + value.str(), false};
 }
 

@@ -1,0 +1,157 @@
+// Debugger texts and state: banner form, listings, reports, break points, the summary and
+// the client payload.
+#include <gtest/gtest.h>
+
+#include "debugger/break_points.hpp"
+#include "debugger/debugger.hpp"
+#include "debugger/debugger_reports.hpp"
+#include "debugger/rerun.hpp"
+#include "embed/shared_vars.hpp"
+#include "startup/run.hpp"
+#include "variables/variables.hpp"
+
+namespace fdc {
+namespace {
+
+class DebuggerTest : public ::testing::Test {
+protected:
+    fdc::Run run;
+    void SetUp() override {
+        shared::vars_clear();
+        shared::errors_clear();
+        run.TypeOfParse = "";
+        SVInit(run);
+    }
+};
+
+TEST_F(DebuggerTest, BannerShowsTableReferencesAsNames) {
+    EXPECT_EQ(banner_line("y = $main::_g_FdcVars{x} + $main::_g_FdcVars{abc_1}"), "y = $x + $abc_1");
+    EXPECT_EQ(banner_line("x = 1"), "x = 1");
+}
+
+TEST_F(DebuggerTest, LineNumberOfAnId) {
+    EXPECT_EQ(debug_line_number("12"), "12");
+    EXPECT_EQ(debug_line_number("mysub-3"), "3");
+    EXPECT_EQ(debug_line_number("my-sub-12"), "12");
+    EXPECT_EQ(debug_line_number("0"), "0");
+}
+
+TEST_F(DebuggerTest, BreakPointAnswersInTheirOrder) {
+    run.FdcInMemory = {"a\n", "b\n", "c\n", "d\n"};
+    struct Case { const char* arg; const char* text; bool error; };
+    const Case cases[] = {
+        {"", "break command must specify line number", true},
+        {"5 ", "break point must be an integer (5 )", true},
+        {"0", "break point must be an integer (0)", true},
+        {"x", "break point must be an integer (x)", true},
+        {"3", " set break point at line 3", false},
+        {"3", "break point already exists at line 3", true},
+        {"5", "break point cannot be greater than 4,\n which is number of FDC that currently exist", true},
+        {"03", " set break point at line 03", false},
+    };
+    for (const Case& c : cases) {
+        auto answer = set_break_point(run, std::string(c.arg), false);
+        ASSERT_TRUE(answer) << c.arg;
+        EXPECT_EQ(answer->text, c.text);
+        EXPECT_EQ(answer->error, c.error) << c.arg;
+    }
+    EXPECT_TRUE(break_point_at(run, "03"));
+    EXPECT_EQ(set_break_point(run, std::nullopt, false)->text, "break command must specify line number");
+    EXPECT_EQ(show_break_points(run, false).text, "List of Currently Defined Break Points:\n line    03\n line     3\n");
+    EXPECT_FALSE(delete_break_point(run, std::string("7"), false));
+    EXPECT_EQ(delete_break_point(run, std::string("3"), false)->text, " deleted break point at line 3");
+    EXPECT_EQ(delete_break_point(run, std::string(" all "), false)->text, " all break points have been deleted");
+    EXPECT_EQ(delete_break_point(run, std::string("all"), false)->text, "no break points exist");
+    EXPECT_TRUE(show_break_points(run, false).error);
+    EXPECT_EQ(show_break_points(run, true).text,
+              "ERROR: no break points are defined\nERROR: after debug session has completed.\n");
+    EXPECT_EQ(delete_break_point(run, std::string("1"), true)->text,
+              "ERROR: no break points are defined\nERROR: after debug session has completed.");
+    EXPECT_EQ(set_break_point(run, std::string("1"), true)->text,
+              "ERROR: no break points can be set\nERROR: after debug session has completed.");
+}
+
+TEST_F(DebuggerTest, ListingShowsCustomBlockAsOneEntry) {
+    run.FdcInMemory = {"x = 1\n", "custom {\n", "if (1) {\n", "print 1;\n", "}\n", "}\n", "y = 2\n"};
+    EXPECT_EQ(fdc_listing(run), "    1. x = 1\n    2. custom ...\n    3. y = 2\n");
+}
+
+TEST_F(DebuggerTest, ErrorAndInfoReports) {
+    EXPECT_EQ(ShowErrors(run, true, true), "List of Syntax/Parsing Errors found so far:\n No Errors exist");
+    EXPECT_EQ(ShowErrors(run, false, false), " No Errors exist");
+    shared::error_push("one\n");
+    shared::error_push("two\n");
+    EXPECT_EQ(ShowErrors(run, false), "one\ntwo\n 2 Errors found");
+    run.FileInMemory = {"ab\n", "cd\n"};
+    run.CurrentLine = 3;
+    const std::string info = ShowInfo(run, "T:");
+    EXPECT_TRUE(info.starts_with("T:\n Current Position ="));
+    EXPECT_TRUE(info.ends_with(" Current Line Number =3\n Current Line =")) << info;
+}
+
+TEST_F(DebuggerTest, VariableListingLeavesOutInternalNames) {
+    shared::vars_clear();
+    SVSet(run, "b", Value::integer(2));
+    SVSet(run, "a", Value::text("x y"));
+    SVSet(run, "_g_Insert_", Value::integer(1));
+    SVSet(run, "__LoopIterator__1", Value::integer(1));
+    EXPECT_EQ(variable_listing(run), "All FDC Variables Defined:\n a = x y\n b = 2\n");
+}
+
+TEST_F(DebuggerTest, SessionSummaryOfCollectedRecords) {
+    run.CurrentLine = 1;
+    run.BytesFromMargin = 0;
+    EXPECT_EQ(with_session_summary(run, "Finished processing all FDC\n"),
+              "Finished processing all FDC\nV: {NONE Current_Position 1.0} \n");
+    run.DebugValues["c2 x"] = "5";
+    run.DebugAffects.push_back("A: {c1 3 10 0 {0} 0 0} \n");
+    run.DebugAffects.push_back("A: {c1 3 10 0 {0} 0 0} \n");
+    run.DebugAffects.push_back(" ,\tA: {c1 4 12 0 {0} 0 0} \n");
+    EXPECT_EQ(with_session_summary(run, "Finished processing all FDC\n"),
+              "Finished processing all FDC\nN: 3 \nA: {c1 3 10 0 {0} 0 0} \nA: {c1 4 12 0 {0} 0 0} \n"
+              "V: {NONE Current_Position 1.0} \nV: {c2 x 5} \n");
+}
+
+TEST_F(DebuggerTest, PayloadGivesRawLinesAndClientData) {
+    take_client_payload(run,
+                        "{c3 if ($x > 1) _g_StartBlock}{c4 y = 2}{c5 _g_EndBlock}{c6 else _g_StartBlock}"
+                        "{c7 y = 3}{c8 _g_EndBlock}{c9 a[3]}{c10 preferences noreturn}{c11}{c13 # note}",
+                        false);
+    const std::vector<std::string> lines{"if ($x > 1) {", "y = 2", "} else {", "y = 3", "}", "a[3]", "{c11"};
+    EXPECT_EQ(run.FdcFileContents, lines);
+    const std::vector<std::optional<std::string>> data{"c3", "c4", "c6", "c7", "c8", "NONE", ""};
+    EXPECT_EQ(run.FdcClientData, data);
+    EXPECT_EQ(run.NoReturn, 1);
+    EXPECT_EQ(run.DebugAppendMode, 0);
+}
+
+TEST_F(DebuggerTest, AppendedPayloadMarksExistingLines) {
+    run.FdcFileContents = {"x = 1\n", "y = 2\n"};
+    run.FdcClientData = {std::nullopt};
+    take_client_payload(run, "{c12 y = 7}", true);
+    const std::vector<std::optional<std::string>> data{"NONE", "NONE", "c12"};
+    EXPECT_EQ(run.FdcClientData, data);
+    EXPECT_EQ(run.FdcFileContents.back(), "y = 7");
+    EXPECT_EQ(run.DebugAppendMode, 1);
+}
+
+TEST_F(DebuggerTest, NewTypeAndFiles) {
+    run.FdcFile = "keep.fdc";
+    EXPECT_EQ(take_new_type(run, {"3", "output", "out.txt", "{}", "nv.out", "", ""}), "TYPE-CHANGE");
+    EXPECT_EQ(run.TypeOfParse, "o");
+    EXPECT_EQ(run.InputFile, "out.txt");
+    EXPECT_EQ(run.NameValueFile, "nv.out");
+    EXPECT_FALSE(run.TemplateFile);
+    EXPECT_EQ(run.NameValueFile_2, "");
+    EXPECT_EQ(run.FdcFile, "keep.fdc");
+    EXPECT_EQ(take_new_type(run, {"1", "input", "in.nv", "{}", "in.dat", "", "{}"}), "REPLAY-MODE");
+    EXPECT_EQ(run.TypeOfParse, "i");
+    EXPECT_EQ(run.NameValueFile, "in.nv");
+    EXPECT_EQ(run.InputFile, "in.dat");
+    EXPECT_EQ(take_new_type(run, {"2", "input", "a", "t", "b", "", "x.nv"}), "APPEND");
+    EXPECT_EQ(run.TemplateFile, "t");
+    EXPECT_EQ(run.NameValueFile_2, "x.nv");
+}
+
+}  // namespace
+}  // namespace fdc
