@@ -45,7 +45,6 @@ std::string joined(const std::vector<std::string>& lines) {
     return out;
 }
 
-
 class Preparation {
 public:
     Preparation(Run& run, bool customCheck) : run_(run), customCheck_(customCheck) {}

@@ -1,0 +1,139 @@
+# End-to-end tests of the client link: fdcparse started with -server and driven by the client
+# of client.tcl over its two connections.
+# usage: tclsh run_client_tests.tcl FDCPARSE
+source [file join [file dirname [info script]] client.tcl]
+
+set exe [file normalize [lindex $argv 0]]
+set failures 0
+set work [file join [expr {[info exists env(TMPDIR)] ? $env(TMPDIR) : "/tmp"}] "fdc-client-[pid]"]
+file mkdir $work
+
+proc check {name got want} {
+    if {$got ne $want} {
+        incr ::failures
+        puts "FAIL: $name\n  expected: [string map {"\x07" <BEL> "\x01" <SOH> "\n" <NL>} $want]\n  got:      [string map {"\x07" <BEL> "\x01" <SOH> "\n" <NL>} $got]"
+    }
+}
+
+proc check_match {name got pattern} {
+    if {![regexp -- $pattern $got]} {
+        incr ::failures
+        puts "FAIL: $name\n  expected to match: $pattern\n  got: [string map {"\x07" <BEL> "\x01" <SOH> "\n" <NL>} $got]"
+    }
+}
+
+# A fresh run folder holding `files` (name content ...).
+proc run_dir {name files} {
+    set dir [file join $::work $name]
+    file mkdir $dir
+    foreach {file content} $files {
+        set f [open [file join $dir $file] w]
+        fconfigure $f -translation binary
+        puts -nonewline $f $content
+        close $f
+    }
+    return $dir
+}
+
+proc read_file {path} {
+    if {![file exists $path]} { return "<absent>" }
+    set f [open $path r]
+    fconfigure $f -translation binary
+    set text [read $f]
+    close $f
+    return $text
+}
+
+set five_lines "line one\nline two\nline three\nline four\nline five\n"
+
+# The system starts its link and hands over its port; returns {process error command}.
+proc connected_run {name dir env_pairs arguments} {
+    lassign [client::listen] server port
+    set process [client::start $::exe $dir $env_pairs [linsert $arguments 0 -server $port]]
+    set errors [client::first_accepted]
+    check "$name: error channel accepted" [expr {$errors ne ""}] 1
+    if {$errors eq ""} { return [list $process "" ""] }
+    set own [string trimright [client::line $errors] "\n"]
+    check_match "$name: the system's port comes first" $own {^[0-9]+$}
+    check "$name: a port of its own" [expr {$own ne $port}] 1
+    if {![string is integer -strict $own] || [catch {client::connect $own} command]} {
+        return [list $process $errors ""]
+    }
+    close $server
+    return [list $process $errors $command]
+}
+
+# No client listening on the -server port: status 1, nothing printed, no file written.
+proc test_no_listener {} {
+    set dir [run_dir no_listener [list x.fdc "moveto line 3\n" out.txt $::five_lines]]
+    set process [client::start $::exe $dir {} \
+                     [list -server [client::free_port] -o -n nv.txt x.fdc out.txt]]
+    set output [client::rest $process]
+    check "no listener: exit status" [client::finish $process] 1
+    check "no listener: nothing printed" $output ""
+    check "no listener: no name/value file" [read_file [file join $dir nv.txt]] "<absent>"
+}
+
+# A stepped run: banner, next_show with the change report of a move, the end of the FDC, quit.
+proc test_stepping {} {
+    set dir [run_dir stepping [list x.fdc "moveto line 3\n" out.txt $::five_lines]]
+    lassign [connected_run stepping $dir {ORV_QZ_SOCKET_MSGS=1} {-o -n nv.txt x.fdc out.txt}] process errors command
+    if {$command eq ""} { client::finish $process; return }
+    check "stepping: banner of line 1" [client::framed $command] \
+        "Next FDC to Process (line #1) =<moveto line 3>\x01@EOD\n"
+    client::send $command "next_show m1"
+    check "stepping: change report of the move" [client::framed $command] \
+        "A: {m1 3 19 0 {0} 0 0} \x07\x01@EOD\n"
+    check_match "stepping: end of the FDC" [client::framed $command] "^Finished processing all FDC"
+    client::send $command "q"
+    check "stepping: quit echoed" [client::framed $command] "dbg> q\x01@EOD\n"
+    check "stepping: no messages, one empty error-channel line" [client::rest $errors] "\n"
+    check "stepping: exit status" [client::finish $process] 0
+    # Before the link was up the trace line went to standard output; after it, to the log.
+    check "stepping: standard output before the link" [client::rest $process] \
+        "QEL: FormatFDC new=moveto line 3\n\n"
+    check_match "stepping: trace log" [read_file [file join $dir qel_dbg.log]] \
+        "(^|\n)time=\[0-9\]+, QEL: \\(Debugger\\) #1, line=<moveto line 3>\n"
+    close $command
+    close $errors
+}
+
+# An output file without data ends the run at once; the message reaches the error channel.
+proc test_empty_output_file {} {
+    set dir [run_dir empty_output [list x.fdc "moveto line 3\n" out.txt ""]]
+    lassign [connected_run empty_output $dir {} {-o -n nv.txt x.fdc out.txt}] process errors command
+    if {$command eq ""} { client::finish $process; return }
+    check_match "empty output: end of the FDC" [client::framed $command] "^Finished processing all FDC"
+    client::send $command "q"
+    check "empty output: quit echoed" [client::framed $command] "dbg> q\x01@EOD\n"
+    set lines [client::rest $errors]
+    set message "Invalid_Output_file:\x07 Output file is empty and contains no data\x07 file=out.txt\x07\n"
+    check "empty output: recorded message last on the error channel" \
+        [string range $lines end-[expr {[string length $message] - 1}] end] $message
+    check "empty output: exit status" [client::finish $process] 201
+    close $command
+    close $errors
+}
+
+# A client that goes away: the process ends by itself, not by a signal.
+proc test_client_gone {} {
+    set dir [run_dir client_gone [list x.fdc "moveto line 3\nmoveto line 4\n" out.txt $::five_lines]]
+    lassign [connected_run client_gone $dir {} {-o -n nv.txt x.fdc out.txt}] process errors command
+    if {$command eq ""} { client::finish $process; return }
+    client::framed $command
+    close $command
+    close $errors
+    check_match "client gone: the process exits with a status" [client::finish $process] {^[0-9]+$}
+}
+
+test_no_listener
+test_stepping
+test_empty_output_file
+test_client_gone
+
+file delete -force $work
+if {$failures} {
+    puts "client link: $failures failed"
+    exit 1
+}
+puts "client link: all passed"
