@@ -6,6 +6,7 @@
 #include "debugger/debugger.hpp"
 #include "debugger/debugger_reports.hpp"
 #include "debugger/rerun.hpp"
+#include "embed/eval_guard.hpp"
 #include "embed/shared_vars.hpp"
 #include "startup/run.hpp"
 #include "variables/variables.hpp"
@@ -151,6 +152,64 @@ TEST_F(DebuggerTest, NewTypeAndFiles) {
     EXPECT_EQ(take_new_type(run, {"2", "input", "a", "t", "b", "", "x.nv"}), "APPEND");
     EXPECT_EQ(run.TemplateFile, "t");
     EXPECT_EQ(run.NameValueFile_2, "x.nv");
+}
+
+}  // namespace
+}  // namespace fdc
+
+namespace fdc {
+namespace {
+
+// Standard output of the interpreter captured into a Perl scalar while `f` runs.
+template <typename F>
+std::string captured_stdout(F f) {
+    eval_text("open(our $fdc_saved_out, '>&', \\*STDOUT); close STDOUT; our $fdc_out = ''; "
+              "open(STDOUT, '>', \\$fdc_out); 1;");
+    f();
+    Value out = eval_text("close STDOUT; open(STDOUT, '>&', $fdc_saved_out); $fdc_out");
+    return out.str();
+}
+
+TEST_F(DebuggerTest, BannerAndStepping) {
+    run.FdcInMemory = std::vector<std::string>(9, "x = 1\n");
+    run.DebugNext = 0;
+    run.DebugBreakPoints["3"] = 1;
+    bool end = true;
+    std::string out = captured_stdout([&] { end = ShowStartPrintMsg(run, "y = $main::_g_FdcVars{x}", "", "3", "3"); });
+    EXPECT_FALSE(end);
+    EXPECT_EQ(out, "Next FDC to Process (line #3) =<y = $x>\n");
+    EXPECT_EQ(run.DebugNext, 1);
+
+    // After a next_show step a lone "{" runs on: a break point takes the next line.
+    run.DebugShow = 1;
+    out = captured_stdout([&] { ShowStartPrintMsg(run, "{", "{\n", "7", "7"); });
+    EXPECT_EQ(run.DebugNext, 0);
+    EXPECT_EQ(run.DebugShow, 0);
+    EXPECT_TRUE(break_point_at(run, "8"));
+
+    // Go-to-end ignores break points.
+    run.DebugGoToEnd = 1;
+    captured_stdout([&] { ShowStartPrintMsg(run, "x = 1", "x = 1\n", "8", "8"); });
+    EXPECT_EQ(run.DebugNext, 0);
+
+    run.DebugAutoExe = 1;
+    out = captured_stdout([&] { end = ShowStartPrintMsg(run, "", "", "0", "0"); });
+    EXPECT_TRUE(end);
+    EXPECT_EQ(out, "Finished processing all FDC\n No Errors exist\n");
+    EXPECT_EQ(run.DebugAutoExe, 0);
+}
+
+TEST_F(DebuggerTest, GeneratedCommandsOfAnAutomaticRun) {
+    run.DebugAutoExe = 1;
+    run.FdcClientData = {std::string("NONE"), std::string("c1"), std::nullopt, std::string("c3")};
+    EXPECT_EQ(FindDebugCmd(run, "2", ""), "next_show c1");
+    EXPECT_EQ(FindDebugCmd(run, "3", ""), "next_show ");
+    EXPECT_EQ(FindDebugCmd(run, "9", ""), "next_show ");
+    run.DebugAppendMode = 1;
+    EXPECT_EQ(FindDebugCmd(run, "2", ""), "next_show ");
+    EXPECT_EQ(run.DebugAppendMode, 1);
+    EXPECT_EQ(FindDebugCmd(run, "4", ""), "next_show c3");
+    EXPECT_EQ(run.DebugAppendMode, 0);
 }
 
 }  // namespace
