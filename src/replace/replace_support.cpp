@@ -9,36 +9,12 @@
 #include "debugger/change_report.hpp"
 #include "embed/pattern.hpp"
 #include "embed/value.hpp"
+#include "search/literal.hpp"
 #include "startup/run.hpp"
 #include "variables/variables.hpp"
 #include "workfile/workfile.hpp"
 
 namespace fdc {
-
-namespace {
-
-char fold(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool equal_at(std::string_view text, std::size_t at, std::string_view needle) {
-    for (std::size_t k = 0; k < needle.size(); ++k)
-        if (fold(text[at + k]) != fold(needle[k])) return false;
-    return true;
-}
-
-}  // namespace
-
-std::size_t find_literal(std::string_view text, std::string_view needle, std::size_t from,
-                         bool ignore) {
-    if (needle.empty() || from > text.size() || needle.size() > text.size() - from)
-        return std::string_view::npos;
-    if (!ignore) return text.find(needle, from);
-    const char first = fold(needle[0]);
-    const std::size_t last_start = text.size() - needle.size();
-    for (std::size_t i = from; i <= last_start; ++i) {
-        if (fold(text[i]) == first && equal_at(text, i, needle)) return i;
-    }
-    return std::string_view::npos;
-}
 
 std::string reversed(std::string_view text) { return std::string(text.rbegin(), text.rend()); }
 

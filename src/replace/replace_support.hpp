@@ -2,6 +2,8 @@
 // holes, change reports and the byte-table rebuild over all lines.
 #pragma once
 
+#include "search/literal.hpp"
+
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -11,10 +13,7 @@ namespace fdc {
 
 struct Run;
 
-// First occurrence of `needle` in `text` at or after `from` (ASCII letters folded with
-// `ignore`); npos when none. An empty needle never matches.
-std::size_t find_literal(std::string_view text, std::string_view needle, std::size_t from,
-                         bool ignore);
+// Literal matching is the search code's find_literal.
 std::string reversed(std::string_view text);
 
 // The occurrence argument: a count, or a range written "A B" (the first A - 1 occurrences

@@ -21,14 +21,18 @@ std::size_t find_folded(std::string_view text, std::string_view needle, std::siz
 
 }  // namespace
 
+std::size_t find_literal(std::string_view text, std::string_view needle, std::size_t from, bool ignore_case) {
+    if (needle.empty()) return std::string_view::npos;
+    if (ignore_case) return find_folded(text, needle, from);
+    if (from > text.size()) return std::string_view::npos;
+    return text.find(needle, from);
+}
+
 LiteralSearcher::LiteralSearcher(std::string_view needle, bool ignore_case)
     : needle_(needle), reversed_(needle.rbegin(), needle.rend()), ignore_(ignore_case) {}
 
 std::size_t LiteralSearcher::find(std::string_view text, std::size_t from) const {
-    if (needle_.empty()) return std::string_view::npos;
-    if (ignore_) return find_folded(text, needle_, from);
-    if (from > text.size()) return std::string_view::npos;
-    return text.find(needle_, from);
+    return find_literal(text, needle_, from, ignore_);
 }
 
 long long LiteralSearcher::count(std::string_view text) const {

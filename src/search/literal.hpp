@@ -8,6 +8,10 @@
 
 namespace fdc {
 
+// First occurrence of `needle` in `text` at or after `from` (ASCII letters folded with
+// `ignore_case`); npos when none. An empty needle never matches.
+std::size_t find_literal(std::string_view text, std::string_view needle, std::size_t from, bool ignore_case);
+
 class LiteralSearcher {
 public:
     LiteralSearcher(std::string_view needle, bool ignore_case);
