@@ -26,7 +26,8 @@ EXTERN_C void init_extensions(pTHX) {
 }
 
 struct MainOutcome {
-    int exit_status = -1;
+    bool exited = false;  // any status, negative ones included
+    int exit_status = 0;
     bool reset = false;
     SV* error = nullptr;
 };
@@ -44,6 +45,7 @@ void run_main_program(MainOutcome* out) {
         }
         set_current_run(nullptr);
     } catch (const RunEnd& e) {
+        out->exited = true;
         out->exit_status = e.status;
     } catch (const ResetStack&) {
         out->reset = true;
@@ -57,7 +59,7 @@ OP* pp_fdc_main(pTHX) {
     MainOutcome out;
     run_main_program(&out);
     CopLINE_set(PL_curcop, 1);
-    if (out.exit_status >= 0) my_exit(static_cast<U32>(out.exit_status));
+    if (out.exited) my_exit(static_cast<U32>(out.exit_status));
     if (out.reset) {
         errno = 0;
         croak_sv(sv_2mortal(newSVpvs("reset stack")));

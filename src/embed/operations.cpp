@@ -19,7 +19,8 @@ const Value& undefined_value() {
 struct Outcome {
     SV* result = nullptr;
     SV* error = nullptr;
-    int exit_status = -1;
+    bool exited = false;  // any status, negative ones included
+    int exit_status = 0;
     bool reset = false;
 };
 
@@ -33,6 +34,7 @@ void run_operation(const OperationEntry* entry, SV** stack_args, I32 items, Outc
         Value r = entry->fn(current_run(), args);
         out->result = r.release();
     } catch (const RunEnd& e) {
+        out->exited = true;
         out->exit_status = e.status;
     } catch (const ResetStack&) {
         out->reset = true;
@@ -48,7 +50,7 @@ XS(xs_operation) {
     const auto* entry = static_cast<const OperationEntry*>(CvXSUBANY(cv).any_ptr);
     Outcome out;
     run_operation(entry, &ST(0), items, &out);
-    if (out.exit_status >= 0) my_exit(static_cast<U32>(out.exit_status));
+    if (out.exited) my_exit(static_cast<U32>(out.exit_status));
     if (out.reset) croak_sv(reset_stack_sentinel());
     if (out.error) croak_sv(sv_2mortal(out.error));
     ST(0) = out.result ? sv_2mortal(out.result) : &PL_sv_undef;

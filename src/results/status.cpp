@@ -171,6 +171,11 @@ void Output(Run& run, int level) {
         end_run(run, level);
     } catch (const NestedEnd&) {
         throw RunEnd{exit_status_of(run)};
+    } catch (const ResetStack&) {
+        // The run is over but the process goes on (the client's next pass): a later end
+        // is a new end, not a nested one.
+        run.Ending = false;
+        throw;
     }
 }
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "embed/errors.hpp"
+#include "embed/eval_guard.hpp"
 #include "embed/shared_vars.hpp"
 #include "results/status.hpp"
 #include "startup/run.hpp"
@@ -125,6 +126,26 @@ TEST_F(StatusTest, EndDuringEndDoesNotRecurse) {
     EXPECT_EQ(end_status([&] { Output(run, kEndNormal); }), 130);
     result_writers().CreateAllFiles = nullptr;
     (void)self;
+}
+
+// Under a client every pass of the run loop ends in the debugger's "reset stack": the end
+// of the next pass must hand over to the debugger again.
+TEST_F(StatusTest, EachDebugModeEndHandsOverToTheDebugger) {
+    eval_text("our $fdc_saved_debugger = \\&Debugger; our $fdc_debugger_calls = 0;"
+              "{ no warnings; *Debugger = sub { $fdc_debugger_calls++; 1 }; } 1");
+    run.DebugMode = 1;
+    run.SyntaxSwitch = 1;  // no result files
+    for (int pass = 1; pass <= 2; ++pass) {
+        bool reset = false;
+        try {
+            Output(run, kEndNormal);
+        } catch (const ResetStack&) {
+            reset = true;
+        }
+        EXPECT_TRUE(reset) << "pass " << pass;
+    }
+    EXPECT_EQ(eval_text("$fdc_debugger_calls").str(), "2");
+    eval_text("{ no warnings; *Debugger = $fdc_saved_debugger; } 1");
 }
 
 }  // namespace
