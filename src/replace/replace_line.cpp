@@ -168,7 +168,7 @@ int ReplaceAll(Run& run, std::string_view find, std::string_view replace, bool i
             run.BytesFromMargin = static_cast<long long>(out.size());
             const long long inserted_at = run.BytesFromMargin - static_cast<long long>(replace.size());
             report_columns(run, inserted_at, run.BytesFromMargin - 1, d);
-            if (first_index == std::string::npos) {
+            if (first_line == 0) {
                 first_line = run.CurrentLine;
                 first_col = inserted_at;
             }

@@ -178,6 +178,13 @@ TEST_F(ReplaceLineTest, AllForm) {
     Replace(run, "\"a\"", "\"zz\"", "", "backward occurrence all");
     EXPECT_CURSOR(1, 0);
 
+    // The first replacement of the file, not the last one of its first line.
+    load("b\nxa a\na\n");
+    at(3, 1);
+    Replace(run, "\"a\"", "\"zz\"", "", "backward occurrence all");
+    EXPECT_EQ(text(), "b\nxzz zz\nzz\n");
+    EXPECT_CURSOR(2, 1);
+
     load("b\n");
     at(1, 1);
     Replace(run, "\"a\"", "\"zz\"", "", "occurrence all");
