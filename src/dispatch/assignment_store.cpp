@@ -128,14 +128,17 @@ Text query(Run& run, const RewrittenAssignment& a, bool execute, const Match& m)
 }
 
 // The element value is evaluated once, in place, as the text runs: it is not handed to
-// EvalCheck again, which would run a value read from a file as code.
+// EvalCheck again, which would run a value read from a file as code. Only EvalCheck's rule
+// for an empty or missing value (it gives 0) is kept.
 Text element_target(Run& run, const RewrittenAssignment& a, bool execute) {
     if (execute) {
         ArraySet(run, a.target, EvalCheck(run, a.right));
         report(run, a.name, [&] { return std::string(ArrayDebug(run, a.name)); });
         return std::nullopt;
     }
-    return with_report(run, "&ArraySet ('" + a.target + "', " + "scalar(" + a.right + "));",
+    return with_report(run,
+                       "&ArraySet ('" + a.target + "', " + "(grep { defined && length } scalar(" + a.right +
+                           "))[0] // 0);",
                        report_text(a, "&ArrayDebug('" + a.name + "')"));
 }
 

@@ -40,7 +40,7 @@ TEST_F(DispatchAssignmentTest, TranslateTextOfEachClass) {
         {"x", "WordCount(3)", "&SVSet ('$x',&wordCount('3'));"},
         {"x", "QueryWords()", "&SVSet ('$x',&QueryFunction('QueryWords'));"},
         {"x", "QueryBlank($y)", "&SVSet ('$x',&QueryFunction('QueryBlank($y)'));"},
-        {"a[1]", "$x + 1", "&ArraySet ('a[1]', scalar(&SVGet('x') + 1));"},
+        {"a[1]", "$x + 1", "&ArraySet ('a[1]', (grep { defined && length } scalar(&SVGet('x') + 1))[0] // 0);"},
         {"x", "$a + 1", "&SVSet('x', &SVGet('a') + 1, 0, 1);"},
         {"x", "2 * 3", "&SVSet('x', &EvalCheck('2 * 3'),0,1);"},
         {"x", "'a' x 3", "&SVSet('x', &EvalCheck('\\'a\\' x 3'),0,1);"},
