@@ -85,12 +85,24 @@ void install_main_op() {
     PL_main_start = op;
 }
 
-// The module search list: the library's own directories, then ".".
+// The module search list: the library's own directories, then ".". The parse step puts
+// each directory of -I (PERL5OPT) and PERL5LIB/PERLLIB, after its version and architecture
+// subdirectories, in front of the library's own; only those front runs go, so a library
+// directory that PERL5LIB names again stays.
 void fix_module_search_list() {
     eval_text(
-        "my %extra = map { $_ => 1 } grep { length } split /:/, "
-        "(defined $ENV{PERL5LIB} ? $ENV{PERL5LIB} : defined $ENV{PERLLIB} ? $ENV{PERLLIB} : '');"
-        "@INC = ((grep { !$extra{$_} } @INC), '.'); %INC = (); 1;");
+        "my @extra = grep { length } split(/:/, "
+        "  defined $ENV{PERL5LIB} ? $ENV{PERL5LIB} : defined $ENV{PERLLIB} ? $ENV{PERLLIB} : ''),"
+        "  (defined $ENV{PERL5OPT} ? $ENV{PERL5OPT} =~ /(?:^|\\s)-I(\\S+)/g : ());"
+        "for (my $more = 1; $more;) {"
+        "  $more = 0;"
+        "  for my $d (@extra) {"
+        "    my $i = 0;"
+        "    $i++ while $i < @INC && index($INC[$i], \"$d/\") == 0;"
+        "    if ($i < @INC && $INC[$i] eq $d) { splice @INC, 0, $i + 1; $more = 1; }"
+        "  }"
+        "}"
+        "push @INC, '.'; %INC = (); 1;");
 }
 
 // Steps shared by the process entry and the test start-up: the interpreter up to the run.
