@@ -2,10 +2,13 @@
 #include <gtest/gtest.h>
 
 #include "embed/errors.hpp"
+#include "embed/eval_guard.hpp"
 #include "embed/shared_vars.hpp"
 #include "results/status.hpp"
 #include "startup/run.hpp"
+#include "variables/arrays.hpp"
 #include "variables/variables.hpp"
+#include "workfile/workfile.hpp"
 
 namespace fdc {
 namespace {
@@ -21,6 +24,8 @@ protected:
         shared::var_set("e2", Value::text("name e2"));
         shared::var_set("E", Value::text("name E"));
     }
+    void TearDown() override { set_current_run(nullptr); }
+    std::string stored(std::string_view name) { return shared::var_get(name).str(); }
 };
 
 TEST_F(VariablesTest, LiteralOrName) {
@@ -83,6 +88,86 @@ TEST_F(VariablesTest, BuiltIns) {
     EXPECT_EQ(SVGetText(run, "Tab"), "\t");
     EXPECT_GT(SVGet(run, "_g_TimeIt_").num(), 1.7e9);
     EXPECT_EQ(shared::var_get("_g_TimeIt_").str(), "0.0");
+}
+
+TEST_F(VariablesTest, PositionNamesRecomputeAndStoreAllFour) {
+    run.TypeOfParse = "o";
+    load_contents(run, "ab\ncde\nfghij\n");
+    run.CurrentLine = 3;
+    run.BytesFromMargin = 4;
+    shared::var_set("Line_Start", Value::integer(-1));
+    EXPECT_EQ(SVGetText(run, "$Line_End"), "13");
+    // One read refreshes the table entries that evaluated text reads directly.
+    EXPECT_EQ(stored("Line_Start"), "8");
+    EXPECT_EQ(stored("Current_Position"), "12");
+    EXPECT_EQ(stored("File_End"), "13");
+
+    // After the last line the start is the file size itself.
+    run.CurrentLine = 4;
+    run.BytesFromMargin = 0;
+    SVDef(run);
+    EXPECT_EQ(stored("Line_Start"), "13");
+    EXPECT_EQ(stored("Line_End"), "12");
+    EXPECT_EQ(stored("Current_Position"), "13");
+}
+
+TEST_F(VariablesTest, ElementReferencesAndArraysThroughTheLiteralOrNameRule) {
+    set_current_run(&run);
+    ArrayDeclare(run, "a", "[3]");
+    ArraySet(run, "a[1]", Value::integer(7));
+    SVSet(run, "i", Value::integer(1));
+    struct Case { const char* arg; const char* result; };
+    const Case cases[] = {
+        {"\"see a[1] now\"", "7"},                  // the element test comes before the literal test
+        {"$main::_g_FdcVars{a}[$i]", "7"},
+        {"a", "0,7,0"},                             // a whole array flattens
+        {" a ", "0,7,0"},                           // also when the name is written with blanks
+        {"a[0]", "fdcDefault"},                     // the placeholder, without a report
+    };
+    for (const Case& c : cases) EXPECT_EQ(SVGetText(run, c.arg), c.result) << "[" << c.arg << "]";
+
+    // A copied reference carries no sizes: it reads as undefined, and it is no unknown name.
+    shared::var_set("b", shared::var_get("a"));
+    EXPECT_FALSE(SVGet(run, "b").defined());
+    EXPECT_EQ(stored("Undefined_Variable"), "0");
+
+    // An element name hands the value to the array as it stands: its quotes stay in the cell.
+    SVSet(run, "$a[2]", Value::text("\"q\""));
+    EXPECT_EQ(eval_text("$main::_g_FdcVars{a}[2]").str(), "\"q\"");
+    EXPECT_EQ(SVGetText(run, "a[2]"), "q");
+}
+
+TEST_F(VariablesTest, BuiltInsComeBackOnReinitialisationWhileUserVariablesStay) {
+    for (const char* name : {"pi", "Max_Iterations_Limit", "Match_Fail", "Line_Start", "_g_Insert_"}) {
+        SVSet(run, name, Value::integer(42));
+    }
+    SVSet(run, "mine", Value::text("kept"));
+    SVSet(run, "undef", Value());
+    EXPECT_TRUE(shared::var_exists("undef"));
+    EXPECT_FALSE(shared::var_defined("undef"));
+    SVInit(run);
+    EXPECT_EQ(stored("pi"), "3.14159265358979");
+    EXPECT_EQ(stored("Max_Iterations_Limit"), "2000");
+    EXPECT_EQ(stored("Match_Fail"), "0");
+    EXPECT_EQ(stored("Line_Start"), "0");
+    EXPECT_EQ(stored("_g_Insert_"), "0");
+    EXPECT_EQ(stored("mine"), "kept");
+    EXPECT_FALSE(shared::var_exists("SingleQuote")) << "reserved, but no entry of the table";
+}
+
+TEST_F(VariablesTest, RememberStoresTheCurrentPosition) {
+    set_current_run(&run);
+    run.TypeOfParse = "o";
+    load_contents(run, "abc\nde\n");
+    run.CurrentLine = 2;
+    run.BytesFromMargin = 1;
+    ArrayDeclare(run, "a", "[2]");
+    Remember(run, "  here \t");
+    Remember(run, "pi");  // reserved names are not checked here
+    Remember(run, "a[1]");
+    EXPECT_EQ(stored("here"), "6");
+    EXPECT_EQ(stored("pi"), "6");
+    EXPECT_EQ(SVGetText(run, "a[1]"), "6");
 }
 
 TEST_F(VariablesTest, RememberRefusesReferences) {
