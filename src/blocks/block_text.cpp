@@ -3,6 +3,8 @@
 #include <string>
 
 #include "blocks/translator.hpp"
+#include "dispatch/dispatcher.hpp"
+#include "results/status.hpp"
 #include "startup/run.hpp"
 #include "variables/variables.hpp"
 
@@ -75,6 +77,16 @@ std::string debugger_hook(std::string_view hookLine, std::string_view lineId, bo
         quoted += c;
     }
     return "&Debugger('" + quoted + (spaced ? "', '" : "','") + std::string(lineId) + "');";
+}
+
+std::string command_text(Run& run, const std::string& line) {
+    const bool valid = run.SyntaxIsValid;
+    std::string text = WhichCommandText(run, line);
+    if (valid && !run.SyntaxIsValid) {
+        record_message(ReturnSet(run, 198, "Error with File Description Command: " + rtrim(ltrim(line))));
+        Output(run, kEndNormal);
+    }
+    return text;
 }
 
 bool guard_loops(Run& run) { return SVGet(run, "Max_Iterations_Limit").num() > 0; }

@@ -176,7 +176,7 @@ private:
             statements_.push_back(statement);
             return;
         }
-        std::string text = WhichCommandText(run_, current);
+        std::string text = command_text(run_, current);
         if (!text.empty()) statements_.push_back(hook(hookLine, line_id(), true) + text);
     }
 

@@ -119,7 +119,7 @@ private:
         if (print.test(line)) return line;
         std::string text = hook(line, line_id());
         // The ";" goes on before the rewrite, which may leave the text ending in "}".
-        return text + (return_line.test(line) ? rewrite_names(end_statement(line, ";{}")) : WhichCommandText(run_, line));
+        return text + (return_line.test(line) ? rewrite_names(end_statement(line, ";{}")) : command_text(run_, line));
     }
 
     static std::string finish(std::string text) {

@@ -42,6 +42,11 @@ std::string iteration_guard(Run& run, std::string_view head);
 // True while loops translated now get an iteration guard.
 bool guard_loops(Run& run);
 
+// The dispatcher's text for a line of a block or subroutine. A line that no command form
+// takes (a write or moveto form it does not know) ends the run with 198 naming that line,
+// while the block is translated.
+std::string command_text(Run& run, const std::string& line);
+
 // Custom blocks: cutting the gathered text into pieces, and the Perl texts of the pieces.
 std::vector<std::string> ParseCustomCmds(const std::optional<std::string>& firstLine, std::string_view line);
 std::vector<std::string> CustomCmd(Run& run, const std::vector<std::string>& CONTENTS);

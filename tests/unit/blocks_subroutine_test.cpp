@@ -128,5 +128,10 @@ TEST_F(BlocksSubroutineTest, EvaluationErrorInAnIncludeGroupEndsTheRun) {
     EXPECT_EQ(var("q"), "1");
 }
 
+TEST_F(BlocksSubroutineTest, UnknownWriteFormEndsTheRunWhileTheDefinitionIsTranslated) {
+    EXPECT_EQ(end_status([&] { SubCmd(run, "", {"subroutine w() {", " write ~~", "}"}); }), 198);
+    EXPECT_EQ(last_message(), "Syntax_Error: \nError with File Description Command: write ~~\n");
+}
+
 }  // namespace
 }  // namespace fdc::blocks_test
