@@ -81,7 +81,8 @@ void run_command(Run& run, std::string_view line) {
 }  // namespace
 
 void Conditional(Run& run) {
-    static const Pattern include(R"(^\s*include\s*(.+))");
+    // Anchored, and only the whole word: `find "include"` and `includes = 3` are no includes.
+    static const Pattern include(R"(^\s*include\b\s*(.+))");
     static const Pattern passed_over(R"(^\s*\}\s*$|^\s*$|^\s*#)");
     // The debugger may rebuild the lines while they run: walk a copy.
     const std::vector<std::string> lines = run.FdcInMemory;
