@@ -1,5 +1,6 @@
 // The find, replace-word and replace rows of the dispatcher: the argument texts they build.
 #include "dispatch/dispatch_rows.hpp"
+#include "dispatch/text_tools.hpp"
 #include "results/status.hpp"
 #include "startup/run.hpp"
 
@@ -51,7 +52,8 @@ RowText replace_word_row(Dispatch& d, const Match& m) {
         invoke(d.run, "ReplaceWord", {Value::text(word), Value::text(format), Value::text(options)});
         return std::nullopt;
     }
-    return "&ReplaceWord('" + word + "','" + format + "', '" + options + "');";
+    return "&ReplaceWord('" + single_quote_body(word) + "','" + single_quote_body(format) + "', '" +
+           single_quote_body(options) + "');";
 }
 
 RowText replace_row(Dispatch& d, const Match& m) {
@@ -69,7 +71,9 @@ RowText replace_row(Dispatch& d, const Match& m) {
                {Value::text(self), Value::text(that), Value::text(format), Value::text(options)});
         return std::nullopt;
     }
-    return "&Replace" + std::string("('") + self + "', '" + that + "', '" + format + "', '" + options + "');";
+    // Quotes in the texts are escaped so that a block's Perl stays whole ("it's").
+    return "&Replace('" + single_quote_body(self) + "', '" + single_quote_body(that) + "', '" +
+           single_quote_body(format) + "', '" + single_quote_body(options) + "');";
 }
 
 }  // namespace fdc

@@ -50,4 +50,15 @@ std::string perl_literal(std::string_view value) {
     return out + "'";
 }
 
+std::string single_quote_body(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\'' || (c == '\\' && (i + 1 == text.size() || text[i + 1] == '\''))) out += '\\';
+        out += c;
+    }
+    return out;
+}
+
 }  // namespace fdc

@@ -46,4 +46,8 @@ bool contains_outside_quotes(std::string_view text, std::string_view word);
 // number as it stands, any other text as a quoted string literal.
 std::string perl_literal(std::string_view value);
 
+// Text to paste between single quotes of generated Perl: a quote, and a backslash that would
+// join with a quote or the closing quote, are escaped; the rest is pasted as it stands.
+std::string single_quote_body(std::string_view text);
+
 }  // namespace fdc
