@@ -195,7 +195,14 @@ void ArraySet(Run& run, std::string_view variable, const Value& value) {
     Value stored = value;
     if (value.defined() && !value.is_array_ref() && !value.is_number()) {
         static const Pattern padded_number(R"(^\s*([-+]?[0-9]*\.?[0-9]*[0-9]\.?)([eE]?[-+]?[0-9]*)?\s*$)");
+        static const Pattern quoted(R"re(^\s*"(.*)"\s*$)re");
         std::string text = value.str();
+        // A quoted text (a top-level `a[0] = "12.50"`) is stored as a block stores it: without
+        // its quotes, which would otherwise break the array's line in the name/value file.
+        if (Match q = quoted.match(text)) {
+            text = std::string(q.group(1));
+            stored = Value::text(text);
+        }
         if (Match n = padded_number.match(text)) {
             stored = Value::number(Value::text(std::string(n.group(1)) + std::string(n.group(2))).num());
         }

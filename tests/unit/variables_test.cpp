@@ -131,9 +131,10 @@ TEST_F(VariablesTest, ElementReferencesAndArraysThroughTheLiteralOrNameRule) {
     EXPECT_FALSE(SVGet(run, "b").defined());
     EXPECT_EQ(stored("Undefined_Variable"), "0");
 
-    // An element name hands the value to the array as it stands: its quotes stay in the cell.
+    // An element name hands the value to the array, which stores a quoted text without its
+    // quotes, as a block's assignment does.
     SVSet(run, "$a[2]", Value::text("\"q\""));
-    EXPECT_EQ(eval_text("$main::_g_FdcVars{a}[2]").str(), "\"q\"");
+    EXPECT_EQ(eval_text("$main::_g_FdcVars{a}[2]").str(), "q");
     EXPECT_EQ(SVGetText(run, "a[2]"), "q");
 }
 
