@@ -51,6 +51,8 @@ void run_main_program(MainOutcome* out) {
         out->reset = true;
     } catch (const std::exception& e) {
         out->error = newSVpv(e.what(), 0);
+    } catch (...) {
+        out->error = newSVpvs("internal error: unknown exception in the main program");
     }
 }
 
