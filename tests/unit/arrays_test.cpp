@@ -12,31 +12,14 @@
 #include "variables/arrays.hpp"
 #include "variables/variables.hpp"
 
+#include "run_fixture.hpp"
+
 namespace fdc {
 namespace {
 
-class ArraysTest : public ::testing::Test {
+class ArraysTest : public testing_support::RunTest {
 protected:
-    fdc::Run run;
-    void SetUp() override {
-        shared::vars_clear();
-        shared::errors_clear();
-        set_current_run(&run);
-        SVInit(run);
-    }
-    // The exit status when `f` ends the run, -1 when it returns.
-    int end_status(const std::function<void()>& f) {
-        try {
-            f();
-        } catch (const RunEnd& e) {
-            return e.status;
-        }
-        return -1;
-    }
-    std::string last_message() {
-        auto messages = shared::error_messages();
-        return messages.empty() ? std::string() : messages.back();
-    }
+    void SetUp() override { start(""); }
     std::string get(std::string_view ref) { return ArrayGet(run, ref, 0).str(); }
 };
 

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,29 +17,23 @@
 #include "startup/run.hpp"
 #include "variables/variables.hpp"
 
+#include "run_fixture.hpp"
+
 namespace fdc::blocks_test {
 
-class BlocksTest : public ::testing::Test {
+class BlocksTest : public testing_support::RunTest {
 protected:
-    fdc::Run run;
-    ResultWriters saved_writers;
     std::vector<std::string> defined_subs;
 
     void SetUp() override {
-        set_current_run(&run);
-        shared::vars_clear();
-        shared::errors_clear();
-        run.TypeOfParse = "o";
-        SVInit(run);
+        start("o");
         build_reserved_names(run);
         found_custom_block().clear();
-        saved_writers = result_writers();
-        result_writers() = ResultWriters{};
+        write_no_result_files();
     }
     void TearDown() override {
         for (const std::string& name : defined_subs) eval_text("undef &main::" + name + "; 1");
-        result_writers() = saved_writers;
-        set_current_run(nullptr);
+        RunTest::TearDown();
     }
 
     // The Perl text of a block's lines.
@@ -53,23 +46,6 @@ protected:
         std::string text;
         for (const std::string& line : lines) text += line + "\n";
         Loop(run, text);
-    }
-
-    // The exit status when `f` ends the run, -1 when it returns.
-    int end_status(const std::function<void()>& f) {
-        try {
-            f();
-        } catch (const RunEnd& e) {
-            return e.status;
-        }
-        return -1;
-    }
-
-    std::string var(std::string_view name) { return shared::var_get(name).str(); }
-
-    std::string last_message() {
-        auto all = shared::error_messages();
-        return all.empty() ? "" : all.back();
     }
 };
 

@@ -11,18 +11,14 @@
 #include "startup/run.hpp"
 #include "variables/variables.hpp"
 
+#include "run_fixture.hpp"
+
 namespace fdc {
 namespace {
 
-class DebuggerTest : public ::testing::Test {
+class DebuggerTest : public testing_support::RunTest {
 protected:
-    fdc::Run run;
-    void SetUp() override {
-        shared::vars_clear();
-        shared::errors_clear();
-        run.TypeOfParse = "";
-        SVInit(run);
-    }
+    void SetUp() override { start(""); }
 };
 
 TEST_F(DebuggerTest, BannerShowsTableReferencesAsNames) {

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,6 +16,8 @@
 #include "startup/reserved_names.hpp"
 #include "startup/run.hpp"
 #include "variables/variables.hpp"
+
+#include "run_fixture.hpp"
 
 namespace fdc::dispatch_test {
 
@@ -52,20 +53,12 @@ inline std::span<const OperationEntry> stand_ins() {
     return table;
 }
 
-class DispatchTest : public ::testing::Test {
+class DispatchTest : public testing_support::RunTest {
 protected:
-    fdc::Run run;
-    ResultWriters saved_writers;
-
     void SetUp() override {
-        set_current_run(&run);
-        shared::vars_clear();
-        shared::errors_clear();
-        run.TypeOfParse = "";
-        SVInit(run);
+        start("");
         build_reserved_names(run);
-        saved_writers = result_writers();
-        result_writers() = ResultWriters{};
+        write_no_result_files();
     }
     void TearDown() override {
         if (standing_in) {
@@ -78,8 +71,7 @@ protected:
             }
             calls().clear();
         }
-        result_writers() = saved_writers;
-        set_current_run(nullptr);
+        RunTest::TearDown();
     }
 
     // Operations called by name record their arguments instead of acting.
@@ -90,21 +82,6 @@ protected:
     }
 
     std::string text(std::string_view line) { return WhichCommandText(run, line); }
-
-    // The exit status when `f` ends the run, -1 when it returns.
-    int end_status(const std::function<void()>& f) {
-        try {
-            f();
-        } catch (const RunEnd& e) {
-            return e.status;
-        }
-        return -1;
-    }
-
-    std::string last_message() {
-        auto all = shared::error_messages();
-        return all.empty() ? "" : all.back();
-    }
 
 private:
     bool standing_in = false;

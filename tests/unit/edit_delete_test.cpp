@@ -74,7 +74,7 @@ TEST_F(DeleteTest, LineRangeChecksEndTheRunWith198) {
         SCOPED_TRACE(c.argument);
         fresh();
         with_template("a\nb\nc\nd\n");
-        EXPECT_EQ(ends([&] { Delete(run, c.argument); }), 198);
+        EXPECT_EQ(end_status([&] { Delete(run, c.argument); }), 198);
         EXPECT_EQ(last_message(), std::string("Syntax_Error: \n") + c.text + "\n");
         EXPECT_EQ(file(), "a\nb\nc\nd\n");
     }
@@ -167,7 +167,7 @@ TEST_F(DeleteTest, TheLastWordTakesItsLineWithIt) {
 
 TEST_F(DeleteTest, MoreWordsThanTheLineHasIs213) {
     with_template("ab cd ef\n");
-    EXPECT_EQ(ends([&] { Delete(run, "word 4"); }), 213);
+    EXPECT_EQ(end_status([&] { Delete(run, "word 4"); }), 213);
     EXPECT_EQ(last_message(),
               "Delete_Error:\n More words were requested to be deleted than exist on line\n"
               " line: ab cd ef\n words in line: 3\n words to delete: 4\n");
@@ -175,7 +175,7 @@ TEST_F(DeleteTest, MoreWordsThanTheLineHasIs213) {
 
 TEST_F(DeleteTest, WordRangeKeepsWhatItDeletedBeforeA213) {
     with_template("ab cd ef\n");
-    EXPECT_EQ(ends([&] { Delete(run, "word from 2 to 4"); }), 213);
+    EXPECT_EQ(end_status([&] { Delete(run, "word from 2 to 4"); }), 213);
     EXPECT_EQ(file(), "ab  \n");
 }
 
@@ -229,7 +229,7 @@ TEST_F(DeleteTest, ByteRangeChecks) {
         SCOPED_TRACE(c.argument);
         fresh();
         with_template("abc\ndefg\nhi\n");
-        EXPECT_EQ(ends([&] { Delete(run, c.argument); }), 198);
+        EXPECT_EQ(end_status([&] { Delete(run, c.argument); }), 198);
         EXPECT_EQ(last_message(), std::string("Syntax_Error: \n") + c.text + "\n");
     }
 }

@@ -171,18 +171,18 @@ TEST_F(WriteTest, NumbersAndVariables) {
 
 TEST_F(WriteTest, UnsetVariablesReport130) {
     with_template("abc\n");
-    EXPECT_EQ(ends([&] { writeVariable(run, "nosuch", ""); }), 130);
+    EXPECT_EQ(end_status([&] { writeVariable(run, "nosuch", ""); }), 130);
     EXPECT_EQ(last_message(), "Undefined_Variable: $nosuch\n");
     for (auto write : {+[](fdc::Run& r) { writeVariable(r, "nosuch", ""); },
                        +[](fdc::Run& r) { writeFormat(r, "$nosuch", "%5d", ""); }}) {
         fresh();
         with_template("abc\n");
-        EXPECT_EQ(ends([&] { write(run); }), 130);
+        EXPECT_EQ(end_status([&] { write(run); }), 130);
         EXPECT_EQ(shared::error_messages(), std::vector<std::string>{"Undefined_Variable: $nosuch\n"});
         fresh();
         with_template("abc\n");
         run.NoReturn = 0;
-        EXPECT_EQ(ends([&] { write(run); }), -1);
+        EXPECT_EQ(end_status([&] { write(run); }), -1);
         EXPECT_EQ(shared::var_get("Undefined_Variable").integer_value(), 130);
         EXPECT_EQ(file(), "abc\n");
         EXPECT_TRUE(shared::error_messages().empty());
@@ -223,7 +223,7 @@ TEST_F(WriteTest, FormattedValues) {
 TEST_F(WriteTest, FormatWarningIs132) {
     with_template("\n");
     set("w", "abc");
-    EXPECT_EQ(ends([&] { writeFormat(run, "$w", "%d", ""); }), 132);
+    EXPECT_EQ(end_status([&] { writeFormat(run, "$w", "%d", ""); }), 132);
     EXPECT_EQ(last_message(), "Format_Mismatch:\n string=\"$w\",\n format=%d\n");
     EXPECT_EQ(file(), "\n");
 
@@ -315,7 +315,7 @@ TEST_F(WriteTest, ByteRangeChecksEndTheRunWith198) {
         SCOPED_TRACE(c.options);
         fresh();
         with_template("abcdefgh\nij\n");
-        EXPECT_EQ(ends([&] { writeString(run, "XYZ", c.options); }), 198);
+        EXPECT_EQ(end_status([&] { writeString(run, "XYZ", c.options); }), 198);
         EXPECT_EQ(last_message(), std::string("Syntax_Error: \n") + c.text + "\n");
         EXPECT_EQ(file(), "abcdefgh\nij\n");
     }

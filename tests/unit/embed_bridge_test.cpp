@@ -10,6 +10,8 @@
 #include "embed/shared_vars.hpp"
 #include "startup/run.hpp"
 
+#include "run_fixture.hpp"
+
 namespace fdc {
 namespace {
 
@@ -51,8 +53,7 @@ class BridgeTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { register_operations(test_ops); }
     void SetUp() override {
-        shared::vars_clear();
-        shared::errors_clear();
+        testing_support::clear_shared();
         live_objects = 0;
     }
 };

@@ -13,20 +13,14 @@
 #include "variables/variables.hpp"
 #include "workfile/workfile.hpp"
 
+#include "run_fixture.hpp"
+
 namespace fdc {
 namespace {
 
-class FunctionsTest : public ::testing::Test {
+class FunctionsTest : public testing_support::RunTest {
 protected:
-    fdc::Run run;
-    void SetUp() override {
-        shared::vars_clear();
-        shared::errors_clear();
-        set_current_run(&run);
-        run.TypeOfParse = "o";
-        SVInit(run);
-    }
-    void TearDown() override { set_current_run(nullptr); }
+    void SetUp() override { start("o"); }
     std::string result_of(const std::string& code) { return eval_text(code).str(); }
 };
 

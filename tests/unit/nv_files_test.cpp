@@ -20,26 +20,27 @@
 #include "variables/arrays.hpp"
 #include "variables/variables.hpp"
 
+#include "run_fixture.hpp"
+
 namespace fdc {
 namespace {
 
 namespace fs = std::filesystem;
 
-class NvFilesTest : public ::testing::Test {
+class NvFilesTest : public testing_support::RunTest {
 protected:
-    fdc::Run run;
     fs::path dir;
     void SetUp() override {
-        shared::vars_clear();
-        shared::errors_clear();
-        set_current_run(&run);
-        SVInit(run);
+        start("");
         run.ReservedNames = {{"pi", 0}, {"moveto", 0}, {"Match_Fail", 1}};
         dir = fs::temp_directory_path() / ("nv_files_test_" + std::to_string(::getpid()));
         fs::remove_all(dir);
         fs::create_directories(dir);
     }
-    void TearDown() override { fs::remove_all(dir); }
+    void TearDown() override {
+        fs::remove_all(dir);
+        RunTest::TearDown();
+    }
 
     std::string path(const std::string& name) { return (dir / name).string(); }
     std::string write_file(const std::string& name, const std::string& content) {
@@ -52,19 +53,6 @@ protected:
         s << in.rdbuf();
         return s.str();
     }
-    int end_status(const std::function<void()>& f) {
-        try {
-            f();
-        } catch (const RunEnd& e) {
-            return e.status;
-        }
-        return -1;
-    }
-    std::string last_message() {
-        auto messages = shared::error_messages();
-        return messages.empty() ? std::string() : messages.back();
-    }
-    std::string var(const std::string& name) { return shared::var_get(name).str(); }
 };
 
 TEST_F(NvFilesTest, ReadsEveryLineKind) {

@@ -53,7 +53,7 @@ TEST_F(ReplaceLineTest, CountFromAVariable) {
 
 TEST_F(ReplaceLineTest, ForwardStartsAtTheCursorAndKeepsTheByteTable) {
     load("xx a\na\nzz\n");
-    at(1, 2);
+    cursor(1, 2);
     Replace(run, "\"a\"", "\"xyz\"", "", "");
     EXPECT_EQ(text(), "xx xyz\na\nzz\n");
     EXPECT_EQ(run.BytesPerLine, (std::vector<long long>{7, 9, 12}));
@@ -62,7 +62,7 @@ TEST_F(ReplaceLineTest, ForwardStartsAtTheCursorAndKeepsTheByteTable) {
 
     Replace(run, "\"xyz\"", "\"x\"", "", "");  // the occurrence before the cursor is left alone
     EXPECT_EQ(var("Match_Fail"), "131");
-    at(1, 0);
+    cursor(1, 0);
     Replace(run, "\"xyz\"", "\"x\"", "", "");
     EXPECT_EQ(run.BytesPerLine, (std::vector<long long>{5, 7, 10}));
     EXPECT_EQ(var("File_End"), "10");
@@ -82,7 +82,7 @@ TEST_F(ReplaceLineTest, IgnoreIsReadFromTheOptionsOnly) {
 
 TEST_F(ReplaceLineTest, NothingFoundUnderNoReturnSetsMatchFailAndChangesNothing) {
     load("abc\nlast");
-    at(1, 1);
+    cursor(1, 1);
     Replace(run, "\"A\"", "\"b\"", "", "");
     EXPECT_EQ(var("Match_Fail"), "131");
     EXPECT_EQ(messages(), "");
@@ -127,14 +127,14 @@ TEST_F(ReplaceLineTest, EmptySearchTextIsAFailedReplaceNotALoop) {
 
 TEST_F(ReplaceLineTest, Backward) {
     load("a a a\n");
-    at(1, 4);
+    cursor(1, 4);
     Replace(run, "\"a\"", "\"b\"", "", "backward");
     EXPECT_EQ(text(), "a b a\n");
     EXPECT_CURSOR(1, 3);
 
     // One occurrence before the cursor and one on the line above.
     load("xa\nya a\n");
-    at(2, 3);
+    cursor(2, 3);
     Replace(run, "\"a\"", "\"bb\"", "", "backward occurrence 2");
     EXPECT_EQ(text(), "xbb\nybb a\n");
     EXPECT_CURSOR(1, 3);
@@ -142,14 +142,14 @@ TEST_F(ReplaceLineTest, Backward) {
 
     // Past the last line the last line is examined whole.
     load("a1\na2\n");
-    at(3, 0);
+    cursor(3, 0);
     Replace(run, "\"a\"", "\"b\"", "", "backward");
     EXPECT_EQ(text(), "a1\nb2\n");
     EXPECT_CURSOR(2, 1);
 
     // Ranges count from the cursor towards the file start.
     load("a a a a\n");
-    at(1, 7);
+    cursor(1, 7);
     Replace(run, "\"a\"", "\"b\"", "", "backward occurrence 2..3");
     EXPECT_EQ(text(), "a b b a\n");
     EXPECT_CURSOR(1, 3);
@@ -157,7 +157,7 @@ TEST_F(ReplaceLineTest, Backward) {
 
 TEST_F(ReplaceLineTest, BackwardNothingFoundKeepsTheCursor) {
     load("abc\n");
-    at(1, 1);
+    cursor(1, 1);
     Replace(run, "\"c\"", "\"x\"", "", "backward");
     EXPECT_EQ(var("Match_Fail"), "131");
     EXPECT_CURSOR(1, 1);
@@ -166,7 +166,7 @@ TEST_F(ReplaceLineTest, BackwardNothingFoundKeepsTheCursor) {
 
 TEST_F(ReplaceLineTest, AllForm) {
     load("a1\nb\nxa a\n");
-    at(2, 0);
+    cursor(2, 0);
     Replace(run, "\"a\"", "\"zz\"", "", "occurrence all");
     EXPECT_EQ(text(), "zz1\nb\nxzz zz\n");
     EXPECT_CURSOR(3, 6);
@@ -174,19 +174,19 @@ TEST_F(ReplaceLineTest, AllForm) {
     EXPECT_EQ(run.BytesPerLine, (std::vector<long long>{4, 6, 13}));
 
     load("a1\nb\nxa a\n");
-    at(2, 0);
+    cursor(2, 0);
     Replace(run, "\"a\"", "\"zz\"", "", "backward occurrence all");
     EXPECT_CURSOR(1, 0);
 
     // The first replacement of the file, not the last one of its first line.
     load("b\nxa a\na\n");
-    at(3, 1);
+    cursor(3, 1);
     Replace(run, "\"a\"", "\"zz\"", "", "backward occurrence all");
     EXPECT_EQ(text(), "b\nxzz zz\nzz\n");
     EXPECT_CURSOR(2, 1);
 
     load("b\n");
-    at(1, 1);
+    cursor(1, 1);
     Replace(run, "\"a\"", "\"zz\"", "", "occurrence all");
     EXPECT_EQ(var("Match_Fail"), "131");
     EXPECT_CURSOR(1, 1);

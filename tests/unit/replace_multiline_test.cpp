@@ -39,7 +39,7 @@ TEST_F(ReplaceMultilineTest, FirstSearchLineMustEndItsFileLine) {
 TEST_F(ReplaceMultilineTest, MiddleSearchLinesAreWholeLines) {
     load("xa\nb\ncy\nxa\nbb\ncy\n");
     set("s", "a\nb\nc");
-    at(1, 1);
+    cursor(1, 1);
     Replace(run, "$s", "\"-\"", "", "occurrence 1");
     EXPECT_EQ(text(), "x-y\nxa\nbb\ncy\n");
     Replace(run, "$s", "\"-\"", "", "");
@@ -91,7 +91,7 @@ TEST_F(ReplaceMultilineTest, ForwardRangePassesOverTheFirstOccurrences) {
 
 TEST_F(ReplaceMultilineTest, BackwardEditsLocatedLines) {
     load("a1\nb1\nc1\n");
-    at(3, 0);
+    cursor(3, 0);
     set("s", "a1\nb1");
     set("r", "x\ny");
     Replace(run, "$s", "$r", "", "backward");
@@ -102,7 +102,7 @@ TEST_F(ReplaceMultilineTest, BackwardEditsLocatedLines) {
 
 TEST_F(ReplaceMultilineTest, BackwardWithFewerReplacementLinesLeavesHoles) {
     load("a1\nb1\nc1\n");
-    at(3, 0);
+    cursor(3, 0);
     set("s", "a1\nb1");
     Replace(run, "$s", "\"x\"", "", "backward");
     EXPECT_EQ(run.FileInMemory.size(), 3u);
@@ -116,7 +116,7 @@ TEST_F(ReplaceMultilineTest, BackwardWithFewerReplacementLinesLeavesHoles) {
     EXPECT_CURSOR(1, 1);
 
     // Searches pass over the hole.
-    at(1, 0);
+    cursor(1, 0);
     set("s2", "x\nc1");
     Replace(run, "$s2", "\"j\"", "", "");
     EXPECT_EQ(var("Match_Fail"), "131");
@@ -126,7 +126,7 @@ TEST_F(ReplaceMultilineTest, BackwardWithFewerReplacementLinesLeavesHoles) {
 
 TEST_F(ReplaceMultilineTest, BackwardTriesEarlierCandidatesAndFailsCleanly) {
     load("a1\nb1\na1\nzz\nc\n");
-    at(5, 0);
+    cursor(5, 0);
     set("s", "a1\nb1");
     set("r", "x\ny");
     Replace(run, "$s", "$r", "", "backward");
@@ -134,7 +134,7 @@ TEST_F(ReplaceMultilineTest, BackwardTriesEarlierCandidatesAndFailsCleanly) {
     EXPECT_CURSOR(2, 1);
 
     load("a1\nzz\n");
-    at(2, 1);
+    cursor(2, 1);
     Replace(run, "$s", "$r", "", "backward");
     EXPECT_EQ(var("Match_Fail"), "131");
     EXPECT_EQ(text(), "a1\nzz\n");
@@ -143,7 +143,7 @@ TEST_F(ReplaceMultilineTest, BackwardTriesEarlierCandidatesAndFailsCleanly) {
 
 TEST_F(ReplaceMultilineTest, BackwardWithMoreReplacementLinesAddsLines) {
     load("a1\nb1\nc1\n");
-    at(3, 0);
+    cursor(3, 0);
     set("s", "a1\nb1");
     set("r", "x\ny\nz");
     Replace(run, "$s", "$r", "", "backward");
@@ -157,7 +157,7 @@ TEST_F(ReplaceMultilineTest, UnusableSearchTextsChangeNothing) {
     for (const char* s : searches) {
         for (const char* options : {"", "backward", "occurrence all"}) {
             load("abc\n\nabc\n");
-            at(2, 0);
+            cursor(2, 0);
             set("s", s);
             Replace(run, "$s", "\"X\"", "", options);
             EXPECT_EQ(var("Match_Fail"), "131") << options;

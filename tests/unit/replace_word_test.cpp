@@ -11,14 +11,14 @@ class ReplaceWordTest : public ReplaceFixture {};
 
 TEST_F(ReplaceWordTest, ForwardAndBackwardFromInsideAWord) {
     load("abcdef\n");
-    at(1, 2);
+    cursor(1, 2);
     EXPECT_EQ(ReplaceWord(run, "\"x\"", "", ""), 1);
     EXPECT_EQ(text(), "abx\n");
     EXPECT_CURSOR(1, 3);
     EXPECT_EQ(var("File_End"), "4");
 
     load("abcdef\n");
-    at(1, 2);
+    cursor(1, 2);
     EXPECT_EQ(ReplaceWord(run, "\"x\"", "", "backward"), 1);
     EXPECT_EQ(text(), "xcdef\n");
     EXPECT_CURSOR(1, 0);
@@ -34,13 +34,13 @@ TEST_F(ReplaceWordTest, FormattedWord) {
 
 TEST_F(ReplaceWordTest, WordOnALaterOrEarlierLine) {
     load("ab   \n\n  cd ef\n");
-    at(1, 2);
+    cursor(1, 2);
     ReplaceWord(run, "\"X\"", "", "");
     EXPECT_EQ(text(), "ab   \n\n  X ef\n");
     EXPECT_CURSOR(3, 3);
     EXPECT_EQ(run.BytesPerLine, (std::vector<long long>{6, 7, 14}));
 
-    at(2, 0);
+    cursor(2, 0);
     ReplaceWord(run, "\"Y\"", "", "backward");
     EXPECT_EQ(text(), "Y   \n\n  X ef\n");
     EXPECT_CURSOR(1, 0);
@@ -48,14 +48,14 @@ TEST_F(ReplaceWordTest, WordOnALaterOrEarlierLine) {
 
 TEST_F(ReplaceWordTest, OptionMustBeExactlyBackward) {
     load("ab cd\n");
-    at(1, 3);
+    cursor(1, 3);
     ReplaceWord(run, "\"X\"", "", "backward ");
     EXPECT_EQ(text(), "ab X\n");
 }
 
 TEST_F(ReplaceWordTest, EmptyReplacementDeletesTheWord) {
     load("ab cd\n");
-    at(1, 2);
+    cursor(1, 2);
     ReplaceWord(run, "\"\"", "", "");
     EXPECT_EQ(text(), "ab \n");
     EXPECT_CURSOR(1, 3);
@@ -63,14 +63,14 @@ TEST_F(ReplaceWordTest, EmptyReplacementDeletesTheWord) {
 
 TEST_F(ReplaceWordTest, NoWordLeft) {
     load("ab  \n  \n");
-    at(1, 2);
+    cursor(1, 2);
     EXPECT_EQ(ReplaceWord(run, "\"X\"", "", ""), 0);
     EXPECT_EQ(var("Match_Fail"), "131");
     EXPECT_CURSOR(1, 2);
     EXPECT_EQ(text(), "ab  \n  \n");
 
     run.NoReturn = 1;
-    at(1, 0);
+    cursor(1, 0);
     EXPECT_EQ(end_status([&] { ReplaceWord(run, "\"X\"", "", "backward"); }), 131);
     EXPECT_EQ(messages(), "Match_Fail:\n Find failed to locate 1 occurrence(s) of\n string=\"X\"\n");
 }
@@ -78,7 +78,7 @@ TEST_F(ReplaceWordTest, NoWordLeft) {
 TEST_F(ReplaceWordTest, UserDelimitersEndWords) {
     load("a,b;c\n");
     Delimiter(run, ",;");
-    at(1, 2);
+    cursor(1, 2);
     ReplaceWord(run, "\"X\"", "", "");
     EXPECT_EQ(text(), "a,X;c\n");
     Delimiter(run, "");
@@ -87,7 +87,7 @@ TEST_F(ReplaceWordTest, UserDelimitersEndWords) {
 TEST_F(ReplaceWordTest, ReplacementWithNewLinesIsSplit) {
     load("ab cd\nef\n");
     set("r", "1\n2");
-    at(1, 3);
+    cursor(1, 3);
     ReplaceWord(run, "$r", "", "");
     EXPECT_EQ(run.FileInMemory, (std::vector<std::string>{"ab 1\n", "2\n", "ef\n"}));
     EXPECT_EQ(run.TotalLines, 3);

@@ -220,7 +220,7 @@ TEST_F(FindTest, BackwardNeverFindsNewlines) {
     EXPECT_EQ(number("Match_Fail"), 131);
     Find(run, "$nl");
     EXPECT_EQ(number("Match_Fail"), 131) << "forward starts at the cursor, after the newline";
-    at(1, 0);
+    cursor(1, 0);
     Find(run, "$nl");
     expect_cursor(1, 3);
     expect_match(2, 4);
@@ -253,11 +253,11 @@ TEST_F(FindTest, SearchTextForms) {
     expect_cursor(1, 8);
     Find(run, "007");
     expect_cursor(1, 12);
-    at(1, 0);
+    cursor(1, 0);
     Find(run, "\"it\\'s\"");
     expect_cursor(1, 17);
     SVSet(run, "w", Value::text("hi"));
-    at(1, 0);
+    cursor(1, 0);
     Find(run, "$main::_g_FdcVars{w}");
     expect_cursor(1, 7);
 }

@@ -26,7 +26,7 @@ protected:
     void expect_queries(long long line, long long column,
                         std::initializer_list<std::pair<const char*, const char*>> cases) {
         for (const auto& [q, want] : cases) {
-            at(line, column);
+            cursor(line, column);
             EXPECT_EQ(query(q), want) << q << " at " << line << "," << column;
             expect_cursor(line, column, q);
         }
@@ -101,13 +101,13 @@ TEST_F(QueryTest, FindWithPatterns) {
 
 TEST_F(QueryTest, PatternsAreDataNotCode) {
     shared::var_set("flag", Value::integer(0));
-    at(1, 0);
+    cursor(1, 0);
     EXPECT_EQ(end_status([&] { query("QueryFind((?{ $main::_g_FdcVars{flag} = 1 })h)"); }), 198);
     EXPECT_EQ(text("flag"), "0");
 }
 
 TEST_F(QueryTest, InvalidPatternReports198) {
-    at(1, 0);
+    cursor(1, 0);
     EXPECT_EQ(end_status([&] { query("QueryFind(a[)"); }), 198);
     const std::string message = last_message();
     EXPECT_EQ(message.rfind("Syntax_Error: \nQueryFind(a[): invalid pattern: ", 0), 0u) << message;

@@ -170,11 +170,11 @@ TEST_F(ReadTest, ColumnBlock) {
     EXPECT_EQ(text("x"), "456 efg");
     expect_cursor(2, 7);
     EXPECT_FALSE(run.ListVars.count("x")) << "a multi-piece text is not tested as numbers";
-    at(1, 0);
+    cursor(1, 0);
     read("n at column 2 width 5 lines 1");
     EXPECT_EQ(text("n"), "23456");
     EXPECT_TRUE(is_list("n", 0)) << "an optional read of numbers marks a list";
-    at(3, 0);
+    cursor(3, 0);
     read("s at column 1 width 5 lines 1");
     EXPECT_EQ(text("s"), "y") << "a short line gives what it has, without its newline";
 }

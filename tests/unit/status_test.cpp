@@ -8,26 +8,14 @@
 #include "startup/run.hpp"
 #include "variables/variables.hpp"
 
+#include "run_fixture.hpp"
+
 namespace fdc {
 namespace {
 
-class StatusTest : public ::testing::Test {
+class StatusTest : public testing_support::RunTest {
 protected:
-    fdc::Run run;
-    void SetUp() override {
-        shared::vars_clear();
-        shared::errors_clear();
-        run.TypeOfParse = "";  // no working file: position variables are not rebuilt
-        SVInit(run);
-    }
-    int end_status(const std::function<void()>& f) {
-        try {
-            f();
-        } catch (const RunEnd& e) {
-            return e.status;
-        }
-        return -1;
-    }
+    void SetUp() override { start(""); }  // no working file: position variables are not rebuilt
 };
 
 TEST_F(StatusTest, MessageTexts) {

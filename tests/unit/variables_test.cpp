@@ -10,21 +10,19 @@
 #include "variables/variables.hpp"
 #include "workfile/workfile.hpp"
 
+#include "run_fixture.hpp"
+
 namespace fdc {
 namespace {
 
-class VariablesTest : public ::testing::Test {
+class VariablesTest : public testing_support::RunTest {
 protected:
-    fdc::Run run;
     void SetUp() override {
-        shared::vars_clear();
-        shared::errors_clear();
-        SVInit(run);
+        start("");
         shared::var_set("x", Value::text("ex"));
         shared::var_set("e2", Value::text("name e2"));
         shared::var_set("E", Value::text("name E"));
     }
-    void TearDown() override { set_current_run(nullptr); }
     std::string stored(std::string_view name) { return shared::var_get(name).str(); }
 };
 

@@ -12,10 +12,6 @@ const std::string kSuggestion = " Suggestion: use a calculation like 'x = int($y
 
 class MovetoTest : public WorkfileTest {
 protected:
-    void expect_cursor(long long line, long long column, const std::string& where = "") {
-        EXPECT_EQ(run.CurrentLine, line) << where;
-        EXPECT_EQ(run.BytesFromMargin, column) << where;
-    }
     // Runs a move with checks on and returns the message of the condition that ended the run.
     template <typename F>
     std::string ending_message(F move) {
