@@ -9,11 +9,6 @@
 #include "variables/variables.hpp"
 
 namespace fdc {
-namespace {
-
-bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
-
-}  // namespace
 
 bool is_word_char(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
@@ -28,20 +23,8 @@ std::string join(const std::vector<std::string>& items, std::string_view between
     return out;
 }
 
-std::string rtrim(std::string_view text) {
-    std::size_t end = text.size();
-    while (end > 0 && is_space(text[end - 1])) --end;
-    return std::string(text.substr(0, end));
-}
-
-std::string ltrim(std::string_view text) {
-    std::size_t start = 0;
-    while (start < text.size() && is_space(text[start])) ++start;
-    return std::string(text.substr(start));
-}
-
 std::string end_statement(std::string text, std::string_view enders) {
-    const std::string body = rtrim(text);
+    const std::string body = trim_right(text);
     if (body.empty() || enders.find(body.back()) == std::string_view::npos) text += ";";
     return text;
 }
@@ -83,7 +66,7 @@ std::string command_text(Run& run, const std::string& line) {
     const bool valid = run.SyntaxIsValid;
     std::string text = WhichCommandText(run, line);
     if (valid && !run.SyntaxIsValid) {
-        record_message(ReturnSet(run, 198, "Error with File Description Command: " + rtrim(ltrim(line))));
+        record_message(ReturnSet(run, 198, "Error with File Description Command: " + trim_both(line)));
         Output(run, kEndNormal);
     }
     return text;

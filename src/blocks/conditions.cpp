@@ -88,19 +88,19 @@ std::string rewrite_condition(std::string_view written) {
     }
     condition = element_by_word(condition);
     condition = position_calls(condition, {"Current_Position", "Line_Start", "Line_End", "File_End"});
-    return ltrim(condition);
+    return trim_left(condition);
 }
 
 std::string Modify(std::string_view str) {
     static const Pattern query(R"(^\s*(Query[^)]+\))\s*$)");
     static const Pattern number(R"(^([-+]?[0-9]*\.?[0-9]*[0-9]\.?)([eE]?[-+]?[0-9]*)?$)");
     static const Pattern quoted(R"(^".*"$)");
-    std::string operand = rtrim(ltrim(str));
-    if (Match q = query.match(operand)) return rtrim("&QueryFunction('" + query_argument(g(q, 1)) + "')");
+    std::string operand = trim_both(str);
+    if (Match q = query.match(operand)) return trim_right("&QueryFunction('" + query_argument(g(q, 1)) + "')");
     if (!number.test(operand) && !quoted.test(operand) && operand.find('$') == std::string::npos) {
         operand = "$" + operand;
     }
-    return rtrim(position_calls(operand, {"Line_Start", "Line_End"}));
+    return trim_right(position_calls(operand, {"Line_Start", "Line_End"}));
 }
 
 namespace {

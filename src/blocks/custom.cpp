@@ -21,15 +21,13 @@ std::vector<std::string> cut(std::string_view text, char separator) {
     return parts;
 }
 
-std::string trimmed(std::string_view text) { return rtrim(ltrim(text)); }
-
 // While a client is connected a print reaches it as one "P: {...} " line; "" when it prints
 // nothing.
 std::string forwarded_print(std::string_view piece) {
     std::string rest(piece.substr(piece.find("print") + 5));
     for (std::size_t at; (at = rest.find("\\n")) != std::string::npos;) rest.replace(at, 2, " ");
     std::erase(rest, ';');
-    if (rtrim(rest).empty()) return "";
+    if (trim_right(rest).empty()) return "";
     return "print 'P: {'," + rest + ",'} \n';";
 }
 
@@ -59,11 +57,11 @@ std::vector<std::string> ParseCustomCmds(const std::optional<std::string>& first
     if (firstLine) pieces.push_back(*firstLine);
     const std::vector<std::string> closes = cut(std::string(line) + " ", '}');
     for (std::size_t a = 0; a < closes.size(); ++a) {
-        const std::vector<std::string> statements = cut(trimmed(closes[a]) + " ", ';');
+        const std::vector<std::string> statements = cut(trim_both(closes[a]) + " ", ';');
         for (std::size_t b = 0; b < statements.size(); ++b) {
-            const std::vector<std::string> opens = cut(trimmed(statements[b]) + " ", '{');
+            const std::vector<std::string> opens = cut(trim_both(statements[b]) + " ", '{');
             for (std::size_t c = 0; c < opens.size(); ++c) {
-                std::string piece = trimmed(opens[c]);
+                std::string piece = trim_both(opens[c]);
                 if (c + 1 < opens.size()) {
                     piece += " {";
                 } else if (b + 1 < statements.size()) {

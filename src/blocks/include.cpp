@@ -22,7 +22,7 @@ std::vector<std::string> file_names(std::string_view argument) {
         perl_split(argument.find(',') != std::string_view::npos ? comma : blank, argument);
     for (std::string& name : names) {
         std::erase(name, '"');
-        name = rtrim(ltrim(name));
+        name = trim_both(name);
     }
     return names;
 }

@@ -61,7 +61,7 @@ private:
     std::size_t step(std::size_t i) {
         static const Pattern custom_head(R"(^\s*custom\s*\{?\s*)");
         static const Pattern sub_head(R"(^\s*subroutine\s*(\w+)\s*\(.*\)\s*\{?\s*$)");
-        std::string current = ltrim(lines_[i]);
+        std::string current = trim_left(lines_[i]);
         const std::string hookLine = current;
         if (custom_head.test(current)) return gather_custom(i);
         std::vector<std::string>& gathered = found_custom_block();
@@ -206,7 +206,7 @@ private:
             }
             if (depth > 0) {
                 std::string rest = local.replace_all(line, [](const Match&) { return std::string(); });
-                if (rtrim(rest).empty()) continue;
+                if (trim_right(rest).empty()) continue;
                 rest = end_statement(rest, "}{;");
                 first_piece = first_piece ? *first_piece + " " + rest : rest;
                 continue;
@@ -220,7 +220,7 @@ private:
                 found_custom_block().push_back(*first_piece);
             }
             // Text after the closing brace is walked as a line of its own.
-            if (close != std::string::npos && !rtrim(line.substr(close + 1)).empty()) {
+            if (close != std::string::npos && !trim_right(line.substr(close + 1)).empty()) {
                 lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(j) + 1, line.substr(close + 1));
             }
             return j;

@@ -10,6 +10,7 @@
 #include "dispatch/dispatcher.hpp"
 #include "embed/pattern.hpp"
 #include "embed/shared_vars.hpp"
+#include "startup/line_text.hpp"
 #include "startup/run.hpp"
 #include "variables/variables.hpp"
 
@@ -26,7 +27,7 @@ std::string parameter_binding(const std::string& list) {
     static const Pattern blank(R"(\s)");
     std::vector<std::string> entries;
     for (std::string item : perl_split(list.find(',') != std::string::npos ? comma : blank, list)) {
-        std::erase_if(item, [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; });
+        std::erase_if(item, is_perl_space);
         if (!item.empty() && item.front() == '$') item.erase(0, 1);
         if (!item.empty()) entries.push_back(table_entry(item));
     }
@@ -126,7 +127,7 @@ private:
         static const Pattern insert_mode(R"(\$_g_Insert_)");
         static const Pattern controls[] = {Pattern(R"(while\s*\(.+\))"), Pattern(R"(if\s*\(.+\))"),
                                            Pattern(R"(for\s*\(.+\))"), Pattern(R"(^\s*print)")};
-        if (rtrim(text).empty()) return text;
+        if (trim_right(text).empty()) return text;
         text = end_statement(text, ";{}");
         text = insert_mode.replace_all(text, [](const Match&) { return table_entry("_g_Insert_"); });
         for (const Pattern& c : controls) {

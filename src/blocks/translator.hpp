@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "startup/line_text.hpp"  // trim_left, trim_right
+
 namespace fdc {
 
 struct Run;
@@ -57,8 +59,6 @@ std::vector<std::string>& found_custom_block();
 // Helpers over one text.
 bool is_word_char(char c);   // letters, digits and "_"
 std::string join(const std::vector<std::string>& items, std::string_view between);
-std::string rtrim(std::string_view text);
-std::string ltrim(std::string_view text);
 // Appends ";" unless the text ends, before trailing white space, in one of `enders`.
 std::string end_statement(std::string text, std::string_view enders);
 

@@ -8,6 +8,7 @@
 #include "embed/pattern.hpp"
 #include "embed/perl_io.hpp"
 #include "embed/value.hpp"
+#include "startup/line_text.hpp"
 #include "startup/run.hpp"
 #include "variables/variables.hpp"
 #include "workfile/workfile.hpp"
@@ -18,8 +19,6 @@ namespace {
 bool has_client_data(const Run& run) {
     return run.DebugClientData && !run.DebugClientData->empty() && *run.DebugClientData != "NONE";
 }
-
-bool contains(std::string_view text, std::string_view what) { return text.find(what) != std::string_view::npos; }
 
 // Perl's text form of a number (integers in full).
 std::string number_text(double d) { return Value::number(d).str(); }
@@ -188,15 +187,8 @@ std::string ConvertDebugValueData(Run& run, std::string_view value) {
     static const Pattern table_reference(R"(\$?main::_g_FdcVars\{(\w*)\})");
     std::string text = table_reference.replace_all(value, [](const Match& m) { return std::string(m.group(1)); });
     if (contains(text, "[")) text = subscripts_resolved(run, text);
-    std::string flat;
-    for (char c : text) {
-        if (c == '\n') {
-            flat += "<NewLine>";
-        } else {
-            flat += c;
-        }
-    }
-    return grouped(flat);
+    replace_every(text, "\n", "<NewLine>");
+    return grouped(text);
 }
 
 int ShowDebugData(Run& run, const std::optional<std::string>& value, const std::optional<std::string>& start,

@@ -8,6 +8,7 @@
 #include "dispatch/evaluation.hpp"
 #include "dispatch/text_tools.hpp"
 #include "embed/pattern.hpp"
+#include "startup/line_text.hpp"
 #include "startup/run.hpp"
 #include "variables/arrays.hpp"
 #include "variables/variables.hpp"
@@ -39,7 +40,6 @@ std::string with_report(Run& run, std::string text, const std::string& report) {
 // Removes the concatenation operators outside quoted texts: a "." with white space on both
 // sides, or next to a quoted text. Decimal points stay.
 std::string glue(std::string_view right) {
-    auto is_space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; };
     return edit_outside_quotes(right, [&](std::string_view s, bool after_quote, bool before_quote) {
         std::string out;
         std::size_t i = 0;
@@ -49,9 +49,9 @@ std::string glue(std::string_view right) {
                 continue;
             }
             std::size_t b = i;
-            while (b > 0 && is_space(s[b - 1])) --b;
+            while (b > 0 && is_perl_space(s[b - 1])) --b;
             std::size_t e = i + 1;
-            while (e < s.size() && is_space(s[e])) ++e;
+            while (e < s.size() && is_perl_space(s[e])) ++e;
             const bool left_ok = (b == 0 && after_quote) || b < i;
             const bool right_ok = (e == s.size() && before_quote) || e > i + 1;
             if (left_ok && right_ok) {

@@ -2,23 +2,10 @@
 #include "dispatch/text_tools.hpp"
 
 #include "embed/pattern.hpp"
+#include "startup/line_text.hpp"
 
 namespace fdc {
-namespace {
-
-bool is_space(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
-}
-
-}  // namespace
-
-std::string trim(std::string_view text) {
-    std::size_t b = 0;
-    std::size_t e = text.size();
-    while (b < e && is_space(text[b])) ++b;
-    while (e > b && is_space(text[e - 1])) --e;
-    return std::string(text.substr(b, e - b));
-}
+std::string trim(std::string_view text) { return trim_both(text); }
 
 void trim(std::string& text) { text = trim(std::string_view(text)); }
 

@@ -10,6 +10,7 @@
 #include "replace/formatting.hpp"
 #include "replace/warning_capture.hpp"
 #include "results/status.hpp"
+#include "startup/line_text.hpp"
 #include "startup/run.hpp"
 #include "variables/variables.hpp"
 
@@ -46,10 +47,6 @@ void report_unset(Run& run, std::string_view name) {
         Output(run, kEndForced);
     }
     ReturnSet(run, 130, name);
-}
-
-bool is_perl_space(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
 }
 
 Value option_end(Run& run, std::string_view group) {

@@ -5,6 +5,7 @@
 
 #include "edit/edit_support.hpp"
 #include "embed/pattern.hpp"
+#include "startup/line_text.hpp"
 #include "startup/run.hpp"
 #include "workfile/workfile.hpp"
 
@@ -41,12 +42,6 @@ long long place_range(Run& run, const std::string& data, const WriteRange& range
     return start;
 }
 
-void replace_all(std::string& s, std::string_view from, std::string_view to) {
-    for (std::size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size())) {
-        s.replace(at, from.size(), to);
-    }
-}
-
 }  // namespace
 
 std::string OverwriteWithDelim(Run& run, const std::string& line, std::size_t length,
@@ -67,7 +62,7 @@ std::string OverwriteWithDelim(Run& run, const std::string& line, std::size_t le
 }
 
 void parse(Run& run, std::string data, const std::optional<WriteRange>& range) {
-    replace_all(data, "\\\"", "\"");
+    replace_every(data, "\\\"", "\"");
     if (data == "$DoubleQuote") data = "\"";
     else if (data == "$SingleQuote") data = "'";
     const long long n = static_cast<long long>(data.size());

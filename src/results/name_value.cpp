@@ -7,6 +7,7 @@
 
 #include "embed/pattern.hpp"
 #include "results/status.hpp"
+#include "startup/line_text.hpp"
 #include "startup/run.hpp"
 #include "variables/arrays.hpp"
 #include "variables/variables.hpp"
@@ -23,15 +24,6 @@ std::string word_of_table_reference(std::string_view text) {
     return table_reference().replace_first(text, [](const Match& m) { return std::string(m.group(1)); });
 }
 
-std::string replace_every(std::string text, std::string_view from, std::string_view to) {
-    std::size_t at = 0;
-    while ((at = text.find(from, at)) != std::string::npos) {
-        text.replace(at, from.size(), to);
-        at += to.size();
-    }
-    return text;
-}
-
 bool is_reserved(const Run& run, const std::string& name) {
     auto it = run.ReservedNames.find(name);
     return it != run.ReservedNames.end() && it->second == 0;
@@ -42,7 +34,8 @@ void read_scalar(Run& run, const std::string& name, std::string value) {
     static const Pattern capital_exponent(R"(^\s*[\+|\-]?\d*\.\d+(E)[\+|\-]\d+\s*$)");
     if (Match m = capital_exponent.match(value)) value[m.start(1)] = 'e';
     run.NvVars[name] = value;
-    SVSet(run, name, Value::text(replace_every(value, "<NewLine>", "\n")));
+    replace_every(value, "<NewLine>", "\n");
+    SVSet(run, name, Value::text(value));
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "embed/shared_vars.hpp"
 #include "results/name_value.hpp"
 #include "results/status.hpp"
+#include "startup/line_text.hpp"
 #include "startup/run.hpp"
 #include "variables/arrays.hpp"
 #include "variables/variables.hpp"
@@ -59,15 +60,8 @@ std::string line_value(Run& run, const std::string& name, const Value& raw, int 
         text = value.str();
         if ((white_space.test(text) || !has_number.test(text)) && !quoted.test(text)) text = "\"" + text + "\"";
     }
-    std::string out;
-    for (char c : text) {
-        if (c == '\n') {
-            out += "<\\NewLine/>";
-        } else {
-            out += c;
-        }
-    }
-    return out;
+    replace_every(text, "\n", "<\\NewLine/>");
+    return text;
 }
 
 void print_undefined(Run& run, const std::string& name) {

@@ -16,10 +16,6 @@
 namespace fdc {
 namespace {
 
-bool contains(std::string_view text, std::string_view part) {
-    return text.find(part) != std::string_view::npos;
-}
-
 std::string replace_elseif(std::string_view text) {
     static const Pattern elseif("elseif");
     return elseif.replace_all(text, [](const Match&) { return std::string("elsif"); });

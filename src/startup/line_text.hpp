@@ -1,4 +1,5 @@
-// White-space trimming of FDC lines, with Perl's \s set (blank, \t, \n, \v, \f, \r).
+// Small text helpers of FDC lines: white-space trimming with Perl's \s set (blank, \t, \n,
+// \v, \f, \r), substring tests and replacing every occurrence of a text.
 #pragma once
 
 #include <string>
@@ -23,5 +24,16 @@ inline std::string trim_right(std::string_view s) {
 }
 
 inline std::string trim_both(std::string_view s) { return trim_right(trim_left(s)); }
+
+inline bool contains(std::string_view text, std::string_view part) {
+    return text.find(part) != std::string_view::npos;
+}
+
+// Left to right, the inserted text never searched again; `from` must not be empty.
+inline void replace_every(std::string& text, std::string_view from, std::string_view to) {
+    for (std::size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size()) {
+        text.replace(at, from.size(), to);
+    }
+}
 
 }  // namespace fdc

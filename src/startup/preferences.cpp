@@ -23,10 +23,6 @@ std::vector<std::string> preference_words(std::string_view text) {
     return perl_split_whitespace(text);
 }
 
-bool contains(std::string_view word, std::string_view part) {
-    return word.find(part) != std::string_view::npos;
-}
-
 void unknown_word(Run& run, std::string_view word) {
     std::string text = trim_right("Preference paramater unknown:\n" + std::string(word));
     record_message(ReturnSet(run, 198, text));
