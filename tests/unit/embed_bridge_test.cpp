@@ -47,6 +47,7 @@ const OperationEntry test_ops[] = {
     {"TestFail", op_fail},
     {"TestEnd", op_end_run},
     {"TestDefined", op_is_defined},
+    {"TestReplaceable", op_half},  // replaced by a Perl sub in one test, so no other test uses it
 };
 
 class BridgeTest : public ::testing::Test {
@@ -124,11 +125,11 @@ TEST_F(BridgeTest, ResetStackCrossesPerlFramesAsItsOwnException) {
 
 TEST_F(BridgeTest, SubDefinedByTextReplacesOperation) {
     fdc::Run run;
-    EXPECT_EQ(call_operation(run, "TestHalf", {Value::text("8")}).str(), "4");
-    EXPECT_TRUE(operation_is_builtin("TestHalf"));
-    eval_text("no warnings; sub TestHalf { return 'replaced ' . $_[0] } 1;");
-    EXPECT_FALSE(operation_is_builtin("TestHalf"));
-    EXPECT_EQ(call_operation(run, "TestHalf", {Value::text("8")}).str(), "replaced 8");
+    EXPECT_EQ(call_operation(run, "TestReplaceable", {Value::text("8")}).str(), "4");
+    EXPECT_TRUE(operation_is_builtin("TestReplaceable"));
+    eval_text("no warnings; sub TestReplaceable { return 'replaced ' . $_[0] } 1;");
+    EXPECT_FALSE(operation_is_builtin("TestReplaceable"));
+    EXPECT_EQ(call_operation(run, "TestReplaceable", {Value::text("8")}).str(), "replaced 8");
 }
 
 }  // namespace
