@@ -82,43 +82,6 @@ std::string subscript(Run& run, std::string text, bool execute) {
     return execute ? SVGet(run, text).str() : "&SVGet(\"" + text + "\")";
 }
 
-// Element references become their values (execute mode: as literals, never as code) or
-// calls of ArrayGet (translate mode).
-void rewrite_elements(Run& run, std::string& right, bool execute) {
-    static const Pattern any_reference(R"(\w+\s*\[.+\])");
-    static const Pattern reference(R"(\$?(\w+)\s*\[([^\]\[]+(\]\s*\[[^\]\[]+)*)\])");
-    static const Pattern between(R"(\]\s*\[)");
-    if (!any_reference.test(right)) return;
-    // Values stand aside under a marker until the end, so that no text of a value is taken
-    // for a reference.
-    std::vector<std::string> values;
-    const std::string marker = "\x01";
-    while (Match m = reference.match(right)) {
-        std::string replacement;
-        if (execute) {
-            std::string element = g(m, 1);
-            for (const std::string& s : perl_split(between, m.group(2))) {
-                element += "[" + subscript(run, s, true) + "]";
-            }
-            Value value = ArrayGet(run, element);
-            values.push_back(value.defined() ? perl_literal(value.str()) : "");
-            replacement = marker + std::to_string(values.size() - 1) + marker;
-        } else {
-            replacement = "&ArrayGet('" + g(m, 1);
-            for (const std::string& s : perl_split(between, m.group(2))) {
-                replacement += "<," + subscript(run, s, false) + ",>";
-            }
-            replacement += "')";
-        }
-        right.replace(m.start(), m.end() - m.start(), replacement);
-    }
-    replace_every(right, "<,", "[");
-    replace_every(right, ",>", "]");
-    for (std::size_t i = 0; i < values.size(); ++i) {
-        replace_every(right, marker + std::to_string(i) + marker, values[i]);
-    }
-}
-
 bool is_list_function_call(std::string_view right) {
     static const Pattern calls[] = {Pattern(R"((sum)\s*\((.*)\))"), Pattern(R"((min)\s*\((.*)\))"),
                                     Pattern(R"((max)\s*\((.*)\))")};
@@ -126,6 +89,67 @@ bool is_list_function_call(std::string_view right) {
         if (p.test(right)) return true;
     }
     return false;
+}
+
+// Element values of execute mode stand aside under markers until the right side is
+// complete, so that no rewrite step takes the text of a value for FDC text. They go back as
+// literals written for where they stand: an argument of min, max or sum as a scalar
+// reference, which those functions take as a value, never as text to evaluate; a query
+// argument single-quoted, as the query drops double quotes.
+class SetAsideValues {
+public:
+    enum class Use { Expression, ListArgument, QueryArgument };
+
+    std::string put(const Value& value) {
+        values_.push_back(value.defined() ? std::optional<std::string>(value.str()) : std::nullopt);
+        return marker(values_.size() - 1);
+    }
+    void restore(std::string& right, Use use) const {
+        for (std::size_t i = 0; i < values_.size(); ++i) replace_every(right, marker(i), literal(values_[i], use));
+    }
+
+private:
+    static std::string marker(std::size_t i) { return "\x01" + std::to_string(i) + "\x01"; }
+    static std::string literal(const std::optional<std::string>& value, Use use) {
+        if (!value) return "";
+        std::string text = perl_literal(*value);
+        const bool quoted = !text.empty() && (text.front() == '\'' || text.front() == '"');
+        if (!quoted) return text;
+        if (use == Use::ListArgument) return "\\" + text;
+        if (use == Use::QueryArgument) return perl_single_quoted(*value);
+        return text;
+    }
+    std::vector<std::optional<std::string>> values_;
+};
+
+// Element references become their values (execute mode: set aside, see above) or calls of
+// ArrayGet (translate mode; an argument of min, max or sum as a reference to its value).
+void rewrite_elements(Run& run, std::string& right, bool execute, SetAsideValues& values) {
+    static const Pattern any_reference(R"(\w+\s*\[.+\])");
+    static const Pattern reference(R"(\$?(\w+)\s*\[([^\]\[]+(\]\s*\[[^\]\[]+)*)\])");
+    static const Pattern between(R"(\]\s*\[)");
+    if (!any_reference.test(right)) return;
+    const bool list_arguments = is_list_function_call(right);
+    while (Match m = reference.match(right)) {
+        std::string replacement;
+        if (execute) {
+            std::string element = g(m, 1);
+            for (const std::string& s : perl_split(between, m.group(2))) {
+                element += "[" + subscript(run, s, true) + "]";
+            }
+            replacement = values.put(ArrayGet(run, element));
+        } else {
+            replacement = "&ArrayGet('" + g(m, 1);
+            for (const std::string& s : perl_split(between, m.group(2))) {
+                replacement += "<," + subscript(run, s, false) + ",>";
+            }
+            replacement += "')";
+            if (list_arguments) replacement = "\\scalar(" + replacement + ")";
+        }
+        right.replace(m.start(), m.end() - m.start(), replacement);
+    }
+    replace_every(right, "<,", "[");
+    replace_every(right, ",>", "]");
 }
 
 // Variables of min, max and sum are handed over by name ('$x'): the function resolves them
@@ -221,7 +245,8 @@ std::optional<std::string> FoundAssignment(Run& run, std::string_view leftSide, 
 
     std::string right = rewrite_calls(rightSide);
     Isolated around = isolate_list_function(right);
-    rewrite_elements(run, right, execute);
+    SetAsideValues element_values;
+    rewrite_elements(run, right, execute, element_values);
     rewrite_list_arguments(run, right, execute);
     trim(right);
     right = atan2_blank.replace_first(right, [](const Match& m) { return "atan2(" + g(m, 1) + "," + g(m, 2) + ")"; });
@@ -241,6 +266,10 @@ std::optional<std::string> FoundAssignment(Run& run, std::string_view leftSide, 
     rewrite_positions(right);
     rewrite_variables(run, right, execute);
     replace_every(right, "$main::_g_FdcVars{_g_TimeIt_}", "&SVGet('_g_TimeIt_')");
+    using Use = SetAsideValues::Use;
+    element_values.restore(right, is_list_function_call(right) ? Use::ListArgument
+                                  : is_query_call(right)       ? Use::QueryArgument
+                                                               : Use::Expression);
     return store_assignment(run, {name, target, right}, execute);
 }
 

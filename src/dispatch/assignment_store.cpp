@@ -169,7 +169,14 @@ Text expression(Run& run, const RewrittenAssignment& a, bool execute) {
     return with_report(run, "&SVSet('" + a.name + "', " + "&EvalCheck('" + right + "'),0,1);", value_report);
 }
 
+const Pattern& query_call() {
+    static const Pattern pattern(R"(^\s*\(*\s*(Query[^)]+\))\s*\)*\s*$)");
+    return pattern;
+}
+
 }  // namespace
+
+bool is_query_call(std::string_view right) { return query_call().test(right); }
 
 std::optional<std::string> store_assignment(Run& run, const RewrittenAssignment& a, bool execute) {
     static const Pattern spaced_dot(R"(\s*\S+\s+\.\s+\S+)");
@@ -181,7 +188,6 @@ std::optional<std::string> store_assignment(Run& run, const RewrittenAssignment&
     static const Pattern blank(R"(^"\s*"$)");
     static const Pattern word(R"(^\w+$)");
     static const Pattern arithmetic(R"([0-9][-+][0-9])");
-    static const Pattern query_call(R"(^\s*\(*\s*(Query[^)]+\))\s*\)*\s*$)");
     static const Pattern element(R"(^\s*\w+\[\s*(.+)\s*\]\s*$)");
 
     const std::string& right = a.right;
@@ -192,7 +198,7 @@ std::optional<std::string> store_assignment(Run& run, const RewrittenAssignment&
         !arithmetic.test(right)) {
         return literal(run, a, execute, is_blank);
     }
-    if (Match m = query_call.match(right)) return query(run, a, execute, m);
+    if (Match m = query_call().match(right)) return query(run, a, execute, m);
     if (element.test(a.name)) return element_target(run, a, execute);
     return expression(run, a, execute);
 }

@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace fdc {
 
@@ -13,6 +14,9 @@ struct RewrittenAssignment {
     std::string target;   // "$x", or a[1][2] with nothing between name and subscripts
     std::string right;    // the right side, rewritten
 };
+
+// True when the right side is a call of a query function, which is stored by its own rule.
+bool is_query_call(std::string_view right);
 
 // Stores the value (execute mode) or returns the Perl text that stores it.
 std::optional<std::string> store_assignment(Run& run, const RewrittenAssignment& a, bool execute);

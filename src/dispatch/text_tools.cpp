@@ -29,6 +29,10 @@ std::string perl_literal(std::string_view value) {
     // A double-quoted literal keeps the concatenation glue working (the quotes are dropped
     // when the glued text is stored); anything that Perl would interpolate is single-quoted.
     if (value.find_first_of("\"$@\\") == std::string_view::npos) return "\"" + std::string(value) + "\"";
+    return perl_single_quoted(value);
+}
+
+std::string perl_single_quoted(std::string_view value) {
     std::string out = "'";
     for (char c : value) {
         if (c == '\\' || c == '\'') out += '\\';

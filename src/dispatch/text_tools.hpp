@@ -45,6 +45,8 @@ bool contains_outside_quotes(std::string_view text, std::string_view word);
 // A value taken from data, written so that evaluating it gives back the same value: a plain
 // number as it stands, any other text as a quoted string literal.
 std::string perl_literal(std::string_view value);
+// Any text as a single-quoted Perl string literal.
+std::string perl_single_quoted(std::string_view value);
 
 // Text to paste between single quotes of generated Perl: a quote, and a backslash that would
 // join with a quote or the closing quote, are escaped; the rest is pasted as it stands.

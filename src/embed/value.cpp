@@ -78,6 +78,14 @@ bool Value::is_array_ref() const {
     return sv_ && SvROK(sv_) && SvTYPE(SvRV(sv_)) == SVt_PVAV;
 }
 
+bool Value::is_scalar_ref() const {
+    return sv_ && SvROK(sv_) && SvTYPE(SvRV(sv_)) <= SVt_PVMG;
+}
+
+Value Value::referent() const {
+    return is_scalar_ref() ? copy_of(SvRV(sv_)) : Value();
+}
+
 bool Value::is_number() const {
     return sv_ && !SvPOK(sv_) && (SvIOK(sv_) || SvNOK(sv_));
 }

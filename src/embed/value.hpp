@@ -34,6 +34,10 @@ public:
 
     bool defined() const;
     bool is_array_ref() const;
+    // A reference to a plain scalar: how generated text marks a value taken from data.
+    bool is_scalar_ref() const;
+    // The scalar a scalar reference points to (a copy); undefined for anything else.
+    Value referent() const;
     bool is_number() const;                  // holds a number (IV/NV) rather than a text
     bool looks_numeric() const;             // Perl's looks_like_number
 

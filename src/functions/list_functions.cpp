@@ -13,37 +13,50 @@
 namespace fdc::functions {
 namespace {
 
+// One item of the call. An item taken from data (an argument that generated text hands over
+// as a scalar reference) is a value, never a name or code.
+struct Item {
+    Value value;
+    bool data = false;
+};
+
 // The items of the call: the arguments split at white space, or the arguments themselves
-// when several arguments give no more than one piece.
-std::vector<Value> items_of(const Args& args) {
-    std::vector<Value> items;
-    auto add_pieces = [&items](std::string_view text) {
-        for (const std::string& piece : perl_split_whitespace(text)) {
-            items.push_back(Value::text(piece));
+// when several arguments give no more than one piece. A piece keeps the origin of its
+// argument; the single blank that joins the arguments never joins two pieces.
+std::vector<Item> items_of(const Args& args) {
+    std::vector<Item> pieces;
+    std::vector<Item> whole;
+    for (const Value& arg : args) {
+        const bool data = arg.is_scalar_ref();
+        Value value = data ? arg.referent() : arg;
+        for (const std::string& piece : perl_split_whitespace(value.str())) {
+            pieces.push_back({Value::text(piece), data});
         }
-    };
-    if (args.size() == 1) {
-        add_pieces(args[0].str());
-        return items;
+        whole.push_back({std::move(value), data});
     }
-    std::string joined;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        if (i > 0) joined += ' ';
-        joined += args[i].str();
-    }
-    add_pieces(joined);
-    if (items.size() > 1) return items;
-    return std::vector<Value>(args.begin(), args.end());
+    if (args.size() == 1 || pieces.size() > 1) return pieces;
+    return whole;
+}
+
+// A data item counts with its value as it stands: EvalCheck's rule for an empty value (0)
+// is kept, everything else is the text with its numeric value.
+Value data_value(const Value& value) {
+    if (!value.defined() || value.str().empty()) return Value::integer(0);
+    return value;
 }
 
 // The values that an item contributes, in order.
-void resolve_item(Run& run, const Value& item, std::vector<Value>& out) {
+void resolve_item(Run& run, const Item& item, std::vector<Value>& out) {
     static const Pattern names_variable(R"(\$.)");
     static const Pattern table_form(R"(\$main::_g_FdcVars\{(\w+)\})");
     static const Pattern comma(",");
-    std::string text = item.str();
+    if (item.data) {
+        out.push_back(data_value(item.value));
+        return;
+    }
+    std::string text = item.value.str();
     if (!names_variable.test(text)) {
-        out.push_back(EvalCheck(run, item));
+        out.push_back(EvalCheck(run, item.value));
         return;
     }
     std::string name = table_form.replace_first(
@@ -60,7 +73,7 @@ void resolve_item(Run& run, const Value& item, std::vector<Value>& out) {
 
 std::vector<Value> values_of(Run& run, const Args& args) {
     std::vector<Value> values;
-    for (const Value& item : items_of(args)) resolve_item(run, item, values);
+    for (const Item& item : items_of(args)) resolve_item(run, item, values);
     return values;
 }
 

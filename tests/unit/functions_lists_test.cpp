@@ -49,6 +49,24 @@ TEST_F(FunctionsTest, PlainValuesAndExpressions) {
     for (const Case& c : cases) EXPECT_EQ(result_of(c.call), c.written) << c.call;
 }
 
+// A scalar reference carries a value taken from a file: it is split like any argument but
+// never evaluated and never read as a variable name.
+TEST_F(FunctionsTest, ValuesFromDataAreNeverEvaluated) {
+    shared::var_set("x", Value::integer(40));
+    struct Case { const char* call; const char* written; };
+    const Case cases[] = {
+        {"&max(\\'2*3', 1)", "2*3"},                // counts as 2, not 6
+        {"&sum(\\'2*3', 4)", "6"},
+        {"&sum(\\'$x', 1)", "1"},                   // a name in data is no variable
+        {"&max(\\'die(q(no))', -5)", "die(q(no))"},  // counts as 0
+        {"&min(\\'7 3', 5)", "3"},                  // split at white space as before
+        {"&max(\\'3.50', 2)", "3.50"},
+        {"&sum(\\'', \\'')", "0"},
+        {"&max(\\scalar('12abc'))", "12abc"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(result_of(c.call), c.written) << c.call;
+}
+
 TEST_F(FunctionsTest, VariablesAreResolvedAndReturnedAsWritten) {
     shared::var_set("x", Value::text("3.50"));
     shared::var_set("y", Value::integer(8));
