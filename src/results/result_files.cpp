@@ -5,13 +5,14 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <fstream>
+#include <optional>
 
 #include "debugger/client_link.hpp"
 #include "embed/pattern.hpp"
 #include "embed/perl_io.hpp"
 #include "embed/shared_vars.hpp"
 #include "results/name_value.hpp"
+#include "results/result_file.hpp"
 #include "results/status.hpp"
 #include "startup/line_text.hpp"
 #include "startup/run.hpp"
@@ -73,26 +74,26 @@ void print_undefined(Run& run, const std::string& name) {
     }
 }
 
+// Puts the finished file in place; a failed write or rename ends the run with 195 and
+// leaves the old file as it was.
+void commit(Run& run, ResultFile& out, std::optional<mode_t> mode = std::nullopt) {
+    if (out.commit(mode)) return;
+    BadArgs(run, 195, "Could not write the result file " + out.target() + ": " + out.error());
+}
+
 void write_input_file(Run& run, int status) {
     if (!run.InputFile) OpenFailed(run, "", true);
     const std::string& path = *run.InputFile;
-    {
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        if (!out) OpenFailed(run, path, true);
-        for (const std::string& line : run.FileInMemory) {
-            if (run.ExpandTabs == 1) {
-                out << unexpand_tabs(line);
-            } else {
-                out << line;
-            }
-        }
+    ResultFile out(path);
+    if (!out.ok()) OpenFailed(run, path, true);
+    for (const std::string& line : run.FileInMemory) {
+        out.write(run.ExpandTabs == 1 ? unexpand_tabs(line) : line);
     }
-    if (run.TemplateFile) {
-        struct stat info {};
-        if (::stat(run.TemplateFile->c_str(), &info) == 0) {
-            ::chmod(path.c_str(), (info.st_mode & 0777) | 0600);
-        }
-    }
+    // The built input file takes the template's permissions, readable and writable by its owner.
+    std::optional<mode_t> mode;
+    struct stat info {};
+    if (run.TemplateFile && ::stat(run.TemplateFile->c_str(), &info) == 0) mode = (info.st_mode & 0777) | 0600;
+    commit(run, out, mode);
     if (!run.NameValueFile_2.empty()) createNV(run, status, run.NameValueFile_2);
 }
 
@@ -115,13 +116,10 @@ void createNV(Run& run, int status) {
     createNV(run, status, *run.NameValueFile);
 }
 
-void createNV(Run& run, int status, const std::string& file) {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    if (!out) OpenFailed(run, file, true);
-    // A condition met on a later value unwinds through here: the stream's destructor still
-    // writes the status line and the lines before it.
-    out << "TelmarStatus " << status << "\n";
+namespace {
 
+// The provided variables as name/value lines.
+void append_provided(Run& run, std::string& lines) {
     static const Pattern element(R"((\w+)\[(.+)\])");
     for (std::size_t i = 0; i < run.NameValues.size(); ++i) {
         std::string name = run.NameValues[i];
@@ -138,8 +136,30 @@ void createNV(Run& run, int status, const std::string& file) {
             continue;
         }
         if (!value.defined()) continue;
-        out << name << " " << line_value(run, name, value, dims) << "\n";
+        lines += name + " " + line_value(run, name, value, dims) + "\n";
     }
+}
+
+}  // namespace
+
+void createNV(Run& run, int status, const std::string& file) {
+    ResultFile out(file);
+    if (!out.ok()) OpenFailed(run, file, true);
+    std::string lines;
+    try {
+        append_provided(run, lines);
+    } catch (...) {
+        // A condition met on a later value ends the run from here: the lines before it are
+        // kept under the status that condition gave, so the file never reads as a success.
+        const int now = run.ExitStatus.empty() ? status : run.ExitStatus.back();
+        if (now != 0) {
+            out.write("TelmarStatus " + std::to_string(now) + "\n" + lines);
+            out.commit();
+        }
+        throw;
+    }
+    out.write("TelmarStatus " + std::to_string(status) + "\n" + lines);
+    commit(run, out);
 }
 
 void CreateAllFiles(Run& run, int status) {

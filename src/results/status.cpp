@@ -202,7 +202,7 @@ namespace {
     // Writes a result file; a condition that would end the run again inside it is recorded
     // once and shown after the others, and the run still ends only here.
     auto write_result = [&](void (*writer)(Run&, int)) {
-        if (!writer) return;
+        if (!writer || run.ResultFilesRefused) return;
         try {
             writer(run, exit_status_of(run));
         } catch (const NestedEnd&) {

@@ -78,6 +78,7 @@ const OptionRow option_rows[] = {
          // Checked before the name is taken, so the end of the run never writes its status
          // over the -io file.
          if (!run.NameValueFile_2.empty() && file == run.NameValueFile_2) {
+             run.ResultFilesRefused = true;
              BadArgs(run, 195, "Bi-Directional parse requires two different NameValue filenames.");
          }
          run.NameValueFile = file;
@@ -111,6 +112,11 @@ bool same_file(const struct stat& a, const std::optional<std::string>& name) {
 // The input file is deleted at start-up: it must not be one of the files the run reads.
 void guard_input_file(Run& run) {
     struct stat st {};
+    // A device, FIFO or folder is never deleted and replaced by a file (a link is: only the
+    // link goes).
+    if (::lstat(run.InputFile->c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) {
+        BadArgs(run, 195, "Input parse requires an input file that is a regular file or does not exist yet.");
+    }
     if (::stat(run.InputFile->c_str(), &st) != 0) return;
     if (same_file(st, run.FdcFile) || same_file(st, run.NameValueFile) ||
         same_file(st, run.NameValueFile_2) || same_file(st, run.TemplateFile)) {
@@ -119,8 +125,29 @@ void guard_input_file(Run& run) {
     }
 }
 
+// The name/value result file must not be a file the run reads either, in whatever order
+// the arguments came: the end of the run would replace it.
+void guard_name_value_result(Run& run) {
+    const bool input_parse = run.TypeOfParse == "i";
+    const std::optional<std::string> result =
+        input_parse ? std::optional<std::string>(run.NameValueFile_2) : run.NameValueFile;
+    struct stat st {};
+    if (!result || result->empty() || ::stat(result->c_str(), &st) != 0) return;
+    run.ResultFilesRefused = true;
+    if (input_parse && (same_file(st, run.FdcFile) || same_file(st, run.NameValueFile) ||
+                        same_file(st, run.TemplateFile))) {
+        BadArgs(run, 195, "Input parse requires a -io NameValue file different from the FDC, NameValue and template files.");
+    }
+    if (!input_parse && (same_file(st, run.FdcFile) || same_file(st, std::optional<std::string>(run.NameValueFile_2)) ||
+                         same_file(st, run.InputFile))) {
+        BadArgs(run, 195, "Output parse requires a NameValue file different from the FDC, -io NameValue and output files.");
+    }
+    run.ResultFilesRefused = false;
+}
+
 void take_input_file(Run& run, const std::string& argument) {
     run.InputFile = argument;
+    if (run.TypeOfParse == "i" || (run.TypeOfParse == "o" && !run.TemplateFile)) guard_name_value_result(run);
     if (run.TemplateFile && run.TypeOfParse == "i") {
         guard_input_file(run);
         CopyFile(run, *run.TemplateFile, run.InputFile);

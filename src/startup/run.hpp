@@ -104,6 +104,9 @@ struct Run {
 
     // Set while Output is ending the run, so a second end does not recurse.
     bool Ending = false;
+    // Set when a result file named on the command line is a file the run reads: the end of
+    // the run then writes no result file at all.
+    bool ResultFilesRefused = false;
 };
 
 // The process-wide run; set by the main program (and by test fixtures).
