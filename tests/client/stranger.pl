@@ -2,6 +2,7 @@
 # custom block creates the file PWNED, then quits.
 # usage: perl stranger.pl squat inet|inet6   listens (the port is printed as "listening PORT")
 #                                            and acts as the client when fdcparse connects
+#                                            (prints "received " and what fdcparse sent it)
 #        perl stranger.pl race PORT          connects to fdcparse's own port at once
 #                                            (prints "connected" once the commands are sent)
 use strict;
@@ -42,6 +43,7 @@ if ($mode eq 'squat') {
     accept(my $errors, $server) or die "accept: $!";
     my $line = '';
     while ($line !~ /\n/) { sysread($errors, $line, 64, length $line) or last; }
+    print "received $line" if length $line;
     if ($line =~ /^(\d+)\n/) {
         drain(drive($1));
         drain($errors);
