@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
-PACKAGES = cmake g++ make pkg-config perl libperl-dev libpcre2-dev libgtest-dev libbenchmark-dev tcl
+PACKAGES = cmake g++ make pkg-config perl libperl-dev libpcre2-dev libgtest-dev libbenchmark-dev tcl iproute2
 
 .PHONY: all deps build test demo bench asan clean
 

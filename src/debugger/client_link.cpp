@@ -13,7 +13,9 @@
 #include <cstring>
 #include <ctime>
 #include <fstream>
+#include <optional>
 
+#include "debugger/peer_owner.hpp"
 #include "embed/errors.hpp"
 #include "embed/perl.hpp"
 #include "embed/perl_io.hpp"
@@ -25,6 +27,7 @@ namespace {
 
 constexpr int kBacklog = 5;
 constexpr int kClientGoneStatus = 1;
+constexpr int kRefusedStatus = 1;
 
 std::string with_bel(std::string_view text) {
     std::string out(text);
@@ -72,6 +75,20 @@ int bound_socket(Run& run, const sockaddr_in& local) {
 [[noreturn]] void client_gone(Run& run) {
     if (run.FdcFileTmp) ::unlink(run.FdcFileTmp->c_str());
     throw RunEnd{kClientGoneStatus};
+}
+
+// Only a program of the user who runs the tool may drive it: anyone else could run commands
+// with the user's rights. A peer of another user, or one whose owner cannot be found, is
+// closed and the run ends before a byte is exchanged with it.
+void check_peer(Run& run, int& fd, const std::string& what) {
+    std::optional<uid_t> owner = peer_owner(fd);
+    if (owner && *owner == ::geteuid()) return;
+    ::close(fd);
+    fd = -1;
+    if (run.FdcFileTmp) ::unlink(run.FdcFileTmp->c_str());
+    std::string reason = owner ? what + " belongs to another user" : "the owner of " + what + " cannot be found";
+    io::print_stderr("client link: " + reason + "; connection refused\n");
+    throw RunEnd{kRefusedStatus};
 }
 
 void send_all(Run& run, int fd, std::string_view bytes) {
@@ -146,6 +163,7 @@ void CreateConnection(Run& run) {
         connected = ::connect(run.ClientErrorsFd, reinterpret_cast<const sockaddr*>(&client), sizeof client);
     } while (connected != 0 && errno == EINTR);
     if (connected != 0) link_failed(run, "connect: ");
+    check_peer(run, run.ClientErrorsFd, "the program listening on port " + std::to_string(ntohs(port)));
     send_all(run, run.ClientErrorsFd, std::to_string(ntohs(listening.sin_port)) + "\n");
 
     int accepted;
@@ -153,6 +171,7 @@ void CreateConnection(Run& run) {
         accepted = ::accept(run.ListenerFd, nullptr, nullptr);
     } while (accepted < 0 && errno == EINTR);
     if (accepted < 0) link_failed(run, "accept: ");
+    check_peer(run, accepted, "the program connecting to port " + std::to_string(ntohs(listening.sin_port)));
     run.ServerSockFd = accepted;
     run.ClientConnected = true;
 

@@ -12,7 +12,8 @@ struct Run;
 // Listens on the loopback address (port chosen by the system), connects the error channel to
 // the client's -server port, sends the own port there, accepts one connection and makes it
 // standard input and standard output. Switches debug mode on. A failed step before the
-// connection is accepted ends the process with status 1.
+// connection is accepted ends the process with status 1; so does a client or a connection
+// of another user, which is closed unanswered and named on standard error.
 void CreateConnection(Run& run);
 
 // True once the command connection is accepted (for the rest of the process).
