@@ -8,6 +8,7 @@
 #include "blocks/translator.hpp"
 #include "debugger/change_report.hpp"
 #include "dispatch/dispatcher.hpp"
+#include "dispatch/text_tools.hpp"
 #include "embed/pattern.hpp"
 #include "embed/shared_vars.hpp"
 #include "startup/line_text.hpp"
@@ -156,13 +157,13 @@ private:
 
     std::string entry_print() const {
         std::string text = "print \"Using FDC in Subroutine \\\"" + name_ + "\\\"";
-        if (!file_.empty()) text += " found in file \\\"" + file_ + "\\\"";
+        if (!file_.empty()) text += " found in file \\\"" + double_quote_body(file_) + "\\\"";
         return text + " ...\\n\";";
     }
 
     std::string exit_print() const {
         std::string text = "print \"Exiting Subroutine \\\"" + name_ + "\\\"";
-        if (!file_.empty()) text += " found in file \\\"" + file_ + "\\\"";
+        if (!file_.empty()) text += " found in file \\\"" + double_quote_body(file_) + "\\\"";
         return text + " after next FDC\\n\";";
     }
 };

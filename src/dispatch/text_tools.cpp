@@ -52,4 +52,14 @@ std::string single_quote_body(std::string_view text) {
     return out;
 }
 
+std::string double_quote_body(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        if (c == '$' || c == '@' || c == '"' || c == '\\') out += '\\';
+        out += c;
+    }
+    return out;
+}
+
 }  // namespace fdc

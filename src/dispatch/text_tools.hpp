@@ -52,4 +52,8 @@ std::string perl_single_quoted(std::string_view value);
 // join with a quote or the closing quote, are escaped; the rest is pasted as it stands.
 std::string single_quote_body(std::string_view text);
 
+// Text to paste between double quotes of generated Perl as data: every character that
+// would interpolate or end the string ($ @ " \\) is escaped.
+std::string double_quote_body(std::string_view text);
+
 }  // namespace fdc
