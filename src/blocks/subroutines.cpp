@@ -11,7 +11,9 @@
 #include "dispatch/text_tools.hpp"
 #include "embed/pattern.hpp"
 #include "embed/shared_vars.hpp"
+#include "results/status.hpp"
 #include "startup/line_text.hpp"
+#include "startup/reserved_names.hpp"
 #include "startup/run.hpp"
 #include "variables/variables.hpp"
 
@@ -176,15 +178,24 @@ std::vector<std::string> SubCmd(Run& run, std::string_view incFile, const std::v
 }
 
 void Globalize(Run& run, std::string_view fromName, std::string_view toName) {
+    // A reserved name is refused as an assignment to it would be; the name stored into may
+    // come from a value.
+    auto refuse_reserved = [&](const std::string& name) {
+        if (!is_unassignable(run, name)) return;
+        ReturnFatal(run, kStopAlways, 197, run.FdcFile.value_or(""),
+                    "global " + std::string(fromName) + " " + std::string(toName), name);
+    };
     const Value to = shared::var_get(toName);
     if (to.defined()) {
         const Value target = shared::var_get(fromName);
         if (!target.defined()) return;
         const std::string name = target.str();
+        refuse_reserved(name);
         shared::var_set(name, to);
         if (shared::var_defined(name)) ShowDebugData(run, name + " " + to.str());
         return;
     }
+    refuse_reserved(std::string(toName));
     shared::var_set(toName, SVGet(run, fromName));
     const Value now = shared::var_get(toName);
     if (now.defined()) ShowDebugData(run, std::string(toName) + " " + now.str());

@@ -10,6 +10,7 @@
 #include "embed/shared_vars.hpp"
 #include "results/status.hpp"
 #include "startup/line_text.hpp"
+#include "startup/reserved_names.hpp"
 #include "startup/run.hpp"
 #include "variables/arrays.hpp"
 #include "variables/variables.hpp"
@@ -220,11 +221,6 @@ void rewrite_positions(std::string& right) {
     }
 }
 
-bool reserved(const Run& run, const std::string& name) {
-    auto it = run.ReservedNames.find(name);
-    return it != run.ReservedNames.end() && it->second == 0;
-}
-
 std::string target_of(const std::string& name) {
     static const Pattern element(R"(^(\w+)\s*(\[.+\]))");
     static const Pattern plain(R"(^\s*(\w+))");
@@ -251,7 +247,7 @@ std::optional<std::string> FoundAssignment(Run& run, std::string_view leftSide, 
     trim(right);
     right = atan2_blank.replace_first(right, [](const Match& m) { return "atan2(" + g(m, 1) + "," + g(m, 2) + ")"; });
 
-    if (reserved(run, name)) {
+    if (is_unassignable(run, name)) {
         ReturnFatal(run, kStopAlways, 197, run.FdcFile.value_or(""), right, name);
         return std::nullopt;
     }

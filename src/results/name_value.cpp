@@ -8,6 +8,7 @@
 #include "embed/pattern.hpp"
 #include "results/status.hpp"
 #include "startup/line_text.hpp"
+#include "startup/reserved_names.hpp"
 #include "startup/run.hpp"
 #include "variables/arrays.hpp"
 #include "variables/variables.hpp"
@@ -22,11 +23,6 @@ const Pattern& table_reference() {
 
 std::string word_of_table_reference(std::string_view text) {
     return table_reference().replace_first(text, [](const Match& m) { return std::string(m.group(1)); });
-}
-
-bool is_reserved(const Run& run, const std::string& name) {
-    auto it = run.ReservedNames.find(name);
-    return it != run.ReservedNames.end() && it->second == 0;
 }
 
 void read_scalar(Run& run, const std::string& name, std::string value) {
@@ -94,7 +90,10 @@ void readNV(Run& run, const std::optional<std::string>& file) {
         if (!m) m = scalar_quoted.match(line);
         if (m) {
             std::string name(m.group(1));
-            if (is_reserved(run, name)) {
+            // The "$" signs go when the value is stored, so "$pi" would set pi.
+            std::string stored_as = name;
+            std::erase(stored_as, '$');
+            if (is_unassignable(run, stored_as)) {
                 record_message(ReturnSet(run, 207, path, std::to_string(line_number), name));
                 Output(run, kEndForced);
             }

@@ -46,4 +46,9 @@ void build_reserved_names(Run& run) {
     for (const char* name : assignable) run.ReservedNames[name] = 1;
 }
 
+bool is_unassignable(const Run& run, const std::string& name) {
+    auto it = run.ReservedNames.find(name);
+    return it != run.ReservedNames.end() && it->second == 0;
+}
+
 }  // namespace fdc
