@@ -70,7 +70,7 @@ TEST_F(NvFilesTest, ReadsEveryLineKind) {
                            "q {\"p\", \"q\"}\n"
                            "m {dim 2 3} {1 2 3 4}\n"
                            "w { { dim 3} { 7 8 9 } }\n"
-                           "$pi 3\n"
+                           "$px 3\n"
                            "crlf 7\r\n"
                            "nl \"one<NewLine>two\"\n"
                            "last 9"));
@@ -78,7 +78,7 @@ TEST_F(NvFilesTest, ReadsEveryLineKind) {
     const Case cases[] = {
         {"TelmarStatus", "0"}, {"x", "5"},       {"s", "hello world"}, {"f", "0.5"},
         {"g", "-0.25"},        {"e1", "1.5e+10"}, {"e2", "1E+10"},      {"e3", "1.5E10"},
-        {"y", "a  b"},         {"q", "p  q"},     {"pi", "3"},          {"crlf", "7"},
+        {"y", "a  b"},         {"q", "p  q"},     {"px", "3"},          {"crlf", "7"},
         {"nl", "one\ntwo"},    {"last", "9"},
     };
     for (const Case& c : cases) EXPECT_EQ(var(c.name), c.value) << c.name;
@@ -102,6 +102,10 @@ TEST_F(NvFilesTest, BadLinesEndTheRunAfterTheLinesBefore) {
         {"a 1\nmoveto 3\n", 207,
          "Reserved_Variable_NV:\n name/value file contains non-modifiable reserved variable\n file = F,\n line = 2,\n "
          "variable = moveto\n"},
+        // The "$" is dropped when the value is stored, so the name is checked without it.
+        {"a 1\n$pi 3\n", 207,
+         "Reserved_Variable_NV:\n name/value file contains non-modifiable reserved variable\n file = F,\n line = 2,\n "
+         "variable = $pi\n"},
     };
     for (const Case& c : cases) {
         fdc::Run fresh;
