@@ -19,6 +19,7 @@
 #include "embed/errors.hpp"
 #include "embed/perl.hpp"
 #include "embed/perl_io.hpp"
+#include "startup/temporary_fdc.hpp"
 #include "results/status.hpp"
 #include "startup/run.hpp"
 
@@ -73,7 +74,7 @@ int bound_socket(Run& run, const sockaddr_in& local) {
 
 // The client is gone: nobody can read a report any more, so the run ends without one.
 [[noreturn]] void client_gone(Run& run) {
-    if (run.FdcFileTmp) ::unlink(run.FdcFileTmp->c_str());
+    delete_temporary_fdc(run);
     throw RunEnd{kClientGoneStatus};
 }
 
@@ -85,7 +86,7 @@ void check_peer(Run& run, int& fd, const std::string& what) {
     if (owner && *owner == ::geteuid()) return;
     ::close(fd);
     fd = -1;
-    if (run.FdcFileTmp) ::unlink(run.FdcFileTmp->c_str());
+    delete_temporary_fdc(run);
     std::string reason = owner ? what + " belongs to another user" : "the owner of " + what + " cannot be found";
     io::print_stderr("client link: " + reason + "; connection refused\n");
     throw RunEnd{kRefusedStatus};

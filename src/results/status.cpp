@@ -16,6 +16,7 @@
 #include "results/status_messages.hpp"
 #include "startup/line_text.hpp"
 #include "startup/run.hpp"
+#include "startup/temporary_fdc.hpp"
 #include "variables/variables.hpp"
 
 namespace fdc {
@@ -82,10 +83,6 @@ std::string elapsed_text(double start) {
     char buf[64];
     std::snprintf(buf, sizeof buf, "%.3f seconds", now - start);
     return buf;
-}
-
-void delete_temporary_fdc(Run& run) {
-    if (run.FdcFileTmp) ::unlink(run.FdcFileTmp->c_str());
 }
 
 [[noreturn]] void end_run(Run& run, int level);

@@ -13,6 +13,7 @@
 #include "startup/fdc_preparation.hpp"
 #include "startup/preferences.hpp"
 #include "startup/run.hpp"
+#include "startup/temporary_fdc.hpp"
 
 namespace fdc {
 namespace {
@@ -26,6 +27,17 @@ bool write_all(int fd, const char* data, std::size_t size) {
         size -= static_cast<std::size_t>(n);
     }
     return true;
+}
+
+bool read_all(int fd, std::string& text) {
+    char buffer[65536];
+    for (;;) {
+        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return false;
+        if (n == 0) return true;
+        text.append(buffer, static_cast<std::size_t>(n));
+    }
 }
 
 bool copy_fd(int from, int to) {
@@ -55,32 +67,35 @@ std::vector<std::string> split_lines(const std::string& text) {
 
 std::string temporary_fdc_name() { return std::to_string(::getpid()) + ".fdc"; }
 
-void copy_to_temporary_fdc(Run& run, const std::string& name, int fd) {
-    int out = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (out < 0) OpenFailed(run, name, true);
+std::string copy_to_temporary_fdc(Run& run, const std::string& name, int fd) {
+    int copy = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (copy < 0) OpenFailed(run, name, true);
     run.FdcFileTmp = name;
-    bool copied = copy_fd(fd, out);
-    copied = ::close(out) == 0 && copied;
+    own_temporary_fdc(name);
+    // Read back through the same descriptor: the name may have been swapped meanwhile.
+    std::string text;
+    bool copied = copy_fd(fd, copy) && ::lseek(copy, 0, SEEK_SET) == 0 && read_all(copy, text);
+    copied = ::close(copy) == 0 && copied;
     if (!copied) {
         // An incomplete copy is ours: remove it before the process ends.
-        ::unlink(name.c_str());
-        run.FdcFileTmp.reset();
+        delete_temporary_fdc(run);
         OpenFailed(run, name, true);
     }
+    return text;
 }
 
 void load_fdc_file(Run& run, std::string_view argument) {
+    std::string text;
     if (argument == "-") {
         run.FdcFile = temporary_fdc_name();
-        copy_to_temporary_fdc(run, *run.FdcFile, STDIN_FILENO);
+        text = copy_to_temporary_fdc(run, *run.FdcFile, STDIN_FILENO);
     } else {
         run.FdcFile = std::string(argument);
         CheckFile(run, argument);
+        std::ifstream in(*run.FdcFile, std::ios::binary);
+        if (!in) OpenFailed(run, *run.FdcFile, false);
+        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
-    std::ifstream in(*run.FdcFile, std::ios::binary);
-    if (!in) OpenFailed(run, *run.FdcFile, false);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    in.close();
     run.FdcFileContents = split_lines(text);
     run.FdcInMemory = FormatFDC(run, false);
 }

@@ -16,9 +16,9 @@ void load_fdc_file(Run& run, std::string_view argument);
 // Name of the temporary copy of this process (process id + ".fdc").
 std::string temporary_fdc_name();
 
-// Creates `name` (never an existing file or a link) with mode 0600 and copies everything
-// readable from `fd` into it; remembers it in run.FdcFileTmp. Fails through OpenFailed
-// with the forced flag.
-void copy_to_temporary_fdc(Run& run, const std::string& name, int fd);
+// Creates `name` (never an existing file or a link) with mode 0600, copies everything
+// readable from `fd` into it and returns the text read back from the copy; remembers it in
+// run.FdcFileTmp. Fails through OpenFailed with the forced flag.
+std::string copy_to_temporary_fdc(Run& run, const std::string& name, int fd);
 
 }  // namespace fdc

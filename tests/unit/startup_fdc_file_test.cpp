@@ -60,7 +60,7 @@ protected:
         int fd = input_with(text);
         int status = -1;
         try {
-            fdc::copy_to_temporary_fdc(run, name.string(), fd);
+            copied = fdc::copy_to_temporary_fdc(run, name.string(), fd);
         } catch (const fdc::RunEnd& end) {
             status = end.status;
         }
@@ -70,6 +70,7 @@ protected:
 
     fs::path dir;
     fdc::Run run;
+    std::string copied;  // the text read back from the copy
 };
 
 TEST_F(StartupFdcFile, CopyIsANewPrivateFileWithAllOfTheInput) {
@@ -78,6 +79,7 @@ TEST_F(StartupFdcFile, CopyIsANewPrivateFileWithAllOfTheInput) {
     text += "\nstop\n";
     EXPECT_EQ(copy_status(name, text), -1);
     EXPECT_EQ(read_file(name), text);
+    EXPECT_EQ(copied, text);
     struct stat st {};
     ASSERT_EQ(::stat(name.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);

@@ -1,0 +1,17 @@
+// The temporary copy of FDC text read from standard input belongs to this process: it is
+// removed on every way out, an exit from user Perl and a terminating signal included.
+#pragma once
+
+#include <string>
+
+namespace fdc {
+
+struct Run;
+
+// Takes charge of `name`, which this process has just created.
+void own_temporary_fdc(const std::string& name);
+
+// Removes the copy, once; run.FdcFileTmp is forgotten with it.
+void delete_temporary_fdc(Run& run);
+
+}  // namespace fdc
