@@ -3,6 +3,7 @@
 #include "debugger/client_link.hpp"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -12,7 +13,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <fstream>
 #include <optional>
 
 #include "debugger/peer_owner.hpp"
@@ -197,9 +197,14 @@ void DebugPrint(Run& run, std::string_view text) {
         io::print_stdout(std::string(text) + "\n");
         return;
     }
-    // Opened for each line; a log that cannot be opened loses the line.
-    std::ofstream log("qel_dbg.log", std::ios::binary | std::ios::app);
-    if (log) log << trace_log_line(static_cast<long long>(std::time(nullptr)), text) << '\n';
+    // Opened for each line, never through a link; a log that cannot be opened loses the line.
+    const int log = ::open("qel_dbg.log", O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (log < 0) return;
+    const std::string line = trace_log_line(static_cast<long long>(std::time(nullptr)), text) + "\n";
+    if (::write(log, line.data(), line.size()) < 0) {
+        // A lost trace line changes nothing in the run.
+    }
+    ::close(log);
 }
 
 }  // namespace fdc

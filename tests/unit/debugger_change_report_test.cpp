@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "debugger/change_report.hpp"
@@ -203,6 +204,24 @@ TEST(ClientTraceLines, LogWhileConnectedStandardOutputOtherwise) {
         EXPECT_LE(seconds, after);
         EXPECT_EQ(line, trace_log_line(seconds, text));
     }
+    std::filesystem::remove_all(dir);
+}
+
+// A log name planted as a link is never followed: the line is lost, the other file kept.
+TEST(ClientTraceLines, ALinkAtTheLogNameIsNotFollowed) {
+    const auto dir = std::filesystem::temp_directory_path() / ("fdc-trace-link-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    { std::ofstream(dir / "victim") << "precious\n"; }
+    std::filesystem::create_symlink(dir / "victim", dir / "qel_dbg.log");
+    const auto here = std::filesystem::current_path();
+    std::filesystem::current_path(dir);
+    fdc::Run run;
+    run.ClientConnected = true;
+    EXPECT_EQ(printed([&] { DebugPrint(run, "one"); }), "");
+    std::filesystem::current_path(here);
+    std::ifstream victim(dir / "victim");
+    std::string text((std::istreambuf_iterator<char>(victim)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, "precious\n");
     std::filesystem::remove_all(dir);
 }
 
