@@ -10,6 +10,8 @@
 #include <cstring>
 #include <random>
 
+#include "base/exit_cleanup.hpp"
+
 namespace fdc {
 namespace {
 
@@ -74,7 +76,8 @@ ResultFile::ResultFile(std::string target) : target_(std::move(target)) {
 
 ResultFile::~ResultFile() {
     if (fd_ >= 0) ::close(fd_);
-    if (!committed_ && !new_file_.empty()) ::unlink(new_file_.c_str());
+    if (!new_file_.empty()) cleanup::let_go(cleanup_handle_, !committed_);
+    if (!committed_ && !new_file_.empty() && cleanup_handle_ < 0) ::unlink(new_file_.c_str());
 }
 
 void ResultFile::open_new_file() {
@@ -87,6 +90,7 @@ void ResultFile::open_new_file() {
         fd_ = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd_ >= 0) {
             new_file_ = std::move(name);
+            cleanup_handle_ = cleanup::remove_on_exit(new_file_);
             return;
         }
         if (errno != EEXIST) break;

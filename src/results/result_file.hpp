@@ -42,6 +42,7 @@ private:
 
     std::string target_;
     std::string new_file_;  // "" when writing in place
+    int cleanup_handle_ = -1;  // removes the new file if the process ends before the rename
     int fd_ = -1;
     std::optional<mode_t> existing_mode_;
     std::string buffer_;

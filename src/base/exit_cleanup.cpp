@@ -1,0 +1,70 @@
+// The places of the files to remove, read by a signal handler: plain storage only.
+#include "base/exit_cleanup.hpp"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace fdc::cleanup {
+namespace {
+
+constexpr int kPlaces = 4;
+constexpr std::size_t kPathSize = 4096;
+
+char paths[kPlaces][kPathSize];
+volatile sig_atomic_t held[kPlaces];
+
+void remove_held() {
+    for (int i = 0; i < kPlaces; ++i) {
+        if (!held[i]) continue;
+        held[i] = 0;
+        ::unlink(paths[i]);
+    }
+}
+
+void on_terminating_signal(int signal) {
+    remove_held();
+    ::signal(signal, SIG_DFL);
+    ::raise(signal);
+}
+
+void install_once() {
+    static bool installed = false;
+    if (installed) return;
+    installed = true;
+    std::atexit(remove_held);
+    ::signal(SIGXFSZ, SIG_IGN);
+    for (int signal : {SIGHUP, SIGINT, SIGTERM}) {
+        struct sigaction old {};
+        // A signal the caller chose to ignore stays ignored.
+        if (::sigaction(signal, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;
+        struct sigaction action {};
+        action.sa_handler = on_terminating_signal;
+        sigemptyset(&action.sa_mask);
+        ::sigaction(signal, &action, nullptr);
+    }
+}
+
+}  // namespace
+
+int remove_on_exit(const std::string& path) {
+    if (path.size() >= kPathSize) return -1;
+    install_once();
+    for (int i = 0; i < kPlaces; ++i) {
+        if (held[i]) continue;
+        std::memcpy(paths[i], path.c_str(), path.size() + 1);
+        held[i] = 1;
+        return i;
+    }
+    return -1;
+}
+
+void let_go(int handle, bool remove_now) {
+    if (handle < 0 || handle >= kPlaces || !held[handle]) return;
+    held[handle] = 0;
+    if (remove_now) ::unlink(paths[handle]);
+}
+
+}  // namespace fdc::cleanup
