@@ -106,26 +106,28 @@ void ResultFile::write(std::string_view text) {
     if (!ok()) return;
     if (buffer_.size() + text.size() > kBufferSize) flush();
     if (text.size() >= kBufferSize) {
-        buffer_.assign(text);  // one large piece goes straight out
-        flush();
+        write_out(text);  // a large piece goes out as it is, without a copy
         return;
     }
     buffer_.append(text);
 }
 
 void ResultFile::flush() {
-    std::size_t done = 0;
-    while (ok() && done < buffer_.size()) {
-        const ssize_t n = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
+    write_out(buffer_);
+    buffer_.clear();
+}
+
+void ResultFile::write_out(std::string_view bytes) {
+    while (ok() && !bytes.empty()) {
+        const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
             if (n == 0) errno = EIO;  // a write that takes nothing would never finish
             fail();
             break;
         }
-        done += static_cast<std::size_t>(n);
+        bytes.remove_prefix(static_cast<std::size_t>(n));
     }
-    buffer_.clear();
 }
 
 bool ResultFile::commit(std::optional<mode_t> mode) {

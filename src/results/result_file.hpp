@@ -38,6 +38,7 @@ public:
 private:
     void open_new_file();
     void flush();
+    void write_out(std::string_view bytes);
     void fail();  // keeps the first error: the text of errno
 
     std::string target_;
