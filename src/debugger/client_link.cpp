@@ -17,7 +17,6 @@
 
 #include "debugger/peer_owner.hpp"
 #include "embed/errors.hpp"
-#include "embed/perl.hpp"
 #include "embed/perl_io.hpp"
 #include "startup/temporary_fdc.hpp"
 #include "results/status.hpp"
@@ -101,22 +100,6 @@ void send_all(Run& run, int fd, std::string_view bytes) {
     }
 }
 
-// True (and the flag cleared) when a write to Perl's STDOUT has failed.
-bool stdout_write_failed() {
-    dTHX;
-    GV* gv = gv_fetchpv("STDOUT", 0, SVt_PVIO);
-    PerlIO* handle = gv && GvIOp(gv) && IoOFP(GvIOp(gv)) ? IoOFP(GvIOp(gv)) : PerlIO_stdout();
-    if (!PerlIO_error(handle)) return false;
-    PerlIO_clearerr(handle);
-    return true;
-}
-
-// Standard input is the command connection now: forget an end of file met before.
-void reset_stdin() {
-    dTHX;
-    PerlIO_clearerr(PerlIO_stdin());
-}
-
 }  // namespace
 
 std::string framed_message(std::string_view text) { return with_bel(text) + "\x01@EOD\n"; }
@@ -129,7 +112,7 @@ void send_framed(Run& run, std::string_view text) {
     io::print_stdout(framed_message(text));
     if (run.ClientConnected) {
         io::flush_stdout();
-        if (stdout_write_failed()) client_gone(run);
+        if (io::stdout_write_failed()) client_gone(run);
     }
 }
 
@@ -180,7 +163,7 @@ void CreateConnection(Run& run) {
     if (::dup2(accepted, STDIN_FILENO) < 0) OpenFailed(run, system_error("dup stdin: "), true);
     if (::dup2(accepted, STDOUT_FILENO) < 0) OpenFailed(run, system_error("dup stdout: "), true);
     io::set_stdout_unbuffered();
-    reset_stdin();
+    io::reset_stdin();
     run.DebugMode = 1;
 }
 

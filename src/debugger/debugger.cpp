@@ -5,7 +5,6 @@
 #include "debugger/change_report.hpp"
 #include "debugger/client_link.hpp"
 #include "debugger/debugger_commands.hpp"
-#include "debugger/debugger_input.hpp"
 #include "debugger/debugger_reports.hpp"
 #include "debugger/rerun.hpp"
 #include "embed/pattern.hpp"
@@ -325,7 +324,7 @@ std::optional<std::string> FindDebugCmd(Run& run, std::string_view lineNumber, s
         const bool client = client_connected(run);
         if (!client) io::print_stdout(run.DebugPrompt);
         io::flush_stdout();
-        std::optional<std::string> line = read_stdin_line();
+        std::optional<std::string> line = io::read_stdin_line();
         if (!line) return std::nullopt;
         command = std::move(*line);
         std::erase(command, '\n');

@@ -7,7 +7,7 @@
 #include "embed/errors.hpp"
 #include "embed/eval_guard.hpp"
 #include "embed/pattern.hpp"
-#include "embed/perl.hpp"
+#include "embed/warning_hook.hpp"
 #include "results/status.hpp"
 #include "startup/run.hpp"
 
@@ -23,49 +23,10 @@ bool is_plain_value(std::string_view text) {
     return (number.test(text) || integer.test(text) || word.test(text)) && !arithmetic.test(text);
 }
 
-void store_warning(const char* text, std::size_t len) noexcept {
+void store_warning(std::string_view text) noexcept {
     try {
-        current_run().FoundWarningMsg = std::string(text, len);
+        current_run().FoundWarningMsg = std::string(text);
     } catch (...) {
-    }
-}
-
-XS(xs_trap_warning) {
-    dXSARGS;
-    if (items > 0) {
-        STRLEN len = 0;
-        const char* p = SvPV(ST(0), len);
-        store_warning(p, len);
-    }
-    XSRETURN_EMPTY;
-}
-
-// The reference to the handler sub, created once and kept for the process.
-SV* warning_handler() {
-    dTHX;
-    static SV* handler = nullptr;
-    if (!handler) {
-        CV* cv = newXS("fdc::TrapWarningsHandler", xs_trap_warning, __FILE__);
-        handler = newRV_inc(reinterpret_cast<SV*>(cv));
-    }
-    return handler;
-}
-
-void install_warning_hook() {
-    dTHX;
-    SV* handler = warning_handler();
-    if (PL_warnhook == handler) return;
-    SV* old = PL_warnhook;
-    PL_warnhook = SvREFCNT_inc_simple_NN(handler);
-    if (old && old != PERL_WARNHOOK_FATAL) SvREFCNT_dec(old);
-}
-
-void set_warning_switch(bool on) {
-    dTHX;
-    if (on) {
-        PL_dowarn |= G_WARN_ON;
-    } else {
-        PL_dowarn &= ~G_WARN_ON;
     }
 }
 
@@ -103,10 +64,10 @@ void evalDie(Run& run, std::string_view error_text) {
 
 void TrapWarnings(Run& run, bool enable) {
     if (enable) {
-        set_warning_switch(true);
-        install_warning_hook();
+        warnings::set_switch(true);
+        warnings::capture_with(store_warning);
     } else if (!run.WarningsEnabled) {
-        set_warning_switch(false);
+        warnings::set_switch(false);
     }
     run.FoundWarningMsg = std::string();
 }

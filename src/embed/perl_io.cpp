@@ -53,4 +53,34 @@ void set_stdout_unbuffered() {
     flush_stdout();
 }
 
+std::optional<std::string> read_stdin_line() {
+    dTHX;
+    GV* gv = gv_fetchpv("STDIN", 0, SVt_PVIO);
+    PerlIO* in = gv && GvIOp(gv) && IoIFP(GvIOp(gv)) ? IoIFP(GvIOp(gv)) : PerlIO_stdin();
+    if (!in) return std::nullopt;
+    SV* line = newSVpvs("");
+    const char* got = sv_gets(line, in, 0);
+    std::optional<std::string> out;
+    if (got) {
+        STRLEN len = 0;
+        const char* p = SvPV(line, len);
+        out = std::string(p, len);
+    }
+    SvREFCNT_dec(line);
+    return out;
+}
+
+void reset_stdin() {
+    dTHX;
+    PerlIO_clearerr(PerlIO_stdin());
+}
+
+bool stdout_write_failed() {
+    dTHX;
+    PerlIO* handle = handle_of("STDOUT", PerlIO_stdout());
+    if (!PerlIO_error(handle)) return false;
+    PerlIO_clearerr(handle);
+    return true;
+}
+
 }  // namespace fdc::io
