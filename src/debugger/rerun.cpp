@@ -6,8 +6,8 @@
 #include "debugger/client_link.hpp"
 #include "dispatch/dispatcher.hpp"
 #include "embed/errors.hpp"
+#include "embed/operations.hpp"
 #include "embed/pattern.hpp"
-#include "embed/perl.hpp"
 #include "embed/shared_vars.hpp"
 #include "results/name_value.hpp"
 #include "results/status.hpp"
@@ -22,19 +22,6 @@ namespace fdc {
 namespace {
 
 bool given(const std::string& field) { return !field.empty() && field != "{}"; }
-
-// Takes a sub out of its name. The sub itself is kept alive: a re-run can start from a
-// debugger hook inside it, and its frames are still unwound later.
-void remove_sub(std::string_view name) {
-    dTHX;
-    static AV* retired = newAV();
-    GV* gv = gv_fetchpvn_flags(name.data(), name.size(), 0, SVt_PVCV);
-    if (!gv || !isGV_with_GP(gv) || !GvCV(gv)) return;
-    CV* cv = GvCV(gv);
-    GvCV_set(gv, nullptr);
-    av_push(retired, reinterpret_cast<SV*>(cv));
-    mro_method_changed_in(GvSTASH(gv));
-}
 
 void clear_collected_records(Run& run) {
     run.DebugAffects.assign(1, std::nullopt);
@@ -54,7 +41,7 @@ void full_reset(Run& run) {
     run.FoundWarningMsg.reset();
     run.LoopCounter = 0;
     run.ReturnCalled = 0;
-    for (const std::string& name : run.SubStack) remove_sub(name);
+    for (const std::string& name : run.SubStack) retire_sub(name);
     run.SubStack.clear();
 }
 

@@ -113,4 +113,15 @@ Value call_operation(Run& run, std::string_view name, Args args) {
     return call_perl(reinterpret_cast<SV*>(cv), args);
 }
 
+void retire_sub(std::string_view name) {
+    dTHX;
+    static AV* retired = newAV();
+    GV* gv = gv_fetchpvn_flags(name.data(), name.size(), 0, SVt_PVCV);
+    if (!gv || !isGV_with_GP(gv) || !GvCV(gv)) return;
+    CV* cv = GvCV(gv);
+    GvCV_set(gv, nullptr);
+    av_push(retired, reinterpret_cast<SV*>(cv));
+    mro_method_changed_in(GvSTASH(gv));
+}
+
 }  // namespace fdc

@@ -40,4 +40,8 @@ Value call_operation(Run& run, std::string_view name, Args args);
 // True while `name` still holds the registered operation.
 bool operation_is_builtin(std::string_view name);
 
+// Takes the sub of package main called `name` out of its name. The sub itself is kept
+// alive: a re-run can start from inside it, and its frames are still unwound later.
+void retire_sub(std::string_view name);
+
 }  // namespace fdc
