@@ -5,12 +5,12 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <fstream>
-#include <iterator>
+#include <optional>
 #include <vector>
 
 #include "results/status.hpp"
 #include "startup/fdc_preparation.hpp"
+#include "startup/file_text.hpp"
 #include "startup/preferences.hpp"
 #include "startup/run.hpp"
 
@@ -77,11 +77,9 @@ void load_fdc_file(Run& run, std::string_view argument) {
         run.FdcFile = std::string(argument);
         CheckFile(run, argument);
     }
-    std::ifstream in(*run.FdcFile, std::ios::binary);
-    if (!in) OpenFailed(run, *run.FdcFile, false);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    in.close();
-    run.FdcFileContents = split_lines(text);
+    std::optional<std::string> text = read_file_text(*run.FdcFile);
+    if (!text) OpenFailed(run, *run.FdcFile, false);
+    run.FdcFileContents = split_lines(*text);
     run.FdcInMemory = FormatFDC(run, false);
 }
 
