@@ -2,8 +2,12 @@
 // name/value line.
 #include "variables/arrays.hpp"
 
+#include <cmath>
+
 #include "embed/pattern.hpp"
 #include "embed/shared_vars.hpp"
+#include "results/limits.hpp"
+#include "results/status.hpp"
 #include "startup/run.hpp"
 #include "variables/arrays_cells.hpp"
 
@@ -95,9 +99,28 @@ Value deRef(Run& run, std::string_view arrayName) {
     return word ? flatten_array(run, word.group(0)) : Value();
 }
 
+bool exceeds_cell_limit(const std::vector<std::string>& sizes) {
+    double cells = 1;
+    for (const std::string& size : sizes) {
+        const double n = Value::text(size).num();
+        if (std::isnan(n) || n <= 1) continue;
+        cells *= std::ceil(n);
+        if (cells > static_cast<double>(kMaxArrayCells)) return true;
+    }
+    return false;
+}
+
 void ArrayNV(Run& run, std::string_view varName, std::string_view varDim, std::string_view dataList) {
     std::string name(varName);
     std::vector<std::string> sizes = perl_split_whitespace(varDim);
+    if (sizes.size() <= 3 && exceeds_cell_limit(sizes)) {
+        std::string sized;
+        for (const std::string& size : sizes) sized += (sized.empty() ? "" : " ") + size;
+        ReturnFatal(run, kStopForced, 198,
+                    "name/value array " + name + " { dim " + sized + " } would hold more than " +
+                        std::to_string(kMaxArrayCells) + " cells");
+        return;
+    }
     std::vector<std::string> items = perl_split_whitespace(dataList);
     run.ArrayDimension[name] = static_cast<int>(sizes.size());
     if (sizes.empty() || sizes.size() > 3) {
