@@ -10,14 +10,14 @@ constexpr long long kMaxCursorColumn = 4611686018427387904LL;
 
 // Lines one move may add past the end of the file, and the column up to which a move or a
 // write may pad a line with blanks (input parse).
-constexpr long long kMaxPadLines = 1'000'000;
-constexpr long long kMaxPadColumn = 10'000'000;
+constexpr long long kMaxPadLines = 100'000;
+constexpr long long kMaxPadColumn = 1'000'000;
 
 // Cells of one array, all dimensions multiplied.
-constexpr long long kMaxArrayCells = 10'000'000;
+constexpr long long kMaxArrayCells = 1'000'000;
 
 // Bytes one format may produce.
-constexpr long long kMaxFormatBytes = 16'777'216;
+constexpr long long kMaxFormatBytes = 4'194'304;
 
 // Nested calls of FDC subroutines.
 constexpr long long kMaxCallDepth = 1000;
