@@ -14,7 +14,7 @@ constexpr long long kMaxPadLines = 100'000;
 constexpr long long kMaxPadColumn = 1'000'000;
 
 // Cells of one array, all dimensions multiplied.
-constexpr long long kMaxArrayCells = 1'000'000;
+constexpr long long kMaxArrayCells = 100'000;
 
 // Bytes one format may produce.
 constexpr long long kMaxFormatBytes = 4'194'304;

@@ -51,14 +51,15 @@ TEST_F(LimitsTest, InputParseMovesPadUpToTheLimits) {
 }
 
 TEST_F(LimitsTest, ArrayCellsUpToTheLimit) {
-    EXPECT_EQ(ends([&] { ArrayDeclare(run, "fits", "[1000][1000]"); }), -1);
-    EXPECT_EQ(ends([&] { ArrayDeclare(run, "wide", "[1000][1001]"); }), 198);
-    EXPECT_EQ(last_message(), "Syntax_Error: \narray wide[1000][1001] would hold more than 1000000 cells\n");
-    // A size below one still walks its level once.
-    EXPECT_EQ(ends([&] { ArrayDeclare(run, "flat", "[0][1000][1001]"); }), 198);
-    EXPECT_EQ(ends([&] { ArrayNV(run, "nv", " 1000 1000", "1 2"); }), -1);
+    EXPECT_EQ(ends([&] { ArrayDeclare(run, "fits", "[100][1000]"); }), -1);
+    EXPECT_EQ(ends([&] { ArrayDeclare(run, "wide", "[100][1001]"); }), 198);
+    EXPECT_EQ(last_message(), "Syntax_Error: \narray wide[100][1001] would hold more than 100000 cells\n");
+    // A size below one still walks its level once; a fraction counts as a whole cell.
+    EXPECT_EQ(ends([&] { ArrayDeclare(run, "flat", "[0][100][1001]"); }), 198);
+    EXPECT_EQ(ends([&] { ArrayDeclare(run, "part", "[100][1000.5]"); }), 198);
+    EXPECT_EQ(ends([&] { ArrayNV(run, "nv", " 100 1000", "1 2"); }), -1);
     EXPECT_EQ(ends([&] { ArrayNV(run, "nv_wide", " 1e300 2", "1"); }), 198);
-    EXPECT_EQ(last_message(), "Syntax_Error: \nname/value array nv_wide { dim 1e300 2 } would hold more than 1000000 cells\n");
+    EXPECT_EQ(last_message(), "Syntax_Error: \nname/value array nv_wide { dim 1e300 2 } would hold more than 100000 cells\n");
 }
 
 TEST_F(LimitsTest, FormatOutputUpToTheLimit) {
