@@ -60,9 +60,12 @@ Value flatten_array(Run& run, std::string_view name, std::span<const long long> 
         first = false;
         out += quoted ? "\"" + text + "\"" : text;
     };
+    // Each size is read as a number once, not once for every cell.
+    std::vector<double> limits;
+    for (std::size_t d = 0; d < 3; ++d) limits.push_back(size_of(sizes, d));
     // Walks the dimensions from `level`, below the fixed indices already on `path`.
     auto walk = [&](auto&& self, std::size_t level, std::size_t last) -> void {
-        for (long long i = 0; i < size_of(sizes, level); ++i) {
+        for (long long i = 0; i < limits[level]; ++i) {
             path.push_back(i);
             if (level == last) {
                 add_cell();
@@ -147,8 +150,10 @@ void ArrayNV(Run& run, std::string_view varName, std::string_view varDim, std::s
     shared::var_set(name, cells::list_of({}));
     std::size_t next = 0;
     std::vector<long long> path;
+    std::vector<double> limits;
+    for (std::size_t d = 0; d < sizes.size(); ++d) limits.push_back(size_of(sizes, d));
     auto fill = [&](auto&& self, std::size_t level) -> void {
-        for (long long i = 0; i < size_of(sizes, level) && next < values.size(); ++i) {
+        for (long long i = 0; i < limits[level] && next < values.size(); ++i) {
             path.push_back(i);
             if (level + 1 == sizes.size()) {
                 cells::store(name, path, values[next++]);
