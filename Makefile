@@ -3,13 +3,24 @@ BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 PACKAGES = cmake g++ make pkg-config perl libperl-dev libpcre2-dev libgtest-dev libbenchmark-dev tcl iproute2
+# clang and the runtime of its fuzzing engine and sanitizers, for `make fuzz`.
+FUZZ_PACKAGES = clang libclang-rt-dev llvm
+# Each fuzz target runs this long on its corpus (seconds); FUZZ_FLAGS replaces the limit.
+FUZZ_SECONDS ?= 60
+FUZZ_FLAGS ?= -max_total_time=$(FUZZ_SECONDS)
 
-.PHONY: all deps build test demo bench asan clean
+.PHONY: all deps deps-fuzz install-missing build test demo bench asan fuzz clean
 
 all: build
 
 deps:
-	@missing=""; for p in $(PACKAGES); do \
+	@$(MAKE) --no-print-directory install-missing WANTED="$(PACKAGES)"
+
+deps-fuzz: deps
+	@$(MAKE) --no-print-directory install-missing WANTED="$(FUZZ_PACKAGES)"
+
+install-missing:
+	@missing=""; for p in $(WANTED); do \
 	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q "install ok installed" || missing="$$missing $$p"; \
 	done; \
 	if [ -n "$$missing" ]; then \
@@ -33,6 +44,14 @@ build: deps $(BUILD)/CMakeCache.txt
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
+# The libFuzzer targets (clang, AddressSanitizer, UndefinedBehaviorSanitizer), each run for
+# FUZZ_SECONDS on its corpus seeded from the end-to-end cases.
+fuzz: deps-fuzz
+	@[ -f build-fuzz/CMakeCache.txt ] || cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ \
+	  -DFDC_FUZZ=ON -DFDC_WERROR=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
+	cmake --build build-fuzz -j $(JOBS) --target fuzz_fdc_text fuzz_name_value fuzz_working_file
+	tests/fuzz/run_fuzz build-fuzz $(FUZZ_FLAGS)
+
 # The same tests with AddressSanitizer and UndefinedBehaviorSanitizer.
 asan:
 	$(MAKE) test BUILD=build-asan CMAKE_FLAGS="-DFDC_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug $(CMAKE_FLAGS)"
@@ -44,4 +63,4 @@ bench: build
 	@bench/run_benchmarks $(BUILD)
 
 clean:
-	rm -rf build build-asan
+	rm -rf build build-asan build-fuzz

@@ -19,5 +19,10 @@ Value op_Globalize(Run& run, Args& args) {
     return Value();
 }
 
+Value op_CallTooDeep(Run& run, Args& args) {
+    CallTooDeep(run, arg_text(args, 0));
+    return Value();
+}
+
 }  // namespace blocks
 }  // namespace fdc

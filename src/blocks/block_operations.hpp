@@ -6,5 +6,6 @@
 namespace fdc::blocks {
 
 Value op_Globalize(Run& run, Args& args);
+Value op_CallTooDeep(Run& run, Args& args);
 
 }  // namespace fdc::blocks

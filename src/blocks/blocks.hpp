@@ -19,6 +19,9 @@ void includeSub(Run& run, std::string_view argument);
 // The end of a subroutine with a `global FROM TO` line: hands TO's value on.
 void Globalize(Run& run, std::string_view fromName, std::string_view toName);
 
+// A subroutine call nested deeper than the limit: ends the run.
+[[noreturn]] void CallTooDeep(Run& run, std::string_view name);
+
 // Evaluates every custom block of the FDC file; lists the first that fails on standard
 // output. 0 when none failed, 1 otherwise.
 int customCheck(Run& run, std::string_view fdcFile);

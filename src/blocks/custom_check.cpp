@@ -1,7 +1,6 @@
 // The custom check (-custom): evaluates every custom block of an FDC file without running
 // the file, and lists the first block that fails with its error and warning.
-#include <fstream>
-#include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,15 +13,16 @@
 #include "embed/perl_io.hpp"
 #include "results/status.hpp"
 #include "startup/fdc_preparation.hpp"
+#include "startup/file_text.hpp"
 #include "startup/run.hpp"
 
 namespace fdc {
 namespace {
 
 std::vector<std::string> read_lines(Run& run, const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) OpenFailed(run, file, false);
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::optional<std::string> read = read_file_text(file);
+    if (!read) OpenFailed(run, file, false);
+    const std::string& text = *read;
     std::vector<std::string> lines;
     for (std::size_t start = 0; start < text.size();) {
         std::size_t end = text.find('\n', start);

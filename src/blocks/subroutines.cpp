@@ -11,6 +11,7 @@
 #include "dispatch/text_tools.hpp"
 #include "embed/pattern.hpp"
 #include "embed/shared_vars.hpp"
+#include "results/limits.hpp"
 #include "results/status.hpp"
 #include "startup/line_text.hpp"
 #include "startup/reserved_names.hpp"
@@ -103,7 +104,7 @@ private:
             std::string text = hook(line, line_id()) + "sub " + name_ + " {";
             if (!m.group(2).empty()) text += parameter_binding(g(m, 2));
             if (run_.DebugMode) text += entry_print();
-            return text;
+            return text + depth_guard();
         }
         if (Match m = global.match(line)) {
             globals_.emplace_back(g(m, 1), g(m, 2));
@@ -143,7 +144,9 @@ private:
         if (globals_.empty() || texts_.empty()) return;
         std::string last = std::move(texts_.back());
         texts_.pop_back();
-        for (const auto& [from, to] : globals_) {
+        for (const auto& global : globals_) {
+            const std::string& from = global.first;
+            const std::string& to = global.second;
             const Pattern read("SVGet\\s*\\(\\s*'" + from + "'");
             for (std::string& text : texts_) {
                 text = read.replace_first(text, [&](const Match&) { return "SVGet('" + to + "'"; });
@@ -155,6 +158,13 @@ private:
 
     void insert_before_last(std::string text) {
         texts_.insert(texts_.end() - (texts_.empty() ? 0 : 1), std::move(text));
+    }
+
+    // Every call counts itself for as long as it runs, so a subroutine that calls itself
+    // without end stops at the limit instead of growing until memory runs out.
+    std::string depth_guard() const {
+        return "local $main::_g_CallDepth = ($main::_g_CallDepth // 0) + 1;&CallTooDeep('" + name_ +
+               "') if $main::_g_CallDepth > " + std::to_string(kMaxCallDepth) + ";";
     }
 
     std::string entry_print() const {
@@ -175,6 +185,13 @@ private:
 std::vector<std::string> SubCmd(Run& run, std::string_view incFile, const std::vector<std::string>& subCmds) {
     found_custom_block().clear();
     return Definition(run, incFile).translate(subCmds);
+}
+
+void CallTooDeep(Run& run, std::string_view name) {
+    ReturnFatal(run, kStopForced, 198,
+                "call " + std::string(name) + "\n Subroutine calls nested deeper than " +
+                    std::to_string(kMaxCallDepth) + " levels");
+    Output(run, kEndForced);
 }
 
 void Globalize(Run& run, std::string_view fromName, std::string_view toName) {

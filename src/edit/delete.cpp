@@ -6,7 +6,9 @@
 
 #include "edit/edit_support.hpp"
 #include "embed/pattern.hpp"
+#include "results/limits.hpp"
 #include "results/status.hpp"
+#include "startup/line_text.hpp"
 #include "startup/run.hpp"
 #include "variables/variables.hpp"
 
@@ -55,6 +57,14 @@ void DeleteColumns(Run& run, std::string_view argument, const Value& c, const Va
     if (column < 0 || width < 0 || lines < 0) invalid_command(run, argument);
 
     const std::size_t first = static_cast<std::size_t>(run.CurrentLine - 1);
+    // Lines past the end of the file are created empty: as many as a move may add.
+    const long long existing = static_cast<long long>(run.FileInMemory.size()) - static_cast<long long>(first);
+    if (lines - existing > kMaxPadLines) {
+        ReturnFatal(run, kStopForced, 129,
+                    "delete " + std::string(trim_both(argument)) + "\n A delete may add at most " +
+                        std::to_string(kMaxPadLines) + " lines");
+        return;
+    }
     bool any = false;
     long long start = 0, end = 0, added = 0;
     for (long long k = 0; k < lines; ++k) {

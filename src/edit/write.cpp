@@ -9,6 +9,7 @@
 #include "embed/pattern.hpp"
 #include "replace/formatting.hpp"
 #include "replace/warning_capture.hpp"
+#include "results/limits.hpp"
 #include "results/status.hpp"
 #include "startup/line_text.hpp"
 #include "startup/run.hpp"
@@ -25,6 +26,13 @@ std::optional<WriteRange> range_of(Run& run, std::string_view options) {
 
 // The engine of the run: with a template or without one.
 void engine(Run& run, std::string data, const std::optional<WriteRange>& range) {
+    // Writing past the end of a line pads it with blanks up to the cursor column.
+    if (run.TemplateFile && !range && run.BytesFromMargin > kMaxPadColumn) {
+        ReturnFatal(run, kStopForced, 129,
+                    "write at column " + std::to_string(run.BytesFromMargin) +
+                        "\n A write may pad a line up to column " + std::to_string(kMaxPadColumn));
+        return;
+    }
     if (run.TemplateFile) {
         parse(run, std::move(data), range);
     } else {

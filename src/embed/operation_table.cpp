@@ -99,6 +99,7 @@ const OperationEntry table[] = {
     {"wordCount", functions::op_wordCount},
     // blocks
     {"Globalize", blocks::op_Globalize},
+    {"CallTooDeep", blocks::op_CallTooDeep},
     // debugger
     {"Debugger", op_Debugger},
     {"ShowDebugData", op_ShowDebugData},

@@ -2,12 +2,15 @@
 // the switch of g to e and the padding to the conversion's width.
 #include "replace/formatting.hpp"
 
+#include <cmath>
 #include <cstdlib>
 #include <string>
 
 #include "embed/errors.hpp"
 #include "embed/eval_guard.hpp"
 #include "embed/pattern.hpp"
+#include "results/limits.hpp"
+#include "results/status.hpp"
 
 namespace fdc {
 
@@ -74,6 +77,42 @@ bool too_wide(std::string_view format, const Value& value) {
     return false;
 }
 
+// An upper bound of the bytes the format can give for this value: its plain bytes, and for
+// each conversion its numbers (width, precision, index) plus the value and the longest
+// number text; a vector flag formats every byte of the value.
+double output_bound(std::string_view format, const Value& value) {
+    const double value_bytes = static_cast<double>(value.str().size());
+    double total = 0;
+    for (std::size_t i = 0; i < format.size(); ++i) {
+        if (format[i] != '%' || i + 1 >= format.size() || format[i + 1] == '%') {
+            total += 1;
+            if (format[i] == '%' && i + 1 < format.size()) ++i;
+            continue;
+        }
+        double numbers = 0;
+        bool vector = false;
+        std::size_t j = i + 1;
+        while (j < format.size()) {
+            const char c = format[j];
+            if (digit(c)) {
+                std::size_t k = j;
+                while (k < format.size() && digit(format[k])) ++k;
+                numbers += std::strtod(std::string(format.substr(j, k - j)).c_str(), nullptr);
+                j = k;
+                continue;
+            }
+            if (c == '*') numbers += std::abs(value.num());
+            else if (c == 'v' || c == 'V') vector = true;
+            else if (std::string_view(" +-#.$hlqLztj").find(c) == std::string_view::npos) break;
+            ++j;
+        }
+        const double one = numbers + value_bytes + 512;
+        total += vector ? one * (value_bytes + 1) : one;
+        i = j > i ? j : i;
+    }
+    return total;
+}
+
 std::string perl_sprintf(const Value& format, const Value& value) {
     try {
         return call_perl(sprintf_sub().get(), {format, value}).str();
@@ -103,11 +142,18 @@ std::string TelmarSprintf(Run& run, std::string_view format, std::string_view va
     return TelmarSprintf(run, Value::text(format), Value::text(value));
 }
 
-std::string TelmarSprintf(Run&, const Value& format, const Value& value) {
+std::string TelmarSprintf(Run& run, const Value& format, const Value& value) {
     if (!format.defined()) return perl_sprintf(format, value);
     const std::string fmt = format.str();
     if (too_wide(fmt, value)) {
         raise_warning("Format width or precision too large in sprintf\n");
+        return "";
+    }
+    if (!(output_bound(fmt, value) <= static_cast<double>(kMaxFormatBytes))) {
+        constexpr std::size_t shown = 60;
+        ReturnFatal(run, kStopForced, 198,
+                    "format " + fmt.substr(0, shown) + (fmt.size() > shown ? "..." : "") +
+                        "\n would give more than " + std::to_string(kMaxFormatBytes) + " bytes");
         return "";
     }
     std::string text = perl_sprintf(format, value);

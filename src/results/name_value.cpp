@@ -2,11 +2,11 @@
 #include "results/name_value.hpp"
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
+#include <optional>
 
 #include "embed/pattern.hpp"
 #include "results/status.hpp"
+#include "startup/file_text.hpp"
 #include "startup/line_text.hpp"
 #include "startup/reserved_names.hpp"
 #include "startup/run.hpp"
@@ -49,11 +49,9 @@ Value ZeroPad(const Value& value) {
 
 void readNV(Run& run, const std::optional<std::string>& file) {
     std::string path = file ? *file : run.NameValueFile.value_or("");
-    std::ifstream in(path, std::ios::binary);
-    if (path.empty() || !in) OpenFailed(run, path, true);
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    std::string content = buffer.str();
+    std::optional<std::string> read = read_file_text(path);
+    if (!read) OpenFailed(run, path, true);
+    const std::string content = std::move(*read);
 
     static const Pattern blank(R"(^\s*$)");
     static const Pattern array_long(R"(^\s*(\w+)\s+\{\s*\{\s*dim(.+)\s*\}\s*\{(.*)\}\s*\}\s*$)");

@@ -7,6 +7,7 @@
 
 #include "debugger/change_report.hpp"
 #include "embed/pattern.hpp"
+#include "results/limits.hpp"
 #include "results/status.hpp"
 #include "search/read.hpp"
 #include "search/read_parts.hpp"
@@ -116,8 +117,14 @@ ReadOutcome read_block(Run& run, std::string_view rest, const Match& m) {
         out.text = "";
         return out;
     }
-    if (run.CurrentLine + *lines - 1 > scan_lines(run)) {
+    // Compared without adding, so a huge count cannot wrap past the test.
+    if (*lines - 1 > scan_lines(run) - run.CurrentLine) {
         return ran_out(run, rest, run.CurrentLine, run.BytesFromMargin);
+    }
+    // The cursor ends at C + W: a column no line can reach is refused before it wraps.
+    if (*width > kMaxCursorColumn - *column) {
+        ReturnFatal(run, kStopAlways, 129, read_text(rest));
+        return reported();
     }
     std::vector<std::string> pieces;
     for (long long i = 0; i < *lines; ++i) {

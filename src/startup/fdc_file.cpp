@@ -5,12 +5,12 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <fstream>
-#include <iterator>
+#include <optional>
 #include <vector>
 
 #include "results/status.hpp"
 #include "startup/fdc_preparation.hpp"
+#include "startup/file_text.hpp"
 #include "startup/preferences.hpp"
 #include "startup/run.hpp"
 #include "startup/temporary_fdc.hpp"
@@ -92,9 +92,9 @@ void load_fdc_file(Run& run, std::string_view argument) {
     } else {
         run.FdcFile = std::string(argument);
         CheckFile(run, argument);
-        std::ifstream in(*run.FdcFile, std::ios::binary);
-        if (!in) OpenFailed(run, *run.FdcFile, false);
-        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        std::optional<std::string> read = read_file_text(*run.FdcFile);
+        if (!read) OpenFailed(run, *run.FdcFile, false);
+        text = std::move(*read);
     }
     run.FdcFileContents = split_lines(text);
     run.FdcInMemory = FormatFDC(run, false);

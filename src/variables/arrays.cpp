@@ -8,6 +8,7 @@
 #include "embed/eval_guard.hpp"
 #include "embed/pattern.hpp"
 #include "embed/shared_vars.hpp"
+#include "results/limits.hpp"
 #include "results/status.hpp"
 #include "startup/run.hpp"
 #include "variables/arrays_cells.hpp"
@@ -128,6 +129,13 @@ void ArrayDeclare(Run& run, std::string_view arrayName, std::string_view arraySc
             sizes += SVGet(run, pieces[i]).str();
         }
         dimensions = static_cast<int>(left);
+    }
+
+    if (!initialiser && exceeds_cell_limit(split_on(sizes, ","))) {
+        ReturnFatal(run, kStopForced, 198,
+                    "array " + name + std::string(arrayScope) + " would hold more than " +
+                        std::to_string(kMaxArrayCells) + " cells");
+        return;
     }
 
     bool redeclared = run.ArrayIndex.contains(name);

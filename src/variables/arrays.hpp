@@ -44,6 +44,10 @@ Value deRef(Run& run, std::string_view arrayName);
 // indices; undefined when it is no array.
 Value flatten_array(Run& run, std::string_view name, std::span<const long long> indices = {});
 
+// True when arrays of these declared sizes could hold more cells than one array may (every
+// size counted as at least one, since walking an array visits each level).
+bool exceeds_cell_limit(const std::vector<std::string>& sizes);
+
 // Builds an array from an array line of a name/value file.
 void ArrayNV(Run& run, std::string_view varName, std::string_view varDim,
              std::string_view dataList);

@@ -2,8 +2,12 @@
 // name/value line.
 #include "variables/arrays.hpp"
 
+#include <cmath>
+
 #include "embed/pattern.hpp"
 #include "embed/shared_vars.hpp"
+#include "results/limits.hpp"
+#include "results/status.hpp"
 #include "startup/run.hpp"
 #include "variables/arrays_cells.hpp"
 
@@ -56,9 +60,12 @@ Value flatten_array(Run& run, std::string_view name, std::span<const long long> 
         first = false;
         out += quoted ? "\"" + text + "\"" : text;
     };
+    // Each size is read as a number once, not once for every cell.
+    std::vector<double> limits;
+    for (std::size_t d = 0; d < 3; ++d) limits.push_back(size_of(sizes, d));
     // Walks the dimensions from `level`, below the fixed indices already on `path`.
     auto walk = [&](auto&& self, std::size_t level, std::size_t last) -> void {
-        for (long long i = 0; i < size_of(sizes, level); ++i) {
+        for (long long i = 0; i < limits[level]; ++i) {
             path.push_back(i);
             if (level == last) {
                 add_cell();
@@ -95,9 +102,28 @@ Value deRef(Run& run, std::string_view arrayName) {
     return word ? flatten_array(run, word.group(0)) : Value();
 }
 
+bool exceeds_cell_limit(const std::vector<std::string>& sizes) {
+    double cells = 1;
+    for (const std::string& size : sizes) {
+        const double n = Value::text(size).num();
+        if (std::isnan(n) || n <= 1) continue;
+        cells *= std::ceil(n);
+        if (cells > static_cast<double>(kMaxArrayCells)) return true;
+    }
+    return false;
+}
+
 void ArrayNV(Run& run, std::string_view varName, std::string_view varDim, std::string_view dataList) {
     std::string name(varName);
     std::vector<std::string> sizes = perl_split_whitespace(varDim);
+    if (sizes.size() <= 3 && exceeds_cell_limit(sizes)) {
+        std::string sized;
+        for (const std::string& size : sizes) sized += (sized.empty() ? "" : " ") + size;
+        ReturnFatal(run, kStopForced, 198,
+                    "name/value array " + name + " { dim " + sized + " } would hold more than " +
+                        std::to_string(kMaxArrayCells) + " cells");
+        return;
+    }
     std::vector<std::string> items = perl_split_whitespace(dataList);
     run.ArrayDimension[name] = static_cast<int>(sizes.size());
     if (sizes.empty() || sizes.size() > 3) {
@@ -124,8 +150,10 @@ void ArrayNV(Run& run, std::string_view varName, std::string_view varDim, std::s
     shared::var_set(name, cells::list_of({}));
     std::size_t next = 0;
     std::vector<long long> path;
+    std::vector<double> limits;
+    for (std::size_t d = 0; d < sizes.size(); ++d) limits.push_back(size_of(sizes, d));
     auto fill = [&](auto&& self, std::size_t level) -> void {
-        for (long long i = 0; i < size_of(sizes, level) && next < values.size(); ++i) {
+        for (long long i = 0; i < limits[level] && next < values.size(); ++i) {
             path.push_back(i);
             if (level + 1 == sizes.size()) {
                 cells::store(name, path, values[next++]);

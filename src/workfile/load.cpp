@@ -1,9 +1,7 @@
 // Loading a file into the working file: lines, CR LF to LF, tab expansion, byte table.
-#include <fstream>
-#include <iterator>
-
 #include "embed/value.hpp"
 #include "results/status.hpp"
+#include "startup/file_text.hpp"
 #include "startup/run.hpp"
 #include "variables/variables.hpp"
 #include "workfile/workfile.hpp"
@@ -55,23 +53,10 @@ void load_contents(Run& run, std::string_view contents) {
 
 void CopyFile(Run& run, const std::string& file, const std::optional<std::string>& to_create) {
     (void)to_create;  // the input file is written at the end of the run, not here
-    std::ifstream in(file, std::ios::binary | std::ios::ate);
-    if (!in) OpenFailed(run, file, false);
     // One read of the whole file: the output files of a solver run to tens of megabytes.
-    std::string contents;
-    const std::streamoff size = in.tellg();
-    if (size > 0) {
-        contents.resize(static_cast<std::size_t>(size));
-        in.seekg(0);
-        in.read(contents.data(), size);
-        contents.resize(static_cast<std::size_t>(in.gcount()));
-    }
-    // Files whose size is not known in advance (pipes, /proc) are read to their end.
-    if (size <= 0 || in.peek() != std::char_traits<char>::eof()) {
-        in.clear();
-        contents.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-    load_contents(run, contents);
+    std::optional<std::string> contents = read_file_text(file);
+    if (!contents) OpenFailed(run, file, false);
+    load_contents(run, *contents);
 }
 
 }  // namespace fdc

@@ -3,6 +3,7 @@
 
 #include "embed/shared_vars.hpp"
 #include "embed/value.hpp"
+#include "results/limits.hpp"
 #include "results/status.hpp"
 #include "startup/run.hpp"
 #include "variables/variables.hpp"
@@ -27,6 +28,12 @@ void line_past_end(Run& run, std::string_view argument, long long target) {
         } else {
             SVSet(run, "End_of_File", Value::integer(1));
         }
+        return;
+    }
+    if (target - 1 - run.TotalLines > kMaxPadLines) {
+        ReturnFatal(run, kStopForced, 129,
+                    "moveto line " + std::string(argument) + "\n A move may add at most " +
+                        std::to_string(kMaxPadLines) + " lines");
         return;
     }
     const long long column_before = run.BytesFromMargin;
@@ -123,6 +130,11 @@ void movetoColumn(Run& run, std::string_view argument) {
     if (n > length) {
         if (!input_parse(run)) {
             ReturnFatal(run, kStopIfNoReturn, 129, what);
+            return;
+        }
+        if (n > kMaxPadColumn) {
+            ReturnFatal(run, kStopForced, 129,
+                        what + "\n A move may pad a line up to column " + std::to_string(kMaxPadColumn));
             return;
         }
         const auto index = static_cast<std::size_t>(std::max<long long>(run.CurrentLine - 1, 0));

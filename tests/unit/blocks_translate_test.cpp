@@ -176,19 +176,28 @@ TEST_F(BlocksTranslateTest, CustomPrintsGoToAConnectedClient) {
                                         "print 'P: {',f \"%d\", $x ,'} \n';", " }", ""}));
 }
 
+// What every subroutine head ends with: the count of nested calls and its limit.
+std::string depth_guard(const std::string& name) {
+    return "local $main::_g_CallDepth = ($main::_g_CallDepth // 0) + 1;&CallTooDeep('" + name +
+           "') if $main::_g_CallDepth > 1000;";
+}
+
 TEST_F(BlocksTranslateTest, SubroutineHeads) {
     struct Case {
         const char* head;
         const char* text;
+        const char* name;
     };
     const Case cases[] = {
-        {"subroutine f(a, b) {", "sub f {($main::_g_FdcVars{a},$main::_g_FdcVars{b}) = @_;"},
-        {"subroutine g() {", "sub g {"},
-        {"subroutine h($x $y) {", "sub h {($main::_g_FdcVars{x},$main::_g_FdcVars{y}) = @_;"},
-        {"subroutine k(  ) {", "sub k {() = @_;"},
+        {"subroutine f(a, b) {", "sub f {($main::_g_FdcVars{a},$main::_g_FdcVars{b}) = @_;", "f"},
+        {"subroutine g() {", "sub g {", "g"},
+        {"subroutine h($x $y) {", "sub h {($main::_g_FdcVars{x},$main::_g_FdcVars{y}) = @_;", "h"},
+        {"subroutine k(  ) {", "sub k {() = @_;", "k"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(SubCmd(run, "", {c.head, "}"}), (std::vector<std::string>{c.text, "}"})) << c.head;
+        EXPECT_EQ(SubCmd(run, "", {c.head, "}"}),
+                  (std::vector<std::string>{c.text + depth_guard(c.name), "}"}))
+            << c.head;
     }
     EXPECT_EQ(run.SubStack, (std::vector<std::string>{"f", "g", "h", "k"}));
 }
@@ -207,7 +216,7 @@ TEST_F(BlocksTranslateTest, SubroutineLines) {
         "}",
     });
     EXPECT_EQ(texts, (std::vector<std::string>{
-                         "sub f {($main::_g_FdcVars{a}) = @_;",
+                         "sub f {($main::_g_FdcVars{a}) = @_;" + depth_guard("f"),
                          "",
                          "printed = 1;",
                          "&movetoLine('$n');",
@@ -224,7 +233,8 @@ TEST_F(BlocksTranslateTest, SubroutineLines) {
 
 TEST_F(BlocksTranslateTest, ABlockThatIsASubroutineIsOneDefinition) {
     const std::string text = translate({"subroutine twice(v) {", "r = $v * 2", "return $r", "}"});
-    EXPECT_EQ(text, "sub twice {($main::_g_FdcVars{v}) = @_;&SVSet('r', &SVGet('v') * 2, 0, 1);\nreturn $main::_g_FdcVars{r};}");
+    EXPECT_EQ(text, "sub twice {($main::_g_FdcVars{v}) = @_;" + depth_guard("twice") +
+                        "&SVSet('r', &SVGet('v') * 2, 0, 1);\nreturn $main::_g_FdcVars{r};}");
     // LoopConversion and SubCmd both list the name.
     EXPECT_EQ(run.SubStack, (std::vector<std::string>{"twice", "twice"}));
 }
@@ -267,7 +277,7 @@ TEST_F(BlocksDebugTextTest, SubroutineEntryAndExitPrints) {
     EXPECT_EQ(SubCmd(run, "", {"subroutine f(a) {", "global a r", "x = 1", "}"}),
               (std::vector<std::string>{
                   "&Debugger('subroutine f(a) {','1');sub f {($main::_g_FdcVars{a}) = @_;"
-                  "print \"Using FDC in Subroutine \\\"f\\\" ...\\n\";",
+                  "print \"Using FDC in Subroutine \\\"f\\\" ...\\n\";" + depth_guard("f"),
                   "&Debugger('global a r','2');",
                   "&Debugger('x = 1','3');&SVSet ('$x', 1);&ShowDebugData('x 1');\n",
                   "&Globalize('a','r');",
@@ -279,7 +289,8 @@ TEST_F(BlocksDebugTextTest, SubroutineEntryAndExitPrints) {
               (std::vector<std::string>{
                   "&Debugger('x = 1','-1');&SVSet ('$x', 1);&ShowDebugData('x 1');\n",
                   "&Debugger('subroutine g() {','g-2');sub g {"
-                  "print \"Using FDC in Subroutine \\\"g\\\" found in file \\\"lib.fdc\\\" ...\\n\";",
+                  "print \"Using FDC in Subroutine \\\"g\\\" found in file \\\"lib.fdc\\\" ...\\n\";" +
+                      depth_guard("g"),
                   "print \"Exiting Subroutine \\\"g\\\" found in file \\\"lib.fdc\\\" after next FDC\\n\";",
                   "&Debugger('}','g-3');}",
               }));

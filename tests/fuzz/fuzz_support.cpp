@@ -1,0 +1,139 @@
+// One interpreter per fuzzing process, fresh runs, and the guard around each input.
+#include "fuzz_support.hpp"
+
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <string_view>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include "blocks/blocks.hpp"
+#include "blocks/translator.hpp"
+#include "dispatch/dispatcher.hpp"
+#include "embed/errors.hpp"
+#include "embed/eval_guard.hpp"
+#include "embed/interpreter.hpp"
+#include "embed/operations.hpp"
+#include "embed/shared_vars.hpp"
+#include "results/status.hpp"
+#include "startup/fdc_preparation.hpp"
+#include "startup/reserved_names.hpp"
+#include "variables/variables.hpp"
+
+namespace fdc::fuzzing {
+namespace {
+
+// Perl text in FDC input runs with the fuzzer's rights: whatever reaches outside the process
+// dies instead. Defined before any input is compiled, so every later text sees them.
+constexpr const char* kFencedBuiltins =
+    "for my $name (qw(system exec fork kill unlink rename mkdir rmdir chdir chmod chown link "
+    "symlink truncate utime sleep alarm syscall readpipe open sysopen opendir waitpid wait "
+    "socket connect bind listen accept pipe chroot setpgrp setpriority umask)) {"
+    " no strict 'refs'; *{\"CORE::GLOBAL::$name\"} = sub { die \"$name is fenced off\\n\" }; }"
+    " 1";
+
+// FDC lines that the dispatcher hands over as Perl may loop for ever, as Perl written by a
+// user may; such an input is cut off by a CPU-time budget that dies inside the interpreter.
+// Fuzzing looks for the system's own failures: the system's own loops keep the engine's
+// timeout.
+constexpr const char* kBudgetMessage = "fuzz time budget spent";
+constexpr long kBudgetSeconds = 3;
+
+void start_once() {
+    static const bool started = [] {
+        static char name[] = "fdc_fuzz";
+        static char* argv[] = {name, nullptr};
+        start_interpreter_for_tests(1, argv);
+        eval_text(kFencedBuiltins);
+        eval_text(std::string("$SIG{PROF} = sub { die \"") + kBudgetMessage + "\\n\" }; 1");
+        return true;
+    }();
+    (void)started;
+}
+
+void set_budget(long seconds) {
+    itimerval budget{};
+    budget.it_value.tv_sec = seconds;
+    ::setitimer(ITIMER_PROF, &budget, nullptr);
+}
+
+[[noreturn]] void finding(const char* what) {
+    std::fprintf(stderr, "fuzz finding: an exception left the run: %s\n", what);
+    std::abort();
+}
+
+}  // namespace
+
+FreshRun::FreshRun(std::string_view type_of_parse) : run_(std::make_unique<Run>()) {
+    start_once();
+    set_current_run(run_.get());
+    shared::vars_clear();
+    shared::errors_clear();
+    run_->TypeOfParse = std::string(type_of_parse);
+    run_->FdcFile = "fuzz.fdc";
+    SVInit(*run_);
+    build_reserved_names(*run_);
+    install_block_handlers();
+    result_writers() = ResultWriters{};
+    found_custom_block().clear();
+    set_budget(kBudgetSeconds);
+}
+
+FreshRun::~FreshRun() {
+    set_budget(0);
+    // Subroutines of this input are Perl subs of package main: undefined, and the system's
+    // own operations put back in case one was redefined.
+    for (const std::string& name : run_->SubStack) {
+        try {
+            eval_text("no strict 'refs'; undef &{'main::" + name + "'}; 1");
+        } catch (...) {
+        }
+    }
+    register_operations();
+    set_current_run(nullptr);
+}
+
+void run_guarded(const std::function<void()>& body) {
+    try {
+        body();
+    } catch (const RunEnd&) {
+    } catch (const ResetStack&) {
+    } catch (const PerlError& e) {
+        if (std::string_view(e.what()).find(kBudgetMessage) == std::string_view::npos) finding(e.what());
+    } catch (const std::exception& e) {
+        finding(e.what());
+    } catch (...) {
+        finding("an exception of an unknown type");
+    }
+}
+
+std::vector<std::string> fdc_lines(std::string_view text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        end = end == std::string_view::npos ? text.size() : end + 1;
+        lines.emplace_back(text.substr(start, end - start));
+        start = end;
+    }
+    return lines;
+}
+
+void run_fdc(Run& run, std::string_view fdc_text) {
+    run.FdcFileContents = fdc_lines(fdc_text);
+    run.FdcInMemory = FormatFDC(run, false);
+    Conditional(run);
+}
+
+const std::string& scratch_folder() {
+    static const std::string folder = [] {
+        char pattern[] = "/tmp/fdc-fuzz.XXXXXX";
+        const char* made = ::mkdtemp(pattern);
+        if (!made) std::abort();
+        return std::string(made);
+    }();
+    return folder;
+}
+
+}  // namespace fdc::fuzzing

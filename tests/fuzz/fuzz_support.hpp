@@ -1,0 +1,44 @@
+// What the fuzz targets share: one interpreter for the whole process, a fresh run for every
+// input, and the only ways an input may end: returning, or ending the run with a status.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "startup/run.hpp"
+
+namespace fdc::fuzzing {
+
+// A run as the main program starts one (built-ins, reserved names, block handlers), set as
+// the current run, writing no result files. The previous input's subroutines and any
+// operation that Perl text redefined are gone.
+class FreshRun {
+public:
+    explicit FreshRun(std::string_view type_of_parse);
+    ~FreshRun();
+    FreshRun(const FreshRun&) = delete;
+    FreshRun& operator=(const FreshRun&) = delete;
+    Run& operator*() { return *run_; }
+    Run* operator->() { return run_.get(); }
+
+private:
+    std::unique_ptr<Run> run_;
+};
+
+// Runs `body`. The end of a run is a normal outcome; any other exception would reach the
+// user as its bare text, so it stops the fuzzer as a finding.
+void run_guarded(const std::function<void()>& body);
+
+// The FDC text as the file loader cuts it: one element per line, each with its newline.
+std::vector<std::string> fdc_lines(std::string_view text);
+
+// Loads the FDC lines and walks them to the end of the run.
+void run_fdc(Run& run, std::string_view fdc_text);
+
+// A private folder of this process for the files a target writes; created once.
+const std::string& scratch_folder();
+
+}  // namespace fdc::fuzzing

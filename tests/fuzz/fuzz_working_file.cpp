@@ -1,0 +1,100 @@
+// Fuzz target: the input is the working file; a fixed set of commands, picked by the first
+// byte, reads, searches, moves, replaces, deletes and writes in it, conditions not stopping
+// the run so that every command meets the file.
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "fuzz_support.hpp"
+#include "workfile/workfile.hpp"
+
+namespace {
+
+constexpr std::string_view kReading =
+    "read a\n"
+    "read b as \"%d\"\n"
+    "read c as \"%5.2f\"\n"
+    "read d by 3\n"
+    "moveto line 2\n"
+    "read e at column 2 width 4 lines 2\n"
+    "read f from 3 to 9\n"
+    "read g as \"%c\"\n"
+    "moveto word +2\n"
+    "read h as \"%3s\"\n"
+    "moveto word -1\n"
+    "w = QueryWords()\n"
+    "k = QueryColumns()\n"
+    "l = QueryBlank(3)\n"
+    "i = QueryIntegers()\n"
+    "j = QueryReals()\n"
+    "m = QueryEndOfFile(5)\n"
+    "o = QueryFind(e.,2)\n"
+    "p = QueryPosition()\n"
+    "moveto $Line_End\n"
+    "moveto $File_End\n"
+    "read z\n";
+
+constexpr std::string_view kSearching =
+    "find \"a\"\n"
+    "find 2 \"e\"\n"
+    "find -1 \"a\" ignore\n"
+    "moveto $File_Start\n"
+    "find \"1\"\n"
+    "read x\n"
+    "p = Current_Position\n"
+    "moveto $p\n"
+    "moveto column +3\n"
+    "moveto line +2\n"
+    "moveto column -1\n"
+    "moveto word 3\n"
+    "moveto line -1\n"
+    "delimiter \",;\"\n"
+    "moveto word +1\n"
+    "read y\n"
+    "moveto 7\n"
+    "read q by 2\n";
+
+constexpr std::string_view kEditing =
+    "replace \"a\" with \"bbb\" occurrence 2..3\n"
+    "replace \"e\" with \"\" occurrence all\n"
+    "moveto line 2\n"
+    "replace word with 17.5 as \"%8.3f\"\n"
+    "replace \"A\" with \"z\" ignore backward\n"
+    "delete word 2\n"
+    "moveto line 3\n"
+    "delete column 2 width 3 lines 2\n"
+    "delete line 2\n"
+    "delete from 1 to 5\n"
+    "moveto 4\n"
+    "write \"xyz\"\n"
+    "write 12.5 as \"% 8.2f\"\n"
+    "write Newline\n"
+    "write Space\n"
+    "moveto column 30\n"
+    "write \"tail\"\n"
+    "moveto line 9\n"
+    "write \"far\"\n"
+    "moveto $File_Start\n"
+    "read r by 4\n";
+
+constexpr std::string_view kCommandSets[] = {kReading, kSearching, kEditing};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size == 0) return 0;
+    const std::uint8_t mode = data[0];
+    const std::string_view contents(reinterpret_cast<const char*>(data) + 1, size - 1);
+    const std::size_t set = (mode >> 2) % std::size(kCommandSets);
+    // Writing is for input parses only: an output parse refuses the whole file.
+    const bool input = (mode & 1) || kCommandSets[set] == kEditing;
+    fdc::fuzzing::FreshRun run(input ? "i" : "o");
+    fdc::fuzzing::run_guarded([&] {
+        if (input && !(mode & 0x80)) run->TemplateFile = "template.txt";
+        if (mode & 2) run->ExpandTabs = 1;
+        run->NoReturn = 0;
+        fdc::load_contents(*run, contents);
+        fdc::fuzzing::run_fdc(*run, kCommandSets[set]);
+    });
+    return 0;
+}
