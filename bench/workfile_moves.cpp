@@ -41,8 +41,8 @@ void bench_file(const std::string& file) {
     run.TemplateFile = file;
     run.NoReturn = 0;
     fdc::CopyFile(run, file);
-    const long long lines = run.TotalLines;
-    const long long size = run.BytesPerLine.back();
+    const long long lines = run.Work.total_lines();
+    const long long size = *run.Work.table_last();
     std::mt19937_64 random(42);
     auto read_position = [&] { return fdc::SVGet(run, "Current_Position").num(); };
 
@@ -66,9 +66,10 @@ void bench_file(const std::string& file) {
         read_position();
     }));
     report(label, "edit near the end + upkeep + read", micros_per_command([&](int i) {
-        run.CurrentLine = lines - (i % 8);
-        run.BytesFromMargin = 0;
-        run.FileInMemory[static_cast<std::size_t>(run.CurrentLine - 1)].insert(0, "x");
+        run.Work.set_cursor_line(lines - (i % 8));
+        run.Work.set_cursor_column(0);
+        const auto index = static_cast<std::size_t>(run.Work.cursor_line() - 1);
+        run.Work.set_line(index, "x" + std::string(run.Work.line(index)));
         fdc::RecomputePosition(run, 1);
         read_position();
     }));

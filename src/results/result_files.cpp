@@ -79,13 +79,16 @@ void write_input_file(Run& run, int status) {
     {
         std::ofstream out(path, std::ios::binary | std::ios::trunc);
         if (!out) OpenFailed(run, path, true);
-        for (const std::string& line : run.FileInMemory) {
-            if (run.ExpandTabs == 1) {
-                out << unexpand_tabs(line);
+        // Whole stretches of the file at once; under -tabs each goes through the unexpansion,
+        // which works line by line.
+        const bool tabs = run.Work.expand_tabs();
+        run.Work.write([&](std::string_view chunk) {
+            if (tabs) {
+                out << unexpand_tabs(chunk);
             } else {
-                out << line;
+                out.write(chunk.data(), static_cast<std::streamsize>(chunk.size()));
             }
-        }
+        });
     }
     if (run.TemplateFile) {
         struct stat info {};

@@ -21,11 +21,11 @@ struct Cursor {
     long long column;
 };
 
-Cursor cursor_of(const Run& run) { return {run.CurrentLine, run.BytesFromMargin}; }
+Cursor cursor_of(const Run& run) { return {run.Work.cursor_line(), run.Work.cursor_column()}; }
 
 void place(Run& run, Cursor c) {
-    run.CurrentLine = c.line;
-    run.BytesFromMargin = c.column;
+    run.Work.set_cursor_line(c.line);
+    run.Work.set_cursor_column(c.column);
 }
 
 void set_match(Run& run, long long start, long long length) {
@@ -62,7 +62,7 @@ long long ForwardFind(Run& run, std::string_view findWord, bool ignoreSwitch, lo
     long long remaining = total;
     const long long last = scan_lines(run);
     for (long long n = start.line; len > 0 && n <= last; ++n) {
-        const std::string& line = *file_line(run, n);
+        const std::string_view line = *file_line(run, n);
         std::size_t from = n == start.line ? static_cast<std::size_t>(start.column) : 0;
         for (std::size_t p = searcher.find(line, from); p != std::string::npos;
              p = searcher.find(line, p + searcher.size())) {
@@ -86,8 +86,8 @@ int BackwardFind(Run& run, std::string_view findWord, bool ignoreSwitch, long lo
     const auto len = static_cast<long long>(searcher.size());
     long long remaining = total;
     for (long long n = start.line; len > 0 && n > 0; --n) {
-        const std::string* line = file_line(run, n);
-        if (!line || n > run.TotalLines) continue;
+        const auto line = file_line(run, n);
+        if (!line || n > run.Work.total_lines()) continue;
         std::string_view text = without_newline(*line);
         const bool starting_line = n == start.line;
         if (starting_line && start.column > 0) {
@@ -124,7 +124,7 @@ void FindAll(Run& run, std::string_view find, bool ignore, bool backward) {
     Cursor last{0, 0};
     const long long lines = scan_lines(run);
     for (long long n = 1; len > 0 && n <= lines; ++n) {
-        const std::string& line = *file_line(run, n);
+        const std::string_view line = *file_line(run, n);
         for (std::size_t p = searcher.find(line); p != std::string::npos;
              p = searcher.find(line, p + searcher.size())) {
             const long long column = static_cast<long long>(p) + len;

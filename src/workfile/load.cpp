@@ -1,77 +1,77 @@
-// Loading a file into the working file: lines, CR LF to LF, tab expansion, byte table.
-#include <fstream>
-#include <iterator>
+// Loading a file into the working file: one mapping of a regular file (one read loop for
+// anything else), handed to the WorkFile, and File_End stored.
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
-#include "embed/value.hpp"
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
 #include "results/status.hpp"
 #include "startup/run.hpp"
-#include "variables/variables.hpp"
 #include "workfile/workfile.hpp"
 
 namespace fdc {
+namespace {
 
-std::string expand_tabs(std::string_view line) {
-    constexpr std::size_t tab_stop = 8;
-    std::string out;
-    out.reserve(line.size());
-    std::size_t column = 0;
-    for (char c : line) {
-        if (c == '\t') {
-            const std::size_t pad = tab_stop - column % tab_stop;
-            out.append(pad, ' ');
-            column += pad;
-        } else {
-            out.push_back(c);
-            column = c == '\n' ? 0 : column + 1;
+// Reads what is left of `fd` into one malloc'd block; false when the memory runs out.
+bool read_all(int fd, char*& data, std::size_t& size) {
+    std::size_t capacity = 1 << 16;
+    data = static_cast<char*>(std::malloc(capacity));
+    size = 0;
+    if (!data) return false;
+    while (true) {
+        if (size == capacity) {
+            char* bigger = static_cast<char*>(std::realloc(data, capacity * 2));
+            if (!bigger) return false;
+            data = bigger;
+            capacity *= 2;
         }
+        const ssize_t got = ::read(fd, data + size, capacity - size);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return true;  // a read error ends the file as the stream reader did
+        size += static_cast<std::size_t>(got);
     }
-    return out;
 }
 
+}  // namespace
+
 void load_contents(Run& run, std::string_view contents) {
-    auto& lines = run.FileInMemory;
-    auto& table = run.BytesPerLine;
-    lines.clear();
-    table.clear();
-    std::size_t at = 0;
-    while (at < contents.size()) {
-        std::size_t nl = contents.find('\n', at);
-        std::size_t end = nl == std::string_view::npos ? contents.size() : nl + 1;
-        std::string line(contents.substr(at, end - at));
-        at = end;
-        if (line.size() >= 2 && line.compare(line.size() - 2, 2, "\r\n") == 0) {
-            line.erase(line.size() - 2, 1);
-        }
-        if (run.ExpandTabs == 1 && line.find('\t') != std::string::npos) {
-            line = expand_tabs(line);
-        }
-        table.push_back((table.empty() ? 0 : table.back()) + static_cast<long long>(line.size()));
-        lines.push_back(std::move(line));
-    }
-    run.TotalLines = static_cast<long long>(lines.size());
-    byte_table_rebuilt(run);
-    SVSet(run, "File_End", table.empty() ? Value() : Value::integer(table.back()));
+    run.Work.load(contents);
+    store_file_end(run);
 }
 
 void CopyFile(Run& run, const std::string& file, const std::optional<std::string>& to_create) {
     (void)to_create;  // the input file is written at the end of the run, not here
-    std::ifstream in(file, std::ios::binary | std::ios::ate);
-    if (!in) OpenFailed(run, file, false);
-    // One read of the whole file: the output files of a solver run to tens of megabytes.
-    std::string contents;
-    const std::streamoff size = in.tellg();
-    if (size > 0) {
-        contents.resize(static_cast<std::size_t>(size));
-        in.seekg(0);
-        in.read(contents.data(), size);
-        contents.resize(static_cast<std::size_t>(in.gcount()));
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) OpenFailed(run, file, false);
+    struct stat info {};
+    // A private writable mapping: pages come straight from the page cache, and the CR LF
+    // compaction copies only the pages it changes.
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
+        const auto size = static_cast<std::size_t>(info.st_size);
+        void* map = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+        if (map != MAP_FAILED) {
+            ::close(fd);
+            run.Work.adopt(static_cast<char*>(map), size, [](char* p, std::size_t n) { ::munmap(p, n); });
+            store_file_end(run);
+            return;
+        }
     }
     // Files whose size is not known in advance (pipes, /proc) are read to their end.
-    if (size <= 0 || in.peek() != std::char_traits<char>::eof()) {
-        in.clear();
-        contents.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    char* data = nullptr;
+    std::size_t size = 0;
+    const bool whole = read_all(fd, data, size);
+    ::close(fd);
+    if (!whole) {
+        std::free(data);
+        throw std::bad_alloc();
     }
-    load_contents(run, contents);
+    run.Work.adopt(data, size, [](char* p, std::size_t) { std::free(p); });
+    store_file_end(run);
 }
 
 }  // namespace fdc
