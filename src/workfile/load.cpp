@@ -49,16 +49,30 @@ void CopyFile(Run& run, const std::string& file, const std::optional<std::string
     const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) OpenFailed(run, file, false);
     struct stat info {};
-    // A private writable mapping: pages come straight from the page cache, and the CR LF
-    // compaction copies only the pages it changes.
+    // A regular file is read into one block of huge pages: on these machines every first
+    // touch of a 4 KiB page costs tens of microseconds, and a mapping of the file itself
+    // would touch each of its pages.
     if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
         const auto size = static_cast<std::size_t>(info.st_size);
-        void* map = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_POPULATE, fd, 0);
-        if (map != MAP_FAILED) {
-            ::close(fd);
-            run.Work.adopt(static_cast<char*>(map), size, [](char* p, std::size_t n) { ::munmap(p, n); });
-            store_file_end(run);
-            return;
+        // One byte more than the size, to see that the end was reached.
+        const std::size_t room = size + 1;
+        char* data = static_cast<char*>(large_memory_allocate(room));
+        {
+            std::size_t got = 0;
+            while (got < room) {
+                const ssize_t n = ::read(fd, data + got, room - got);
+                if (n < 0 && errno == EINTR) continue;
+                if (n <= 0) break;
+                got += static_cast<std::size_t>(n);
+            }
+            if (got < room) {
+                ::close(fd);
+                run.Work.adopt(data, got, [room](char* p, std::size_t) { large_memory_release(p, room); });
+                store_file_end(run);
+                return;
+            }
+            large_memory_release(data, room);  // the file grew while read: read it to its end below
+            ::lseek(fd, 0, SEEK_SET);
         }
     }
     // Files whose size is not known in advance (pipes, /proc) are read to their end.

@@ -3,6 +3,7 @@
 #include "workfile/work_file.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <limits>
 
@@ -49,11 +50,13 @@ void WorkFile::load(std::string_view contents) {
     adopt(copy, contents.size(), [](char* p, std::size_t) { delete[] p; });
 }
 
-void WorkFile::adopt(char* data, std::size_t size, Release release) {
+void WorkFile::adopt(char* data, std::size_t size, Release release,
+                     const std::function<void()>& make_writable) {
     // CR LF becomes LF in place: only the CR right before a newline goes.
-    if (size > 0 && std::memchr(data, '\r', size)) {
-        std::size_t w = 0;
-        for (std::size_t r = 0; r < size; ++r) {
+    if (const void* cr = size > 0 ? std::memchr(data, '\r', size) : nullptr) {
+        if (make_writable) make_writable();
+        std::size_t w = static_cast<std::size_t>(static_cast<const char*>(cr) - data);
+        for (std::size_t r = w; r < size; ++r) {
             if (data[r] == '\r' && r + 1 < size && data[r + 1] == '\n') continue;
             data[w++] = data[r];
         }
@@ -74,40 +77,50 @@ void WorkFile::index_buffer() {
     lines_.clear();
     side_.clear();
     free_slots_.clear();
-    // Counted first, so that the arrays are allocated once at their size.
-    std::size_t count = 0;
-    for (const char* p = data; size > 0 && p < data + size;) {
-        const void* nl = std::memchr(p, '\n', static_cast<std::size_t>(data + size - p));
-        ++count;
-        if (!nl) break;
-        p = static_cast<const char*>(nl) + 1;
-    }
-    lines_.reserve(count);
-    base_.clear();
-    base_.reserve(count);
-    long long total = 0;
-    std::size_t at = 0;
-    while (at < size) {
-        const void* nl = std::memchr(data + at, '\n', size - at);
-        const std::size_t end = nl ? static_cast<std::size_t>(static_cast<const char*>(nl) - data) + 1 : size;
+    // Room for lines of 16 bytes on average: capacity never written costs no memory.
+    lines_.reserve(size / 16 + 16);
+    bool plain = true;
+    auto add_line = [&](std::size_t at, std::size_t end) {
         const std::string_view text(data + at, end - at);
-        std::uint64_t entry;
-        std::size_t length = text.size();
         if (expand_tabs_ && text.find('\t') != std::string_view::npos) {
-            const std::string expanded = fdc::expand_tabs(text);
-            length = expanded.size();
-            entry = make_entry(expanded);
+            lines_.push_back(make_entry(fdc::expand_tabs(text)));
+            plain = false;
         } else if (text.size() >= kSide) {
-            entry = make_entry(text);
+            lines_.push_back(make_entry(text));
+            plain = false;
         } else {
-            entry = pack(at, text.size());
+            lines_.push_back(pack(at, text.size()));
         }
-        lines_.push_back(entry);
-        total += static_cast<long long>(length);
-        base_.push_back(total);
-        at = end;
+    };
+    // Eight bytes at a time: the newlines of a word as the high bits of a mask. A call to
+    // memchr per line costs more than the line's bytes on files of short lines.
+    constexpr std::uint64_t kLow7 = 0x7f7f7f7f7f7f7f7fULL;
+    constexpr std::uint64_t kNewlines = 0x0a0a0a0a0a0a0a0aULL;
+    std::size_t start = 0;
+    std::size_t i = 0;
+    for (; i + 8 <= size; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, data + i, 8);
+        const std::uint64_t x = word ^ kNewlines;  // a newline byte becomes 0
+        std::uint64_t zeros = ~(((x & kLow7) + kLow7) | x | kLow7);
+        while (zeros != 0) {
+            const std::size_t nl = i + static_cast<std::size_t>(std::countr_zero(zeros) / 8);
+            add_line(start, nl + 1);
+            start = nl + 1;
+            zeros &= zeros - 1;
+        }
     }
-    size_ = base_.size();
+    for (; i < size; ++i) {
+        if (data[i] == '\n') {
+            add_line(start, i + 1);
+            start = i + 1;
+        }
+    }
+    if (start < size) add_line(start, size);
+    // While the lines are the buffer's own, each table element is where its line ends.
+    base_.clear();
+    size_ = lines_.size();
+    implicit_ = true;
     diff_.clear();
     tree_.clear();
     touched_.clear();
@@ -115,6 +128,18 @@ void WorkFile::index_buffer() {
     valid_ = kNone;
     sorted_ = 1;
     total_lines_ = static_cast<long long>(lines_.size());
+    if (!plain) materialize();
+}
+
+void WorkFile::materialize() {
+    if (!implicit_) return;
+    base_.resize(size_);
+    long long running = 0;
+    for (std::size_t i = 0; i < size_; ++i) {
+        running += static_cast<long long>(length(i));
+        base_[i] = running;
+    }
+    implicit_ = false;
 }
 
 // ---- Lines ------------------------------------------------------------------------------
@@ -160,6 +185,7 @@ void WorkFile::drop_entry(std::uint64_t entry) {
 }
 
 void WorkFile::set_line(std::size_t index, std::string_view text) {
+    materialize();
     const auto old_length = static_cast<long long>(length(index));
     std::uint64_t& e = lines_[index];
     if ((e & kSide) == kSide && !text.empty()) {
@@ -174,15 +200,19 @@ void WorkFile::set_line(std::size_t index, std::string_view text) {
 }
 
 void WorkFile::pad_to(std::size_t count) {
-    if (lines_.size() < count) lines_.resize(count, 0);
+    if (lines_.size() >= count) return;
+    materialize();
+    lines_.resize(count, 0);
 }
 
 void WorkFile::push_line(std::string_view text) {
+    materialize();
     lines_.push_back(make_entry(text));
     record_length_change(lines_.size() - 1, static_cast<long long>(text.size()));
 }
 
 void WorkFile::insert_lines(std::size_t at, const std::vector<std::string>& texts) {
+    materialize();
     if (at >= lines_.size()) {
         pad_to(at);
         for (const std::string& t : texts) push_line(t);
@@ -198,6 +228,7 @@ void WorkFile::insert_lines(std::size_t at, const std::vector<std::string>& text
 void WorkFile::erase_lines(std::size_t first, std::size_t end) {
     end = std::min(end, lines_.size());
     if (first >= end) return;
+    materialize();
     for (std::size_t i = first; i < end; ++i) drop_entry(lines_[i]);
     lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(first),
                  lines_.begin() + static_cast<std::ptrdiff_t>(end));
@@ -205,6 +236,7 @@ void WorkFile::erase_lines(std::size_t first, std::size_t end) {
 }
 
 void WorkFile::clear_lines() {
+    materialize();
     lines_.clear();
     side_.clear();
     free_slots_.clear();
@@ -298,7 +330,13 @@ void WorkFile::set_entry(std::size_t index, long long value) {
     base_[index] = value - pending(index);
 }
 
-long long WorkFile::table_entry(std::size_t index) const { return base_[index] + pending(index); }
+long long WorkFile::table_entry(std::size_t index) const {
+    if (implicit_) {
+        const std::uint64_t e = lines_[index];
+        return static_cast<long long>((e >> kLenBits) + (e & kSide));
+    }
+    return base_[index] + pending(index);
+}
 
 long long WorkFile::table_at(long long line_number) const {
     if (line_number < 1 || static_cast<std::size_t>(line_number) > size_) return 0;
@@ -312,6 +350,7 @@ std::optional<long long> WorkFile::table_last() const {
 
 bool WorkFile::shift(long long change, std::size_t first) {
     if (fast_mode_) return false;
+    materialize();
     const auto end = static_cast<std::size_t>(std::max<long long>(total_lines_, 0));
     const std::size_t old_size = size_;
     grow_table(end);  // elements up to the line count come into being as 0
@@ -332,6 +371,8 @@ bool WorkFile::shift(long long change, std::size_t first) {
 }
 
 void WorkFile::rebuild(std::size_t count) {
+    if (implicit_ && count == size_) return;  // the running totals already
+    materialize();
     const std::size_t a = std::min({valid_, size_, count});
     // Below a, each element is off its running total by the sum of the events up to it:
     // pieces with a non-zero sum take one shift each.
@@ -365,6 +406,7 @@ void WorkFile::rebuild(std::size_t count) {
 }
 
 void WorkFile::append_counted_line() {
+    materialize();
     const auto at = static_cast<std::size_t>(std::max<long long>(total_lines_, 0));
     push_line("\n");
     const std::size_t old_size = size_;
@@ -379,6 +421,7 @@ void WorkFile::append_counted_line() {
 }
 
 void WorkFile::clear_table() {
+    implicit_ = false;
     base_.clear();
     diff_.clear();
     tree_.clear();

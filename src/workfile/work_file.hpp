@@ -19,6 +19,25 @@
 
 namespace fdc {
 
+// Memory for the large arrays of the working file (one element per line): blocks of 2 MiB
+// and more come from huge pages where the system has them, since every first touch of a
+// small page is slow. Defined apart (large_memory.cpp), with the system calls.
+void* large_memory_allocate(std::size_t bytes);
+void large_memory_release(void* block, std::size_t bytes);
+
+template <class T>
+struct LargeAllocator {
+    using value_type = T;
+    LargeAllocator() = default;
+    template <class U>
+    LargeAllocator(const LargeAllocator<U>&) {}
+    T* allocate(std::size_t n) { return static_cast<T*>(large_memory_allocate(n * sizeof(T))); }
+    void deallocate(T* p, std::size_t n) { large_memory_release(p, n * sizeof(T)); }
+    friend bool operator==(const LargeAllocator&, const LargeAllocator&) { return true; }
+};
+template <class T>
+using LargeVector = std::vector<T, LargeAllocator<T>>;
+
 // An absolute position (1-based) turned into a cursor.
 struct CursorPlace {
     long long line = 1;    // 1-based
@@ -33,9 +52,12 @@ public:
     WorkFile();
 
     // Loading: the lines of `contents` (CR LF to LF, tabs expanded in -tabs mode), the table
-    // of their running totals and the line count. `adopt` takes a writable buffer over.
+    // of their running totals and the line count. `adopt` takes a buffer over; it may stay
+    // read-only until `make_writable` has been called, which happens only when a CR LF is
+    // to be compacted.
     void load(std::string_view contents);
-    void adopt(char* data, std::size_t size, Release release);
+    void adopt(char* data, std::size_t size, Release release,
+               const std::function<void()>& make_writable = {});
 
     // Switches.
     bool fast_mode() const { return fast_mode_; }
@@ -121,6 +143,8 @@ private:
     std::uint64_t make_entry(std::string_view text);
     void drop_entry(std::uint64_t entry);
     void index_buffer();
+    // Writes out the table that the loaded lines imply, before anything changes them.
+    void materialize();
 
     // Byte table upkeep.
     void record_length_change(std::size_t index, long long delta);
@@ -137,7 +161,7 @@ private:
     // The buffer and the lines.
     std::unique_ptr<char, std::function<void(char*)>> buffer_;
     std::size_t buffer_size_ = 0;
-    std::vector<std::uint64_t> lines_;
+    LargeVector<std::uint64_t> lines_;
     std::deque<std::string> side_;  // stable addresses: a view of one line survives adding another
     std::vector<std::uint32_t> free_slots_;
 
@@ -145,9 +169,10 @@ private:
     // tree over diff_ in tree_, allocated on the first shift). Entries of diff_ at or past
     // size_ are always 0.
     std::size_t size_ = 0;
-    std::vector<long long> base_;
-    std::vector<long long> diff_;
-    std::vector<long long> tree_;
+    bool implicit_ = false;  // base_ not made yet: each element is the end of its line
+    LargeVector<long long> base_;
+    LargeVector<long long> diff_;
+    LargeVector<long long> tree_;
     std::vector<std::size_t> touched_;  // indices of diff_ that may be non-zero
     // Since the last rebuild, below valid_: element i minus the running total of line i is
     // the sum of the events at or below i.
