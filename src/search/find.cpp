@@ -60,14 +60,27 @@ long long ForwardFind(Run& run, std::string_view findWord, bool ignoreSwitch, lo
     const LiteralSearcher searcher(findWord, ignoreSwitch);
     const auto len = static_cast<long long>(searcher.size());
     long long remaining = total;
-    const long long last = scan_lines(run);
-    for (long long n = start.line; len > 0 && n <= last; ++n) {
-        const std::string_view line = *file_line(run, n);
-        std::size_t from = n == start.line ? static_cast<std::size_t>(start.column) : 0;
-        for (std::size_t p = searcher.find(line, from); p != std::string::npos;
-             p = searcher.find(line, p + searcher.size())) {
+    const WorkFile& wf = run.Work;
+    const auto last = static_cast<std::size_t>(std::max(scan_lines(run), 0LL));
+    // Unedited lines next to each other are searched as one text: a needle without a newline
+    // cannot run from one line into the next.
+    const bool by_stretch = findWord.find('\n') == std::string_view::npos;
+    for (auto i = static_cast<std::size_t>(std::max(start.line, 1LL) - 1); len > 0 && i < last;) {
+        std::size_t end = i + 1;
+        const std::string_view text = by_stretch ? wf.stretch(i, last, end) : wf.line(i);
+        std::size_t from = 0;
+        if (static_cast<long long>(i) + 1 == start.line) {
+            // A column past the line's end finds nothing on it.
+            from = std::min(static_cast<std::size_t>(start.column), wf.length(i));
+        }
+        const std::size_t first = i;
+        i = end;
+        for (std::size_t p = searcher.find(text, from); p != std::string::npos;
+             p = searcher.find(text, p + searcher.size())) {
             if (--remaining > 0) continue;
-            const long long column = static_cast<long long>(p) + len;
+            const auto [line_index, at] = wf.place_in_stretch(first, end, p);
+            const auto n = static_cast<long long>(line_index) + 1;
+            const long long column = static_cast<long long>(at) + len;
             place(run, {n, column});
             set_match(run, absolute_position(run, n, column) - len, len);
             if (showDebug) report_range(run, column - len, column - 1);

@@ -491,7 +491,8 @@ void WorkFile::set_delimiters(std::string set) {
 
 // ---- Stretches and writing --------------------------------------------------------------
 
-std::string_view WorkFile::stretch(std::size_t first, std::size_t limit, std::size_t& end) const {
+std::string_view WorkFile::stretch(std::size_t first, std::size_t limit, std::size_t& end,
+                                   std::size_t bytes) const {
     end = first + 1;
     const std::uint64_t e = lines_[first];
     const std::uint64_t len = e & kSide;
@@ -499,7 +500,7 @@ std::string_view WorkFile::stretch(std::size_t first, std::size_t limit, std::si
     const std::uint64_t start = e >> kLenBits;
     std::uint64_t next = start + len;
     limit = std::min(limit, lines_.size());
-    while (end < limit) {
+    while (end < limit && next - start < bytes) {
         const std::uint64_t f = lines_[end];
         const std::uint64_t flen = f & kSide;
         if (flen == kSide || flen == 0 || (f >> kLenBits) != next) break;
@@ -509,13 +510,17 @@ std::string_view WorkFile::stretch(std::size_t first, std::size_t limit, std::si
     return {buffer_.get() + start, static_cast<std::size_t>(next - start)};
 }
 
-std::size_t WorkFile::line_in_stretch(std::size_t first, std::size_t end, std::size_t offset) const {
-    const std::uint64_t target = (lines_[first] >> kLenBits) + offset;
+std::pair<std::size_t, std::size_t> WorkFile::place_in_stretch(std::size_t first, std::size_t end,
+                                                               std::size_t offset) const {
+    if (end <= first + 1) return {first, offset};
+    const std::uint64_t start = lines_[first] >> kLenBits;
+    const std::uint64_t target = start + offset;
     // The last line of the stretch that starts at or before the byte.
     const auto it = std::upper_bound(lines_.begin() + static_cast<std::ptrdiff_t>(first),
                                      lines_.begin() + static_cast<std::ptrdiff_t>(end), target,
                                      [](std::uint64_t t, std::uint64_t e) { return t < (e >> kLenBits); });
-    return static_cast<std::size_t>(it - lines_.begin()) - 1;
+    const auto line = static_cast<std::size_t>(it - lines_.begin()) - 1;
+    return {line, static_cast<std::size_t>(target - (lines_[line] >> kLenBits))};
 }
 
 void WorkFile::write(const std::function<void(std::string_view)>& sink) const {
@@ -526,7 +531,7 @@ void WorkFile::write(const std::function<void(std::string_view)>& sink) const {
             continue;
         }
         std::size_t end;
-        const std::string_view chunk = stretch(i, lines_.size(), end);
+        const std::string_view chunk = stretch(i, lines_.size(), end, std::size_t{1} << 24);
         sink(chunk);
         i = end;
     }

@@ -125,10 +125,15 @@ public:
     bool is_delimiter(unsigned char c) const { return delim_bytes_.test(c); }
 
     // The unbroken stretch of lines from `first` up to (not including) `limit` that lie
-    // next to each other in memory: their text, and through `end` the index after the last.
-    std::string_view stretch(std::size_t first, std::size_t limit, std::size_t& end) const;
-    // The line of a stretch from `first` to `end` that holds byte `offset` of its text.
-    std::size_t line_in_stretch(std::size_t first, std::size_t end, std::size_t offset) const;
+    // next to each other in memory, ending with the line that reaches `bytes`: their text,
+    // and through `end` the index after the last.
+    static constexpr std::size_t kStretchBytes = std::size_t{1} << 16;
+    std::string_view stretch(std::size_t first, std::size_t limit, std::size_t& end,
+                             std::size_t bytes = kStretchBytes) const;
+    // The line of a stretch from `first` to `end` that holds byte `offset` of its text, and
+    // the byte's column in that line.
+    std::pair<std::size_t, std::size_t> place_in_stretch(std::size_t first, std::size_t end,
+                                                         std::size_t offset) const;
 
     // The file's bytes in order, as few chunks as it is stored in.
     void write(const std::function<void(std::string_view)>& sink) const;

@@ -134,9 +134,12 @@ TEST(WorkFileClass, StretchesCoverNeighbouringLinesAndMapOffsetsBack) {
     EXPECT_EQ(wf.stretch(1, 3, end), "cde\nf\n");
     EXPECT_EQ(end, 3u);
     const struct {
-        std::size_t offset, line;
-    } cases[] = {{0, 0}, {2, 0}, {3, 1}, {6, 1}, {7, 2}, {9, 3}, {14, 4}};
-    for (const auto& c : cases) EXPECT_EQ(wf.line_in_stretch(0, 5, c.offset), c.line) << c.offset;
+        std::size_t offset, line, column;
+    } cases[] = {{0, 0, 0}, {2, 0, 2}, {3, 1, 0}, {6, 1, 3}, {7, 2, 0}, {9, 3, 0}, {14, 4, 2}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(wf.place_in_stretch(0, 5, c.offset), std::make_pair(c.line, c.column)) << c.offset;
+    }
+    EXPECT_EQ(wf.place_in_stretch(1, 3, 5), std::make_pair(std::size_t{2}, std::size_t{1}));
 
     wf.set_line(2, "F\n");
     EXPECT_EQ(wf.stretch(0, wf.size(), end), "ab\ncde\n");
