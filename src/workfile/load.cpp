@@ -75,7 +75,13 @@ void CopyFile(Run& run, const std::string& file, const std::optional<std::string
             ::lseek(fd, 0, SEEK_SET);
         }
     }
-    // Files whose size is not known in advance (pipes, /proc) are read to their end.
+    // Files whose size is not known in advance (/proc) are read to their end; one that cannot
+    // be sought to its end (a pipe) counts as not opened, as for a stream opened at its end.
+    if (::lseek(fd, 0, SEEK_END) < 0) {
+        ::close(fd);
+        OpenFailed(run, file, false);
+    }
+    ::lseek(fd, 0, SEEK_SET);
     char* data = nullptr;
     std::size_t size = 0;
     const bool whole = read_all(fd, data, size);
