@@ -45,13 +45,8 @@ long long whole_number(const Value& v) {
     return static_cast<long long>(d);
 }
 
-void rebuild_byte_table(Run& run) {
-    computePositionNoTemp(run);
-    SVSet(run, "File_End", Value::integer(run.Work.table_last().value_or(0)));
-}
-
 void bring_in_step(Run& run) {
-    if (!run.Work.fast_mode()) rebuild_byte_table(run);
+    if (!run.Work.fast_mode()) rebuild_all_lines(run);
     run.Work.set_total_lines(static_cast<long long>(run.Work.size()));
 }
 

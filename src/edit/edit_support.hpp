@@ -35,8 +35,6 @@ long long whole_number(const Value& v);
 // and, unless in fast mode, the byte table is rebuilt and File_End stored.
 void bring_in_step(Run& run);
 
-// Byte-table rebuild that fast mode does not skip, then File_End stored.
-void rebuild_byte_table(Run& run);
 
 // The write mode: the FDC variable "_g_Insert_" (1 insert, 0 overwrite).
 bool insert_mode();

@@ -13,6 +13,7 @@
 #include "startup/line_text.hpp"
 #include "startup/run.hpp"
 #include "variables/variables.hpp"
+#include "workfile/workfile.hpp"
 
 namespace fdc {
 
@@ -68,7 +69,7 @@ void write_newline(Run& run) {
     wf.insert_lines(index + 1, {std::move(after)});
     wf.set_total_lines(wf.total_lines() + 1);
     wf.set_cursor_column(0);
-    rebuild_byte_table(run);
+    rebuild_all_lines(run);
     run.Work.set_cursor_line(run.Work.cursor_line() + (1));
     const std::string at_line = "NL/" + std::to_string(run.Work.cursor_line());
     ShowDebugData(run, std::nullopt, at_line, at_line);

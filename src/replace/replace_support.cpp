@@ -73,11 +73,6 @@ void report_range(Run& run, const std::string& start, const std::string& end,
         ShowDebugData(run, std::nullopt, start, end, added);
 }
 
-void rebuild_all_lines(Run& run) {
-    computePositionNoTemp(run);
-    store_file_end(run);
-}
-
 void clear_match_fail(Run& run) { SVSet(run, "Match_Fail", Value::integer(0)); }
 
 bool make_lines_whole(Run& run, std::size_t first, std::size_t last) {

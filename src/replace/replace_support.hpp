@@ -43,8 +43,6 @@ void report_columns(Run& run, long long start, long long end, long long added);
 void report_range(Run& run, const std::string& start, const std::string& end,
                   const std::string& added = "");
 
-// Rebuilds the byte table over every line (also in fast mode) and stores File_End.
-void rebuild_all_lines(Run& run);
 
 // Match_Fail back to 0 after a successful replace.
 void clear_match_fail(Run& run);

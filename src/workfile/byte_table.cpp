@@ -22,6 +22,11 @@ void computePositionNoTemp(Run& run) {
     run.Work.rebuild(std::max<std::size_t>(run.Work.size(), 1));
 }
 
+void rebuild_all_lines(Run& run) {
+    computePositionNoTemp(run);
+    store_file_end(run);
+}
+
 void RecomputePosition(Run& run) { RecomputePosition(run, 0LL); }
 
 void RecomputePosition(Run& run, std::string_view change, std::optional<long long> first_index) {

@@ -40,6 +40,10 @@ void computePositionNoTemp(Run& run);
 // Stores File_End from the byte table as it stands (undefined for an empty table).
 void store_file_end(Run& run);
 
+// After lines were added, removed or changed: the byte table rebuilt over every line (also
+// in fast mode) and File_End stored.
+void rebuild_all_lines(Run& run);
+
 // The FDC `delimiter` command: sets the working file's delimiter set.
 void Delimiter(Run& run, std::string_view text);
 
