@@ -1,14 +1,22 @@
-// Moves through a large working file and reads positions after each move; prints the time
-// per command for each file given, so that files of different sizes can be compared.
+// Every kind of working-file command on large generated files: moves of every form, find,
+// read, replace, write and delete, each followed by a position read. Prints the time per
+// command for each file given and, for two or more files, the ratio of the last file's time
+// to the first's: the cost of a command should not grow with the size of the file.
 #include <chrono>
 #include <cstdio>
 #include <functional>
 #include <random>
 #include <string>
+#include <vector>
 
+#include "edit/delete.hpp"
+#include "edit/write.hpp"
 #include "embed/interpreter.hpp"
 #include "embed/perl_io.hpp"
 #include "embed/shared_vars.hpp"
+#include "replace/replace.hpp"
+#include "search/find.hpp"
+#include "search/read.hpp"
 #include "startup/run.hpp"
 #include "variables/variables.hpp"
 #include "workfile/moveto.hpp"
@@ -16,23 +24,80 @@
 
 namespace {
 
-constexpr int kRepeats = 20000;
+struct Command {
+    const char* name;
+    int repeats;
+    std::function<void(fdc::Run&, std::mt19937_64&, int)> step;
+};
 
-double micros_per_command(const std::function<void(int)>& command) {
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < kRepeats; ++i) command(i);
-    const std::chrono::duration<double, std::micro> spent = std::chrono::steady_clock::now() - start;
-    return spent.count() / kRepeats;
+void print(const std::string& text) { fdc::io::print_stdout(text); }
+
+std::string line_number(fdc::Run& run, std::mt19937_64& random) {
+    return std::to_string(1 + random() % static_cast<unsigned long long>(run.Work.total_lines()));
 }
 
-void report(const std::string& file, const char* what, double micros) {
-    char line[256];
-    std::snprintf(line, sizeof line, "%-28s %-40s %9.3f us/command\n", file.c_str(), what, micros);
-    fdc::io::print_stdout(line);
+double read_position(fdc::Run& run) { return fdc::SVGet(run, "Current_Position").num(); }
+
+const std::vector<Command>& commands() {
+    static const std::vector<Command> all = {
+        {"moveto line N", 20000, [](fdc::Run& run, std::mt19937_64& r, int) { fdc::movetoLine(run, line_number(run, r)); }},
+        {"moveto P (absolute)", 20000,
+         [](fdc::Run& run, std::mt19937_64& r, int) {
+             fdc::movetoAbsolute(run, std::to_string(1 + r() % static_cast<unsigned long long>(*run.Work.table_last())));
+         }},
+        {"moveto word +1, column +1", 20000,
+         [](fdc::Run& run, std::mt19937_64&, int) {
+             fdc::movetoWord(run, "+1");
+             fdc::movetoColumn(run, "+1");
+         }},
+        {"moveto line N, word -2, line -1", 20000,
+         [](fdc::Run& run, std::mt19937_64& r, int) {
+             fdc::movetoLine(run, std::to_string(2 + r() % static_cast<unsigned long long>(run.Work.total_lines() - 1)));
+             fdc::movetoWord(run, "-2");
+             fdc::movetoLine(run, "-1");
+         }},
+        {"moveto line start / line end", 20000,
+         [](fdc::Run& run, std::mt19937_64&, int i) {
+             if (i % 2) fdc::movetoLineEnd(run);
+             else fdc::movetoLineStart(run);
+         }},
+        {"moveto file start / file end", 20000,
+         [](fdc::Run& run, std::mt19937_64&, int i) {
+             if (i % 2) fdc::movetoFileEnd(run);
+             else fdc::movetoFileStart(run);
+         }},
+        {"moveto line N, find \"e\"", 20000,
+         [](fdc::Run& run, std::mt19937_64& r, int) {
+             fdc::movetoLine(run, line_number(run, r));
+             fdc::Find(run, "\"e\"");
+         }},
+        {"moveto line N, read word", 20000,
+         [](fdc::Run& run, std::mt19937_64& r, int) {
+             fdc::movetoLine(run, line_number(run, r));
+             fdc::Read(run, "w as word");
+         }},
+        {"moveto line N, replace \"a\"", 20000,
+         [](fdc::Run& run, std::mt19937_64& r, int) {
+             fdc::movetoLine(run, line_number(run, r));
+             fdc::ReplaceForward(run, "a", "AB", "1", false);
+         }},
+        {"moveto line N, replace word", 20000,
+         [](fdc::Run& run, std::mt19937_64& r, int) {
+             fdc::movetoLine(run, line_number(run, r));
+             fdc::ReplaceWord(run, "word", "", "");
+         }},
+        {"moveto line N, write \"xy\"", 20000,
+         [](fdc::Run& run, std::mt19937_64& r, int) {
+             fdc::movetoLine(run, line_number(run, r));
+             fdc::writeString(run, "xy", "");
+         }},
+        {"delete line N", 2000, [](fdc::Run& run, std::mt19937_64& r, int) { fdc::Delete(run, "line " + line_number(run, r)); }},
+    };
+    return all;
 }
 
-void bench_file(const std::string& file) {
-    const std::string label = file.substr(file.find_last_of('/') + 1);
+// Microseconds per command (and position read) of each command on `file`.
+std::vector<double> bench_file(const std::string& file) {
     fdc::Run run;
     fdc::set_current_run(&run);
     fdc::shared::vars_clear();
@@ -41,44 +106,22 @@ void bench_file(const std::string& file) {
     run.TemplateFile = file;
     run.NoReturn = 0;
     fdc::CopyFile(run, file);
-    const long long lines = run.TotalLines;
-    const long long size = run.BytesPerLine.back();
     std::mt19937_64 random(42);
-    auto read_position = [&] { return fdc::SVGet(run, "Current_Position").num(); };
-
-    report(label, "moveto line N + read position", micros_per_command([&](int) {
-        fdc::movetoLine(run, std::to_string(1 + random() % lines));
-        read_position();
-    }));
-    report(label, "moveto P (absolute) + read position", micros_per_command([&](int) {
-        fdc::movetoAbsolute(run, std::to_string(1 + random() % size));
-        read_position();
-    }));
-    report(label, "moveto word +1, column +1 + read", micros_per_command([&](int) {
-        fdc::movetoWord(run, "+1");
-        fdc::movetoColumn(run, "+1");
-        read_position();
-    }));
-    report(label, "moveto word -2, line -1 + read", micros_per_command([&](int) {
-        fdc::movetoLine(run, std::to_string(2 + random() % (lines - 1)));
-        fdc::movetoWord(run, "-2");
-        fdc::movetoLine(run, "-1");
-        read_position();
-    }));
-    report(label, "edit near the end + upkeep + read", micros_per_command([&](int i) {
-        run.CurrentLine = lines - (i % 8);
-        run.BytesFromMargin = 0;
-        run.FileInMemory[static_cast<std::size_t>(run.CurrentLine - 1)].insert(0, "x");
-        fdc::RecomputePosition(run, 1);
-        read_position();
-    }));
-    run.TypeOfParse = "o";
-    report(label, "output parse: moveto P + read", micros_per_command([&](int) {
-        fdc::movetoAbsolute(run, std::to_string(1 + random() % size));
-        read_position();
-    }));
+    std::vector<double> micros;
+    for (const Command& c : commands()) {
+        const auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < c.repeats; ++i) {
+            c.step(run, random, i);
+            read_position(run);
+        }
+        const std::chrono::duration<double, std::micro> spent = std::chrono::steady_clock::now() - start;
+        micros.push_back(spent.count() / c.repeats);
+    }
     fdc::set_current_run(nullptr);
+    return micros;
 }
+
+std::string label_of(const std::string& file) { return file.substr(file.find_last_of('/') + 1); }
 
 }  // namespace
 
@@ -86,7 +129,30 @@ int main(int argc, char** argv) {
     char name[] = "workfile_moves";
     char* args[] = {name, nullptr};
     fdc::start_interpreter_for_tests(1, args);
-    for (int i = 1; i < argc; ++i) bench_file(argv[i]);
+    std::vector<std::vector<double>> figures;
+    for (int i = 1; i < argc; ++i) figures.push_back(bench_file(argv[i]));
+    char line[256];
+    std::snprintf(line, sizeof line, "%-36s", "us per command (+ position read)");
+    std::string head = line;
+    for (int i = 1; i < argc; ++i) {
+        std::snprintf(line, sizeof line, " %20s", label_of(argv[i]).c_str());
+        head += line;
+    }
+    if (argc > 2) head += "   last/first";
+    print(head + "\n");
+    for (std::size_t c = 0; c < commands().size(); ++c) {
+        std::snprintf(line, sizeof line, "%-36s", commands()[c].name);
+        std::string row = line;
+        for (const auto& f : figures) {
+            std::snprintf(line, sizeof line, " %20.3f", f[c]);
+            row += line;
+        }
+        if (figures.size() > 1) {
+            std::snprintf(line, sizeof line, "   %10.2f", figures.back()[c] / figures.front()[c]);
+            row += line;
+        }
+        print(row + "\n");
+    }
     fdc::io::flush_stdout();
     return 0;
 }

@@ -33,7 +33,7 @@ std::string affect_head(Run& run, long long line, const std::string& column, con
 
 std::string affect_record(Run& run, const std::string& codes, const std::string& start,
                           const std::optional<std::string>& end, const std::optional<std::string>& added) {
-    std::string record = affect_head(run, run.CurrentLine, std::to_string(run.BytesFromMargin), codes) + start;
+    std::string record = affect_head(run, run.Work.cursor_line(), std::to_string(run.Work.cursor_column()), codes) + start;
     if (end) {
         record += " " + *end;
         if (added) record += " " + *added;
@@ -61,21 +61,24 @@ RangeEnd range_end(Run& run, const std::optional<std::string>& designator) {
     static const Pattern byte(R"(BYTE\/(\d+))");
     std::string text = designator.value_or("");
     Match m = byte.match(text);
-    if (!m) return {run.CurrentLine, text, Value::text(text).num()};
+    if (!m) return {run.Work.cursor_line(), text, Value::text(text).num()};
     const long long b = saturated_number(m.group(1));
-    const long long last = std::min<long long>(run.TotalLines, static_cast<long long>(run.BytesPerLine.size()));
-    for (long long line = 1; line <= last; ++line) {
-        if (byte_table_at(run, line) >= b) {
-            long long column = b - byte_table_at(run, line - 1);
+    const WorkFile& wf = run.Work;
+    const long long last = std::min<long long>(wf.total_lines(), static_cast<long long>(wf.table_size()));
+    if (last > 0) {
+        const std::size_t index = wf.first_reaching(b, static_cast<std::size_t>(last));
+        if (index < static_cast<std::size_t>(last)) {
+            const auto line = static_cast<long long>(index) + 1;
+            long long column = b - wf.table_at(line - 1);
             return {line, std::to_string(column), static_cast<double>(column)};
         }
     }
-    return {run.TotalLines + 1, "0", 0};
+    return {run.Work.total_lines() + 1, "0", 0};
 }
 
 long long line_length(const Run& run, long long line) {
-    if (line < 1 || line > static_cast<long long>(run.FileInMemory.size())) return 0;
-    return static_cast<long long>(run.FileInMemory[static_cast<std::size_t>(line - 1)].size());
+    if (line < 1 || line > static_cast<long long>(run.Work.size())) return 0;
+    return static_cast<long long>(run.Work.length(static_cast<std::size_t>(line - 1)));
 }
 
 // The converted value's name and the rest, split at the first run of white space.
@@ -146,7 +149,7 @@ std::string codes_text(const std::vector<int>& codes) {
 
 std::string ConvertFromBytes(Run& run, const std::string& start, const std::optional<std::string>& end,
                              const std::string& codes) {
-    const long long remembered = run.CurrentLine;
+    const long long remembered = run.Work.cursor_line();
     const RangeEnd from = range_end(run, start);
     const RangeEnd to = range_end(run, end);
     std::string records;
@@ -155,7 +158,7 @@ std::string ConvertFromBytes(Run& run, const std::string& start, const std::opti
             const bool first = line == from.line;
             std::string affect_start = first ? from.column : "0";
             const double start_number = first ? from.column_number : 0;
-            run.CurrentLine = line;
+            run.Work.set_cursor_line(line);
             const long long length = line_length(run, line);
             std::string field;
             std::string affect_end;
@@ -176,10 +179,10 @@ std::string ConvertFromBytes(Run& run, const std::string& start, const std::opti
             records += affect_head(run, line, field, codes) + affect_start + " " + affect_end + " " + change + "} \n";
         }
     } catch (...) {
-        run.CurrentLine = remembered;
+        run.Work.set_cursor_line(remembered);
         throw;
     }
-    run.CurrentLine = remembered;
+    run.Work.set_cursor_line(remembered);
     return records;
 }
 

@@ -32,7 +32,7 @@ void full_reset(Run& run) {
     shared::vars_clear();
     run.ArrayDimension.clear();
     run.ArrayIndex.clear();
-    run.BytesPerLine.clear();
+    run.Work.clear_table();
     run.ListVars.clear();
     run.NvVars.clear();
     run.NameValues.clear();
@@ -55,7 +55,7 @@ void reload_files(Run& run) {
     const std::string file = run.InputFile.value_or("");
     if (!file.empty()) CopyFile(run, file);
     if (given(run.NameValueFile_2)) readNV(run, run.NameValueFile_2);
-    if (run.TotalLines == 0) {
+    if (run.Work.total_lines() == 0) {
         record_message(ReturnSet(run, 201, file));
         Output(run, kEndForced);
     }
@@ -71,8 +71,8 @@ void reload_files(Run& run) {
 
 void reset_for_rerun(Run& run, std::string_view mode) {
     run.Ending = false;
-    run.CurrentLine = 1;
-    run.BytesFromMargin = 0;
+    run.Work.set_cursor_line(1);
+    run.Work.set_cursor_column(0);
     run.DebugGoToEnd = 0;
     run.DebugClientData.reset();
     run.DebugBreakPoints.clear();
@@ -81,9 +81,8 @@ void reset_for_rerun(Run& run, std::string_view mode) {
     run.FdcHold.clear();
     run.LOOP_HOLD.clear();
     run.FdcLineNum = 0;
-    run.FileInMemory.clear();
-    run.TotalLines = 0;
-    lines_changed(run, 0);
+    run.Work.clear_lines();
+    run.Work.set_total_lines(0);
 
     const bool full = mode == kRerunReplay || mode == kRerunTypeChange;
     if (full) full_reset(run);

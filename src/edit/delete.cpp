@@ -33,8 +33,9 @@ struct ColumnCut {
 
 // One line of a column delete; a missing line is created empty.
 ColumnCut cut_columns(Run& run, std::size_t index, long long column, long long width) {
-    while (run.FileInMemory.size() <= index) run.FileInMemory.emplace_back();
-    std::string& line = run.FileInMemory[index];
+    WorkFile& wf = run.Work;
+    wf.pad_to(index + 1);
+    std::string line(wf.line(index));
     const long long len = static_cast<long long>(line.size());
     ColumnCut cut;
     if (column + width <= len) {
@@ -45,6 +46,7 @@ ColumnCut cut_columns(Run& run, std::size_t index, long long column, long long w
         cut = {true, len + column, len};
     }
     if (line.empty() || line.back() != '\n') line.push_back('\n');
+    wf.set_line(index, line);
     return cut;
 }
 
@@ -56,9 +58,9 @@ void DeleteColumns(Run& run, std::string_view argument, const Value& c, const Va
     // The line model has no negative columns.
     if (column < 0 || width < 0 || lines < 0) invalid_command(run, argument);
 
-    const std::size_t first = static_cast<std::size_t>(run.CurrentLine - 1);
+    const std::size_t first = static_cast<std::size_t>(run.Work.cursor_line() - 1);
     // Lines past the end of the file are created empty: as many as a move may add.
-    const long long existing = static_cast<long long>(run.FileInMemory.size()) - static_cast<long long>(first);
+    const long long existing = static_cast<long long>(run.Work.size()) - static_cast<long long>(first);
     if (lines - existing > kMaxPadLines) {
         ReturnFatal(run, kStopForced, 129,
                     "delete " + std::string(trim_both(argument)) + "\n A delete may add at most " +
@@ -80,7 +82,7 @@ void DeleteColumns(Run& run, std::string_view argument, const Value& c, const Va
         added -= cut.removed;
     }
     report_change(run, start, end, added);
-    bring_in_step(run, first);
+    bring_in_step(run);
 }
 
 }  // namespace
@@ -136,11 +138,11 @@ void Delete(Run& run, std::string_view argument) {
 
 void DeleteWord(Run& run, const Value& number) {
     const long long n = whole_number(number);
-    const std::size_t index = static_cast<std::size_t>(run.CurrentLine - 1);
-    const std::string line = index < run.FileInMemory.size() ? run.FileInMemory[index] : "";
+    const std::size_t index = static_cast<std::size_t>(run.Work.cursor_line() - 1);
+    const std::string line(index < run.Work.size() ? run.Work.line(index) : "");
     // Words are counted from the cursor on, so the text before it is kept as it is.
     const std::size_t column =
-        std::min(static_cast<std::size_t>(run.BytesFromMargin), line.size());
+        std::min(static_cast<std::size_t>(run.Work.cursor_column()), line.size());
     const std::string_view rest = std::string_view(line).substr(column);
 
     const DelimPatterns& patterns = delim_patterns(run);
@@ -159,12 +161,12 @@ void DeleteWord(Run& run, const Value& number) {
                   -length);
 
     if (patterns.only_delims.test(changed)) {
-        Value here = Value::integer(run.CurrentLine);
+        Value here = Value::integer(run.Work.cursor_line());
         DeleteLines(run, here, here);
         return;
     }
-    run.FileInMemory[index] = changed;
-    bring_in_step(run, index);
+    run.Work.set_line(index, changed);
+    bring_in_step(run);
 }
 
 }  // namespace fdc

@@ -19,18 +19,17 @@ int refuse(Run& run, const std::string& text) {
     return 0;
 }
 
-bool is_empty_line(const std::string& line) { return line.empty() || line == "\n"; }
+bool is_empty_line(std::string_view line) { return line.empty() || line == "\n"; }
 
 // The cursor after lines first..last were removed.
 void place_cursor_after(Run& run, long long first, long long last) {
-    const long long lines = static_cast<long long>(run.FileInMemory.size());
-    if (run.CurrentLine >= first && run.CurrentLine <= last) {
-        run.CurrentLine = first;
+    const long long lines = static_cast<long long>(run.Work.size());
+    if (run.Work.cursor_line() >= first && run.Work.cursor_line() <= last) {
+        run.Work.set_cursor_line(first);
         if (first <= lines) {
-            const long long len =
-                static_cast<long long>(run.FileInMemory[static_cast<std::size_t>(first - 1)].size());
-            if (run.BytesFromMargin > len) {
-                run.BytesFromMargin = len;
+            const long long len = static_cast<long long>(run.Work.length(static_cast<std::size_t>(first - 1)));
+            if (run.Work.cursor_column() > len) {
+                run.Work.set_cursor_column(len);
                 Value start = SVGet(run, "Line_Start");
                 SVSet(run, "Current_Position",
                       Value::integer(static_cast<long long>(start.num()) + len));
@@ -38,14 +37,14 @@ void place_cursor_after(Run& run, long long first, long long last) {
         }
     }
     // A cursor beyond the shortened file is brought back to the place after its last line.
-    if (run.CurrentLine > lines + 1) run.CurrentLine = lines + 1;
-    if (run.CurrentLine == lines + 1) run.BytesFromMargin = 0;
+    if (run.Work.cursor_line() > lines + 1) run.Work.set_cursor_line(lines + 1);
+    if (run.Work.cursor_line() == lines + 1) run.Work.set_cursor_column(0);
 }
 
 }  // namespace
 
 int ValidLineRange(Run& run, const Value& first, const Value& last) {
-    const std::string total = std::to_string(run.TotalLines);
+    const std::string total = std::to_string(run.Work.total_lines());
     if (first.num() > last.num()) {
         return refuse(run, "Starting line to delete (" + first.str() +
                                ") must be less than or\n" + "\tequal to ending line (" +
@@ -53,9 +52,9 @@ int ValidLineRange(Run& run, const Value& first, const Value& last) {
     }
     // Lines are numbered from 1: a number below that is no line of the file.
     const Value* offending = nullptr;
-    if (first.num() > static_cast<double>(run.TotalLines) || first.num() < 1) {
+    if (first.num() > static_cast<double>(run.Work.total_lines()) || first.num() < 1) {
         offending = &first;
-    } else if (last.num() > static_cast<double>(run.TotalLines)) {
+    } else if (last.num() > static_cast<double>(run.Work.total_lines())) {
         offending = &last;
     }
     if (offending) {
@@ -102,9 +101,8 @@ void DeleteLines(Run& run, const Value& first_v, const Value& last_v, int saveAf
         ShowDebugData(run, std::nullopt, "LINE/" + std::to_string(first),
                       "LINE/" + std::to_string(last), std::to_string(first - last + 1));
     }
-    auto& lines = run.FileInMemory;
-    lines.erase(lines.begin() + (first - 1), lines.begin() + last);
-    bring_in_step(run, static_cast<std::size_t>(first - 1));
+    run.Work.erase_lines(static_cast<std::size_t>(first - 1), static_cast<std::size_t>(last));
+    bring_in_step(run);
     place_cursor_after(run, first, last);
 }
 
@@ -112,26 +110,28 @@ void DeleteBytes(Run& run, const Value& first_v, const Value& last_v) {
     if (!ValidByteRange(run, first_v, last_v)) return;
     const long long first = whole_number(first_v);
     const long long last = whole_number(last_v);
-    auto& lines = run.FileInMemory;
-    const long long count = static_cast<long long>(lines.size());
+    WorkFile& wf = run.Work;
+    const long long count = static_cast<long long>(wf.size());
 
-    const CursorPlace place = position_lookup(run, first);
+    const CursorPlace place = wf.lookup(first);
     const long long s = place.line;
     const long long c = place.column;
     if (s > count) return;  // a stale table placed it after the file: nothing to remove
-    std::string& start_line = lines[static_cast<std::size_t>(s - 1)];
+    const auto start_index = static_cast<std::size_t>(s - 1);
+    std::string start_line(wf.line(start_index));
 
     auto report = [&] {
         ShowDebugData(run, std::nullopt, "BYTE/" + std::to_string(first),
                       "BYTE/" + std::to_string(last), std::to_string(-(last - first + 1)));
     };
 
-    if (last < byte_table_at(run, s)) {
+    if (last < wf.table_at(s)) {
         start_line.erase(static_cast<std::size_t>(std::min<long long>(c, start_line.size())),
                          static_cast<std::size_t>(last - first + 1));
-        bring_in_step(run, static_cast<std::size_t>(s - 1));
+        wf.set_line(start_index, start_line);
+        bring_in_step(run);
         report();
-        if (is_empty_line(lines[static_cast<std::size_t>(s - 1)])) {
+        if (is_empty_line(wf.line(start_index))) {
             DeleteLines(run, Value::integer(s), Value::integer(s), 0);
         }
         return;
@@ -141,19 +141,22 @@ void DeleteBytes(Run& run, const Value& first_v, const Value& last_v) {
     long long delete_from = s;
     if (c > 0) {
         start_line.resize(static_cast<std::size_t>(std::min<long long>(c, start_line.size())));
+        wf.set_line(start_index, start_line);
         delete_from = s + 1;
     }
     long long e = s;
-    while (e < count && byte_table_at(run, e) < last) ++e;
+    while (e < count && wf.table_at(e) < last) ++e;
     long long delete_to = e - 1;
     if (!(e == s && c > 0)) {
-        std::string& end_line = lines[static_cast<std::size_t>(e - 1)];
-        const long long end_start = e == 1 ? 1 : byte_table_at(run, e - 1) + 1;
+        const auto end_index = static_cast<std::size_t>(e - 1);
+        std::string end_line(wf.line(end_index));
+        const long long end_start = e == 1 ? 1 : wf.table_at(e - 1) + 1;
         const long long cut = std::clamp<long long>(last - end_start + 1, 0, end_line.size());
         end_line.erase(0, static_cast<std::size_t>(cut));
+        wf.set_line(end_index, end_line);
         if (is_empty_line(end_line)) delete_to = e;
     }
-    bring_in_step(run, static_cast<std::size_t>(s - 1));
+    bring_in_step(run);
     report();
     if (delete_from <= delete_to) {
         DeleteLines(run, Value::integer(delete_from), Value::integer(delete_to), 0);

@@ -20,9 +20,9 @@ DelimPatterns::DelimPatterns(const std::string& d)
 const DelimPatterns& delim_patterns(Run& run) {
     static std::string built_for;
     static std::unique_ptr<DelimPatterns> patterns;
-    if (!patterns || built_for != run.Delim) {
-        patterns = std::make_unique<DelimPatterns>(run.Delim);
-        built_for = run.Delim;
+    if (!patterns || built_for != run.Work.delimiters()) {
+        patterns = std::make_unique<DelimPatterns>(run.Work.delimiters());
+        built_for = run.Work.delimiters();
     }
     return *patterns;
 }
@@ -45,17 +45,9 @@ long long whole_number(const Value& v) {
     return static_cast<long long>(d);
 }
 
-void rebuild_byte_table(Run& run, std::size_t first) {
-    lines_changed(run, first);
-    computePositionNoTemp(run);
-    long long file_end = run.BytesPerLine.empty() ? 0 : run.BytesPerLine.back();
-    SVSet(run, "File_End", Value::integer(file_end));
-}
-
-void bring_in_step(Run& run, std::size_t first) {
-    lines_changed(run, first);
-    if (!run.FastMode) rebuild_byte_table(run, first);
-    run.TotalLines = static_cast<long long>(run.FileInMemory.size());
+void bring_in_step(Run& run) {
+    if (!run.Work.fast_mode()) rebuild_all_lines(run);
+    run.Work.set_total_lines(static_cast<long long>(run.Work.size()));
 }
 
 bool insert_mode() { return shared::var_get("_g_Insert_").truthy(); }

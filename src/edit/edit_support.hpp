@@ -12,7 +12,7 @@ namespace fdc {
 
 struct Run;
 
-// Patterns built from run.Delim, recompiled only when the set changes.
+// Patterns built from run.Work.delimiters(), recompiled only when the set changes.
 struct DelimPatterns {
     Pattern word;         // [$_g_Delim]*([^$_g_Delim]+)
     Pattern only_delims;  // ^[$_g_Delim]+$
@@ -31,13 +31,10 @@ void report_change(Run& run, long long start, long long end);
 // A resolved FDC number as a whole count (truncated toward zero, as Perl's int does).
 long long whole_number(const Value& v);
 
-// After lines were added, removed or changed from line index `first` on: the line count
-// becomes the number of lines and, unless in fast mode, the byte table is rebuilt and
-// File_End stored.
-void bring_in_step(Run& run, std::size_t first);
+// After lines were added, removed or changed: the line count becomes the number of lines
+// and, unless in fast mode, the byte table is rebuilt and File_End stored.
+void bring_in_step(Run& run);
 
-// Byte-table rebuild that fast mode does not skip, then File_End stored.
-void rebuild_byte_table(Run& run, std::size_t first);
 
 // The write mode: the FDC variable "_g_Insert_" (1 insert, 0 overwrite).
 bool insert_mode();

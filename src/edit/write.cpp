@@ -14,6 +14,7 @@
 #include "startup/line_text.hpp"
 #include "startup/run.hpp"
 #include "variables/variables.hpp"
+#include "workfile/workfile.hpp"
 
 namespace fdc {
 
@@ -27,9 +28,9 @@ std::optional<WriteRange> range_of(Run& run, std::string_view options) {
 // The engine of the run: with a template or without one.
 void engine(Run& run, std::string data, const std::optional<WriteRange>& range) {
     // Writing past the end of a line pads it with blanks up to the cursor column.
-    if (run.TemplateFile && !range && run.BytesFromMargin > kMaxPadColumn) {
+    if (run.TemplateFile && !range && run.Work.cursor_column() > kMaxPadColumn) {
         ReturnFatal(run, kStopForced, 129,
-                    "write at column " + std::to_string(run.BytesFromMargin) +
+                    "write at column " + std::to_string(run.Work.cursor_column()) +
                         "\n A write may pad a line up to column " + std::to_string(kMaxPadColumn));
         return;
     }
@@ -64,20 +65,21 @@ Value option_end(Run& run, std::string_view group) {
 }
 
 void write_newline(Run& run) {
-    const std::size_t index = static_cast<std::size_t>(run.CurrentLine - 1);
-    while (run.FileInMemory.size() <= index) run.FileInMemory.emplace_back();
-    std::string& line = run.FileInMemory[index];
-    const std::size_t at = std::min(static_cast<std::size_t>(run.BytesFromMargin), line.size());
+    const std::size_t index = static_cast<std::size_t>(run.Work.cursor_line() - 1);
+    WorkFile& wf = run.Work;
+    wf.pad_to(index + 1);
+    std::string line(wf.line(index));
+    const std::size_t at = std::min(static_cast<std::size_t>(wf.cursor_column()), line.size());
     std::string after = line.substr(at);
     line.resize(at);
     line.push_back('\n');
-    run.FileInMemory.insert(run.FileInMemory.begin() + static_cast<std::ptrdiff_t>(index) + 1,
-                            std::move(after));
-    run.TotalLines += 1;
-    run.BytesFromMargin = 0;
-    rebuild_byte_table(run, index);
-    run.CurrentLine += 1;
-    const std::string at_line = "NL/" + std::to_string(run.CurrentLine);
+    wf.set_line(index, line);
+    wf.insert_lines(index + 1, {std::move(after)});
+    wf.set_total_lines(wf.total_lines() + 1);
+    wf.set_cursor_column(0);
+    rebuild_all_lines(run);
+    run.Work.set_cursor_line(run.Work.cursor_line() + (1));
+    const std::string at_line = "NL/" + std::to_string(run.Work.cursor_line());
     ShowDebugData(run, std::nullopt, at_line, at_line);
 }
 

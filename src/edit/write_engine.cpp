@@ -13,32 +13,32 @@ namespace fdc {
 
 namespace {
 
-std::string& cursor_line(Run& run) {
-    const std::size_t index = static_cast<std::size_t>(run.CurrentLine - 1);
-    while (run.FileInMemory.size() <= index) run.FileInMemory.emplace_back();
-    return run.FileInMemory[index];
+std::size_t cursor_index(const Run& run) { return static_cast<std::size_t>(run.Work.cursor_line() - 1); }
+
+// The text of the cursor line; a missing line is created empty.
+std::string cursor_line(Run& run) {
+    run.Work.pad_to(cursor_index(run) + 1);
+    return std::string(run.Work.line(cursor_index(run)));
 }
 
-std::size_t cursor_index(const Run& run) { return static_cast<std::size_t>(run.CurrentLine - 1); }
+void store_cursor_line(Run& run, const std::string& text) { run.Work.set_line(cursor_index(run), text); }
 
 bool ends_in_newline(const std::string& s) { return !s.empty() && s.back() == '\n'; }
 
 // Steps a to c of a range write: the cursor goes to `from`, the range data is placed and
 // the column advances. Returns the start column.
 long long place_range(Run& run, const std::string& data, const WriteRange& range) {
-    run.CurrentLine = 1;
-    run.BytesFromMargin = 0;
-    const CursorPlace place = position_lookup(run, range.from);
-    run.CurrentLine = place.line;
-    run.BytesFromMargin = place.column;
+    run.Work.set_cursor_line(1);
+    run.Work.set_cursor_column(0);
+    const CursorPlace place = run.Work.lookup(range.from);
+    run.Work.set_cursor_line(place.line);
+    run.Work.set_cursor_column(place.column);
     const std::size_t width = static_cast<std::size_t>(std::max<long long>(range.to - range.from, 0));
     std::string range_data = data.substr(0, width);
     range_data.resize(width, ' ');
-    std::string& line = cursor_line(run);
-    line = OverwriteWithDelim(run, line, width, range_data);
-    const long long start = run.BytesFromMargin;
-    run.BytesFromMargin += static_cast<long long>(width);
-    lines_changed(run, cursor_index(run));
+    store_cursor_line(run, OverwriteWithDelim(run, cursor_line(run), width, range_data));
+    const long long start = run.Work.cursor_column();
+    run.Work.set_cursor_column(run.Work.cursor_column() + (static_cast<long long>(width)));
     return start;
 }
 
@@ -46,14 +46,14 @@ long long place_range(Run& run, const std::string& data, const WriteRange& range
 
 std::string OverwriteWithDelim(Run& run, const std::string& line, std::size_t length,
                                const std::string& data) {
-    const std::size_t c = std::min(static_cast<std::size_t>(run.BytesFromMargin), line.size());
+    const std::size_t c = std::min(static_cast<std::size_t>(run.Work.cursor_column()), line.size());
     std::string before = line.substr(0, c);
     std::string rest = line.substr(c);
     if (insert_mode()) return before + data + rest;
 
     static const Pattern single_space(R"(^[ \t\n]$)");
     std::size_t start = 0;
-    if (!single_space.test(data) && run.Delim != kDefaultDelim) {
+    if (!single_space.test(data) && run.Work.delimiters() != kDefaultDelim) {
         Match m = delim_patterns(run).aligned.match(rest);
         if (m && m.group(2).size() == data.size()) start = m.group(1).size();
     }
@@ -69,15 +69,18 @@ void parse(Run& run, std::string data, const std::optional<WriteRange>& range) {
 
     if (range) {
         const long long start = place_range(run, data, *range);
-        report_change(run, start, run.BytesFromMargin);
-        std::string& line = cursor_line(run);
-        if (!ends_in_newline(line) && run.CurrentLine < run.TotalLines) line.push_back('\n');
+        report_change(run, start, run.Work.cursor_column());
+        std::string line = cursor_line(run);
+        if (!ends_in_newline(line) && run.Work.cursor_line() < run.Work.total_lines()) {
+            line.push_back('\n');
+            store_cursor_line(run, line);
+        }
         return;
     }
 
-    std::string& line = cursor_line(run);
+    std::string line = cursor_line(run);
     const long long old_length = static_cast<long long>(line.size());
-    const long long column = run.BytesFromMargin;
+    const long long column = run.Work.cursor_column();
     if (insert_mode()) {
         std::string text = ends_in_newline(line) ? line.substr(0, line.size() - 1) : line;
         const std::size_t at = std::min(static_cast<std::size_t>(column), text.size());
@@ -92,10 +95,10 @@ void parse(Run& run, std::string data, const std::optional<WriteRange>& range) {
         line = OverwriteWithDelim(run, line, static_cast<std::size_t>(n), data);
         if (!ends_in_newline(line)) line.push_back('\n');
     }
+    store_cursor_line(run, line);
     const long long change = static_cast<long long>(line.size()) - old_length;
     report_change(run, column, column + n - 1);
-    run.BytesFromMargin = column + n;
-    lines_changed(run, cursor_index(run));
+    run.Work.set_cursor_column(column + n);
     RecomputePosition(run, change);
 }
 
@@ -108,17 +111,15 @@ void parseNoTemp(Run& run, std::string data, const std::optional<WriteRange>& ra
 
     if (range) {
         const long long start = place_range(run, data, *range);
-        report_change(run, start, run.BytesFromMargin - 1);
+        report_change(run, start, run.Work.cursor_column() - 1);
         return;
     }
 
-    if (run.TotalLines == 0) run.TotalLines = 1;
-    std::string& line = cursor_line(run);
-    const long long column = run.BytesFromMargin;
-    line = OverwriteWithDelim(run, line, static_cast<std::size_t>(n), data);
+    if (run.Work.total_lines() == 0) run.Work.set_total_lines(1);
+    const long long column = run.Work.cursor_column();
+    store_cursor_line(run, OverwriteWithDelim(run, cursor_line(run), static_cast<std::size_t>(n), data));
     report_change(run, column, column + n - 1);
-    run.BytesFromMargin = column + n;
-    lines_changed(run, cursor_index(run));
+    run.Work.set_cursor_column(column + n);
 }
 
 }  // namespace fdc

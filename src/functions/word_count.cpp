@@ -23,7 +23,7 @@ bool has_digit(std::string_view text) {
 
 // A word is a run of non-blanks followed by white space, so the last word of a last line
 // without a line end is not counted.
-long long words_in(const std::string& line) {
+long long words_in(std::string_view line) {
     static const Pattern word(R"(\s*\S+\s+)");
     return static_cast<long long>(word.match_all(line).size());
 }
@@ -45,12 +45,12 @@ Value wordCount(Run& run, std::string_view arg) {
     }
     long long total = 0;
     long long counted = 0;
-    for (const std::string& line : run.FileInMemory) {
-        total += words_in(line);
+    for (std::size_t i = 0; i < run.Work.size(); ++i) {
+        total += words_in(run.Work.line(i));
         ++counted;
-        bool done = run.CurrentLine - 1 == 0 ||
+        bool done = run.Work.cursor_line() - 1 == 0 ||
                     (to_line ? static_cast<double>(counted) == last_line
-                             : counted == run.CurrentLine - 1);
+                             : counted == run.Work.cursor_line() - 1);
         if (done) return Value::integer(total);
     }
     // No line of the file is the one asked for.

@@ -23,9 +23,8 @@ struct SpanEnd {
 };
 SpanEnd span_end;
 
-const std::string* line_at(const Run& run, long long line) {
-    return line_in_array(run, line) ? &run.FileInMemory[static_cast<std::size_t>(line - 1)]
-                                    : nullptr;
+std::optional<std::string_view> line_at(const Run& run, long long line) {
+    return run.Work.numbered(line);
 }
 
 bool starts_with(std::string_view text, std::string_view piece, bool ignore) {
@@ -50,26 +49,26 @@ int MultipleLinesFind(Run& run, std::string_view string, bool ignore) {
     if (pieces.empty() || pieces[0].empty()) return 0;
     const std::size_t n = pieces.size();
     const std::string first_with_newline = pieces[0] + "\n";
-    const long long total = static_cast<long long>(run.FileInMemory.size());
+    const long long total = static_cast<long long>(run.Work.size());
 
-    for (long long s = std::max(run.CurrentLine, 1LL); s <= total; ++s) {
-        const std::string& text = run.FileInMemory[static_cast<std::size_t>(s - 1)];
+    for (long long s = std::max(run.Work.cursor_line(), 1LL); s <= total; ++s) {
+        const std::string_view text = run.Work.line(static_cast<std::size_t>(s - 1));
         std::size_t from = 0;
-        if (s == run.CurrentLine)
-            from = std::min<std::size_t>(static_cast<std::size_t>(std::max(run.BytesFromMargin, 0LL)),
+        if (s == run.Work.cursor_line())
+            from = std::min<std::size_t>(static_cast<std::size_t>(std::max(run.Work.cursor_column(), 0LL)),
                                          text.size());
         const std::size_t at =
             find_literal(text, n == 1 ? pieces[0] : first_with_newline, from, ignore);
         if (at == std::string::npos) continue;
         bool all = true;
         for (std::size_t k = 1; k < n && all; ++k) {
-            const std::string* next = line_at(run, s + static_cast<long long>(k));
+            const auto next = line_at(run, s + static_cast<long long>(k));
             all = next && (k + 1 < n ? is_whole_line(*next, pieces[k], ignore)
                                      : starts_with(*next, pieces[k], ignore));
         }
         if (!all) continue;
-        run.CurrentLine = s;
-        run.BytesFromMargin = static_cast<long long>(at);
+        run.Work.set_cursor_line(s);
+        run.Work.set_cursor_column(static_cast<long long>(at));
         span_end.line = s + static_cast<long long>(n) - 1;
         span_end.bytes = static_cast<long long>(n == 1 ? at + pieces[0].size() : pieces[n - 1].size());
         return 1;
@@ -84,39 +83,38 @@ void MultipleLinesReplace(Run& run, std::string_view replacement) {
     const std::size_t inserted_first = fresh.front().size();
     const std::size_t inserted_last = fresh.back().size();
 
-    auto& lines = run.FileInMemory;
-    const auto first = static_cast<std::size_t>(run.CurrentLine - 1);
+    WorkFile& wf = run.Work;
+    const auto first = static_cast<std::size_t>(run.Work.cursor_line() - 1);
     const auto last = static_cast<std::size_t>(span_end.line - 1);
-    const std::string prefix = lines[first].substr(0, static_cast<std::size_t>(run.BytesFromMargin));
-    const std::string suffix = lines[last].substr(
-        std::min<std::size_t>(static_cast<std::size_t>(span_end.bytes), lines[last].size()));
+    const std::string prefix(wf.line(first).substr(0, static_cast<std::size_t>(run.Work.cursor_column())));
+    const std::string suffix(wf.line(last).substr(
+        std::min<std::size_t>(static_cast<std::size_t>(span_end.bytes), wf.length(last))));
     fresh.front().insert(0, prefix);
     fresh.back() += suffix;
 
-    lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(first),
-                lines.begin() + static_cast<std::ptrdiff_t>(last + 1));
-    lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(first), fresh.begin(), fresh.end());
+    wf.erase_lines(first, last + 1);
+    wf.insert_lines(first, fresh);
 
     const auto len = [](const std::string& s) { return static_cast<long long>(s.size()); };
     const long long suffix_len = len(suffix);
     const long long prefix_len = len(prefix);
     if (fresh.size() == 1) {
-        run.BytesFromMargin = len(fresh[0]) - suffix_len;
-        report_columns(run, prefix_len, run.BytesFromMargin - 1,
+        run.Work.set_cursor_column(len(fresh[0]) - suffix_len);
+        report_columns(run, prefix_len, run.Work.cursor_column() - 1,
                        static_cast<long long>(inserted_first) - 1);
     } else {
         report_columns(run, prefix_len, len(fresh[0]), len(fresh[0]) - prefix_len);
         for (std::size_t k = 1; k + 1 < fresh.size(); ++k) {
-            ++run.CurrentLine;
-            run.BytesFromMargin = len(fresh[k]);
-            report_columns(run, 0, run.BytesFromMargin, run.BytesFromMargin);
+            run.Work.set_cursor_line(run.Work.cursor_line() + 1);
+            run.Work.set_cursor_column(len(fresh[k]));
+            report_columns(run, 0, run.Work.cursor_column(), run.Work.cursor_column());
         }
-        ++run.CurrentLine;
-        run.BytesFromMargin = static_cast<long long>(inserted_last);
-        report_columns(run, 0, run.BytesFromMargin - 1, run.BytesFromMargin - 1);
+        run.Work.set_cursor_line(run.Work.cursor_line() + 1);
+        run.Work.set_cursor_column(static_cast<long long>(inserted_last));
+        report_columns(run, 0, run.Work.cursor_column() - 1, run.Work.cursor_column() - 1);
     }
-    run.TotalLines = static_cast<long long>(lines.size());
-    rebuild_all_lines(run, first);
+    run.Work.set_total_lines(static_cast<long long>(wf.size()));
+    rebuild_all_lines(run);
 }
 
 int MultipleLinesForward(Run& run, std::string_view string, std::string_view replaceWith,
@@ -124,8 +122,8 @@ int MultipleLinesForward(Run& run, std::string_view string, std::string_view rep
     Occurrences occ = parse_occurrences(replaceNum);
     for (; occ.pass_over > 0; --occ.pass_over) {
         if (!MultipleLinesFind(run, string, ignore)) break;
-        run.CurrentLine = span_end.line;
-        run.BytesFromMargin = span_end.bytes;
+        run.Work.set_cursor_line(span_end.line);
+        run.Work.set_cursor_column(span_end.bytes);
     }
     int made = 0;
     for (; made < occ.count; ++made) {
@@ -146,8 +144,8 @@ int MultipleLinesBack(Run& run, std::string_view string, std::string_view replac
     if (search.empty() || search[0].empty()) return 0;
     const auto n = static_cast<long long>(search.size());
     const auto m = static_cast<long long>(repl.size());
-    const long long start_line = run.CurrentLine;
-    const long long start_col = run.BytesFromMargin;
+    const long long start_line = run.Work.cursor_line();
+    const long long start_col = run.Work.cursor_column();
 
     // The first line of the next set of lines that holds the search lines, searched backward
     // from the cursor; a candidate whose following lines do not match gives way to an
@@ -156,16 +154,16 @@ int MultipleLinesBack(Run& run, std::string_view string, std::string_view replac
     auto locate = [&]() -> long long {
         while (!exhausted) {
             if (!BackwardFind(run, search[0], ignore, 1, 0)) return 0;
-            const long long found = run.CurrentLine;
+            const long long found = run.Work.cursor_line();
             bool all = true;
             for (long long k = 1; k < n && all; ++k) {
-                const std::string* next = line_at(run, found + k);
+                const auto next = line_at(run, found + k);
                 all = next && holds(*next, search[static_cast<std::size_t>(k)], ignore);
             }
             if (all) return found;
             if (found <= 1) break;
-            run.CurrentLine = found - 1;
-            run.BytesFromMargin = 0;
+            run.Work.set_cursor_line(found - 1);
+            run.Work.set_cursor_column(0);
         }
         ReturnFatal(run, kStopIfNoReturn, 131, "1", search[0]);
         return 0;
@@ -173,16 +171,17 @@ int MultipleLinesBack(Run& run, std::string_view string, std::string_view replac
     // Continues the search on the lines before `line`.
     auto go_before = [&](long long line) {
         exhausted = line <= 1;
-        run.CurrentLine = line - 1;
-        run.BytesFromMargin = 0;
+        run.Work.set_cursor_line(line - 1);
+        run.Work.set_cursor_column(0);
     };
 
-    auto& lines = run.FileInMemory;
+    WorkFile& wf = run.Work;
     auto edit = [&](long long first) {
         long long col = 0;
         const long long edited = std::min(m, n);
         for (long long k = 0; k < edited; ++k) {
-            std::string& text = lines[static_cast<std::size_t>(first + k - 1)];
+            const auto line_index = static_cast<std::size_t>(first + k - 1);
+            std::string text(wf.line(line_index));
             const std::string& piece = search[static_cast<std::size_t>(k)];
             std::string with = repl[static_cast<std::size_t>(k)];
             if (k == n - 1) {
@@ -192,38 +191,38 @@ int MultipleLinesBack(Run& run, std::string_view string, std::string_view replac
             const std::size_t at = piece.empty() ? 0 : find_literal(text, piece, 0, ignore);
             text.replace(at, piece.size(), with);
             end_with_newline(text);
+            wf.set_line(line_index, text);
             col = static_cast<long long>(at + with.size());
         }
-        for (long long k = edited; k < n; ++k) lines[static_cast<std::size_t>(first + k - 1)].clear();
-        const auto index = static_cast<std::size_t>(first - 1);
+        for (long long k = edited; k < n; ++k) wf.set_line(static_cast<std::size_t>(first + k - 1), "");
         if (m >= n) {
-            run.CurrentLine = first + n - 1;
-            run.BytesFromMargin = col;
+            run.Work.set_cursor_line(first + n - 1);
+            run.Work.set_cursor_column(col);
             const long long last = first + m - 1;
             if (m == n)
                 report_range(run, "LINE/" + std::to_string(first), "LINE/" + std::to_string(last));
             else
                 report_range(run, "LINE/" + std::to_string(first), "LINE/" + std::to_string(last),
                              std::to_string(m - n));
-            if (make_lines_whole(run, static_cast<std::size_t>(run.CurrentLine - 1),
-                                 static_cast<std::size_t>(run.CurrentLine - 1))) {
+            if (make_lines_whole(run, static_cast<std::size_t>(run.Work.cursor_line() - 1),
+                                 static_cast<std::size_t>(run.Work.cursor_line() - 1))) {
                 return;
             }
         } else {
-            run.CurrentLine = m > 0 ? first + m - 1 : first;
-            run.BytesFromMargin = m > 0 ? col : 0;
+            run.Work.set_cursor_line(m > 0 ? first + m - 1 : first);
+            run.Work.set_cursor_column(m > 0 ? col : 0);
             report_range(run, "LINE/" + std::to_string(first + m - 1), "LINE/" + std::to_string(first),
                          std::to_string(-(n - m)));
         }
-        rebuild_all_lines(run, index);
+        rebuild_all_lines(run);
     };
 
     Occurrences occ = parse_occurrences(replaceNum);
     for (; occ.pass_over > 0; --occ.pass_over) {
         const long long found = locate();
         if (!found) {
-            run.CurrentLine = start_line;
-            run.BytesFromMargin = start_col;
+            run.Work.set_cursor_line(start_line);
+            run.Work.set_cursor_column(start_col);
             return 0;
         }
         go_before(found);
@@ -239,11 +238,11 @@ int MultipleLinesBack(Run& run, std::string_view string, std::string_view replac
         edit(found);
         ++made;
         last_found = found;
-        end_line = run.CurrentLine;
-        end_col = run.BytesFromMargin;
+        end_line = run.Work.cursor_line();
+        end_col = run.Work.cursor_column();
     }
-    run.CurrentLine = end_line;
-    run.BytesFromMargin = end_col;
+    run.Work.set_cursor_line(end_line);
+    run.Work.set_cursor_column(end_col);
     if (made < occ.count) return 0;
     return made > 0 ? 1 : 0;
 }

@@ -14,11 +14,8 @@ namespace {
 // Stores an examined line back: it must end with a newline; other code learns it changed.
 void store_examined(Run& run, long long line, std::string text) {
     end_with_newline(text);
-    std::string& slot = run.FileInMemory[static_cast<std::size_t>(line - 1)];
-    if (slot != text) {
-        slot = std::move(text);
-        lines_changed(run, static_cast<std::size_t>(line - 1));
-    }
+    const auto index = static_cast<std::size_t>(line - 1);
+    if (run.Work.line(index) != text) run.Work.set_line(index, text);
 }
 
 }  // namespace
@@ -26,28 +23,27 @@ void store_examined(Run& run, long long line, std::string text) {
 int ReplaceForward(Run& run, std::string_view string, std::string_view replaceWith,
                    std::string_view replaceNum, bool ignore) {
     Occurrences occ = parse_occurrences(replaceNum);
-    if (!line_in_array(run, run.CurrentLine) || string.empty()) return 0;
+    if (!line_in_array(run, run.Work.cursor_line()) || string.empty()) return 0;
 
     const long long d = static_cast<long long>(replaceWith.size()) -
                         static_cast<long long>(string.size());
-    const long long total = static_cast<long long>(run.FileInMemory.size());
-    const long long first_line = run.CurrentLine;
+    const long long total = static_cast<long long>(run.Work.size());
+    const long long first_line = run.Work.cursor_line();
     bool replaced = false;
     for (long long line = first_line; line <= total; ++line) {
-        std::string& slot = run.FileInMemory[static_cast<std::size_t>(line - 1)];
+        const std::string_view slot = run.Work.line(static_cast<std::size_t>(line - 1));
         if (slot.empty()) continue;  // a hole
         std::size_t pos = 0;
         if (line == first_line)
-            pos = std::min<std::size_t>(static_cast<std::size_t>(run.BytesFromMargin), slot.size());
+            pos = std::min<std::size_t>(static_cast<std::size_t>(run.Work.cursor_column()), slot.size());
         if (find_literal(slot, string, pos, ignore) == std::string::npos) {
             if (slot.back() != '\n') {  // an examined line gains its final newline
-                slot.push_back('\n');
-                lines_changed(run, static_cast<std::size_t>(line - 1));
+                run.Work.set_line(static_cast<std::size_t>(line - 1), std::string(slot) + '\n');
             }
             if (occ.count <= 0) break;
             continue;
         }
-        const std::string text = slot;
+        const std::string text(slot);
         std::string out = text.substr(0, pos);
         bool reached_zero = false;
         for (std::size_t at; (at = find_literal(text, string, pos, ignore)) != std::string::npos;) {
@@ -59,10 +55,10 @@ int ReplaceForward(Run& run, std::string_view string, std::string_view replaceWi
                 continue;
             }
             out.append(replaceWith);
-            run.CurrentLine = line;
-            run.BytesFromMargin = static_cast<long long>(out.size());
-            report_columns(run, run.BytesFromMargin - static_cast<long long>(replaceWith.size()),
-                           run.BytesFromMargin - 1, d);
+            run.Work.set_cursor_line(line);
+            run.Work.set_cursor_column(static_cast<long long>(out.size()));
+            report_columns(run, run.Work.cursor_column() - static_cast<long long>(replaceWith.size()),
+                           run.Work.cursor_column() - 1, d);
             RecomputePosition(run, d);
             replaced = true;
             occ.count -= 1;
@@ -83,20 +79,20 @@ int ReplaceBackward(Run& run, std::string_view string, std::string_view replaceW
     Occurrences occ = parse_occurrences(replaceNum);
     if (string.empty()) return 0;
 
-    long long line = run.CurrentLine;
+    long long line = run.Work.cursor_line();
     std::string examined;
     std::string aside;
     if (line_in_array(run, line)) {
-        const std::string& text = run.FileInMemory[static_cast<std::size_t>(line - 1)];
+        const std::string_view text = run.Work.line(static_cast<std::size_t>(line - 1));
         const std::size_t col =
-            std::min<std::size_t>(static_cast<std::size_t>(std::max(run.BytesFromMargin, 0LL)),
+            std::min<std::size_t>(static_cast<std::size_t>(std::max(run.Work.cursor_column(), 0LL)),
                                   text.size());
         examined = text.substr(0, col);
         aside = text.substr(col);
     } else {
         if (line <= 1) return 0;
-        line = std::min<long long>(line - 1, static_cast<long long>(run.FileInMemory.size()));
-        examined = run.FileInMemory[static_cast<std::size_t>(line - 1)];
+        line = std::min<long long>(line - 1, static_cast<long long>(run.Work.size()));
+        examined = run.Work.line(static_cast<std::size_t>(line - 1));
     }
 
     const long long d = static_cast<long long>(replaceWith.size()) -
@@ -122,10 +118,10 @@ int ReplaceBackward(Run& run, std::string_view string, std::string_view replaceW
                 out.append(inserted);
                 // Left of the inserted text lies the part not yet searched.
                 const long long first_col = static_cast<long long>(text.size() - pos);
-                run.CurrentLine = line;
-                run.BytesFromMargin = first_col + static_cast<long long>(replaceWith.size());
+                run.Work.set_cursor_line(line);
+                run.Work.set_cursor_column(first_col + static_cast<long long>(replaceWith.size()));
                 RecomputePosition(run, d);
-                report_columns(run, first_col, run.BytesFromMargin - 1, d);
+                report_columns(run, first_col, run.Work.cursor_column() - 1, d);
                 replaced = true;
                 occ.count -= 1;
                 if (occ.count == 0) {
@@ -138,7 +134,7 @@ int ReplaceBackward(Run& run, std::string_view string, std::string_view replaceW
             if (reached_zero || occ.count <= 0) break;
         }
         if (--line < 1) break;
-        examined = run.FileInMemory[static_cast<std::size_t>(line - 1)];
+        examined = run.Work.line(static_cast<std::size_t>(line - 1));
         aside.clear();
     }
     return replaced ? 1 : 0;
@@ -146,16 +142,16 @@ int ReplaceBackward(Run& run, std::string_view string, std::string_view replaceW
 
 int ReplaceAll(Run& run, std::string_view find, std::string_view replace, bool ignoreSwitch,
                bool backward) {
-    const long long start_line = run.CurrentLine;
-    const long long start_col = run.BytesFromMargin;
+    const long long start_line = run.Work.cursor_line();
+    const long long start_col = run.Work.cursor_column();
     const long long d = static_cast<long long>(replace.size()) - static_cast<long long>(find.size());
     long long first_line = 0;
     long long first_col = 0;
     std::size_t first_index = std::string::npos;
     std::size_t last_index = 0;
-    auto& lines = run.FileInMemory;
-    for (std::size_t i = 0; i < lines.size() && !find.empty(); ++i) {
-        const std::string& text = lines[i];
+    WorkFile& wf = run.Work;
+    for (std::size_t i = 0; i < wf.size() && !find.empty(); ++i) {
+        const std::string_view text = wf.line(i);
         std::size_t at = find_literal(text, find, 0, ignoreSwitch);
         if (at == std::string::npos) continue;
         std::string out;
@@ -164,35 +160,34 @@ int ReplaceAll(Run& run, std::string_view find, std::string_view replace, bool i
             out.append(text, pos, at - pos);
             out.append(replace);
             pos = at + find.size();
-            run.CurrentLine = static_cast<long long>(i) + 1;
-            run.BytesFromMargin = static_cast<long long>(out.size());
-            const long long inserted_at = run.BytesFromMargin - static_cast<long long>(replace.size());
-            report_columns(run, inserted_at, run.BytesFromMargin - 1, d);
+            run.Work.set_cursor_line(static_cast<long long>(i) + 1);
+            run.Work.set_cursor_column(static_cast<long long>(out.size()));
+            const long long inserted_at = run.Work.cursor_column() - static_cast<long long>(replace.size());
+            report_columns(run, inserted_at, run.Work.cursor_column() - 1, d);
             if (first_line == 0) {
-                first_line = run.CurrentLine;
+                first_line = run.Work.cursor_line();
                 first_col = inserted_at;
             }
         }
         out.append(text, pos, std::string::npos);
-        lines[i] = std::move(out);
-        lines_changed(run, i);
+        wf.set_line(i, out);
         if (first_index == std::string::npos) first_index = i;
         last_index = i;
     }
 
     if (first_index == std::string::npos) {
-        run.CurrentLine = start_line;
-        run.BytesFromMargin = start_col;
+        run.Work.set_cursor_line(start_line);
+        run.Work.set_cursor_column(start_col);
         store_file_end(run);
         return 0;
     }
     if (backward) {
-        run.CurrentLine = first_line;
-        run.BytesFromMargin = first_col;
+        run.Work.set_cursor_line(first_line);
+        run.Work.set_cursor_column(first_col);
     }
     // New lines inside one element, or a newline replaced away, make lines whole again.
     if (!make_lines_whole(run, first_index, last_index)) {
-        if (d != 0) rebuild_all_lines(run, first_index);
+        if (d != 0) rebuild_all_lines(run);
         store_file_end(run);
     }
     return 1;

@@ -49,11 +49,11 @@ std::vector<std::string> split_lines(std::string_view text) {
 }
 
 bool line_in_array(const Run& run, long long line) {
-    return line >= 1 && static_cast<std::size_t>(line) <= run.FileInMemory.size();
+    return line >= 1 && static_cast<std::size_t>(line) <= run.Work.size();
 }
 
 bool line_holds_text(const Run& run, long long line) {
-    return line_in_array(run, line) && !run.FileInMemory[static_cast<std::size_t>(line - 1)].empty();
+    return line_in_array(run, line) && run.Work.length(static_cast<std::size_t>(line - 1)) > 0;
 }
 
 void end_with_newline(std::string& line) {
@@ -73,43 +73,32 @@ void report_range(Run& run, const std::string& start, const std::string& end,
         ShowDebugData(run, std::nullopt, start, end, added);
 }
 
-void store_file_end(Run& run) {
-    const auto& b = run.BytesPerLine;
-    SVSet(run, "File_End", b.empty() ? Value() : Value::integer(b.back()));
-}
-
-void rebuild_all_lines(Run& run, std::size_t first) {
-    lines_changed(run, first);
-    computePositionNoTemp(run);
-    store_file_end(run);
-}
-
 void clear_match_fail(Run& run) { SVSet(run, "Match_Fail", Value::integer(0)); }
 
 bool make_lines_whole(Run& run, std::size_t first, std::size_t last) {
-    auto& lines = run.FileInMemory;
-    if (lines.empty() || first >= lines.size()) return false;
-    last = std::min(last, lines.size() - 1);
+    WorkFile& wf = run.Work;
+    if (wf.size() == 0 || first >= wf.size()) return false;
+    last = std::min(last, wf.size() - 1);
     bool broken = false;
     for (std::size_t i = first; i <= last && !broken; ++i) {
-        const std::string& s = lines[i];
+        const std::string_view s = wf.line(i);
         const std::size_t nl = s.find('\n');
         broken = (nl != std::string::npos && nl + 1 < s.size()) ||
-                 (!s.empty() && s.back() != '\n' && i + 1 < lines.size());
+                 (!s.empty() && s.back() != '\n' && i + 1 < wf.size());
     }
     if (!broken) return false;
 
     // The cursor as an offset into the text of the lines taken apart.
-    const std::size_t cursor_index = static_cast<std::size_t>(std::max(run.CurrentLine - 1, 0LL));
+    const std::size_t cursor_index = static_cast<std::size_t>(std::max(run.Work.cursor_line() - 1, 0LL));
     long long cursor_offset = -1;
     long long offset = 0;
 
     std::vector<std::string> whole;
     std::string carry;
     std::size_t i = first;
-    while (i <= last || (!carry.empty() && i < lines.size())) {
-        if (i == cursor_index) cursor_offset = offset + run.BytesFromMargin;
-        const std::string& s = lines[i++];
+    while (i <= last || (!carry.empty() && i < wf.size())) {
+        if (i == cursor_index) cursor_offset = offset + run.Work.cursor_column();
+        const std::string_view s = wf.line(i++);
         offset += static_cast<long long>(s.size());
         if (s.empty() && carry.empty()) {
             whole.emplace_back();
@@ -124,9 +113,8 @@ bool make_lines_whole(Run& run, std::size_t first, std::size_t last) {
     if (!carry.empty()) whole.push_back(carry);
 
     const std::size_t taken = i - first;
-    lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(first),
-                lines.begin() + static_cast<std::ptrdiff_t>(i));
-    lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(first), whole.begin(), whole.end());
+    wf.erase_lines(first, i);
+    wf.insert_lines(first, whole);
 
     if (cursor_offset >= 0) {
         std::size_t j = 0;
@@ -135,13 +123,13 @@ bool make_lines_whole(Run& run, std::size_t first, std::size_t last) {
             left -= static_cast<long long>(whole[j].size());
             ++j;
         }
-        run.CurrentLine = static_cast<long long>(first + j) + 1;
-        run.BytesFromMargin = left;
+        run.Work.set_cursor_line(static_cast<long long>(first + j) + 1);
+        run.Work.set_cursor_column(left);
     } else if (cursor_index >= first + taken) {
-        run.CurrentLine += static_cast<long long>(whole.size()) - static_cast<long long>(taken);
+        run.Work.set_cursor_line(run.Work.cursor_line() + (static_cast<long long>(whole.size()) - static_cast<long long>(taken)));
     }
-    run.TotalLines = static_cast<long long>(lines.size());
-    rebuild_all_lines(run, first);
+    run.Work.set_total_lines(static_cast<long long>(wf.size()));
+    rebuild_all_lines(run);
     return true;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "search/literal.hpp"
+#include "workfile/workfile.hpp"
 
 #include <cstddef>
 #include <string>
@@ -42,11 +43,6 @@ void report_columns(Run& run, long long start, long long end, long long added);
 void report_range(Run& run, const std::string& start, const std::string& end,
                   const std::string& added = "");
 
-// Rebuilds the byte table over every line (also in fast mode), from line index `first`
-// on, and stores File_End.
-void rebuild_all_lines(Run& run, std::size_t first = 0);
-// Stores File_End from the byte table as it stands.
-void store_file_end(Run& run);
 
 // Match_Fail back to 0 after a successful replace.
 void clear_match_fail(Run& run);

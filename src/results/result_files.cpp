@@ -86,9 +86,16 @@ void write_input_file(Run& run, int status) {
     const std::string& path = *run.InputFile;
     ResultFile out(path);
     if (!out.ok()) OpenFailed(run, path, true);
-    for (const std::string& line : run.FileInMemory) {
-        out.write(run.ExpandTabs == 1 ? unexpand_tabs(line) : line);
-    }
+    // Whole stretches of the file at once; under -tabs each goes through the unexpansion,
+    // which works line by line.
+    const bool tabs = run.Work.expand_tabs();
+    run.Work.write([&](std::string_view chunk) {
+        if (tabs) {
+            out.write(unexpand_tabs(chunk));
+        } else {
+            out.write(chunk);
+        }
+    });
     // The built input file takes the template's permissions, readable and writable by its owner.
     std::optional<mode_t> mode;
     struct stat info {};

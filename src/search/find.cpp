@@ -21,11 +21,11 @@ struct Cursor {
     long long column;
 };
 
-Cursor cursor_of(const Run& run) { return {run.CurrentLine, run.BytesFromMargin}; }
+Cursor cursor_of(const Run& run) { return {run.Work.cursor_line(), run.Work.cursor_column()}; }
 
 void place(Run& run, Cursor c) {
-    run.CurrentLine = c.line;
-    run.BytesFromMargin = c.column;
+    run.Work.set_cursor_line(c.line);
+    run.Work.set_cursor_column(c.column);
 }
 
 void set_match(Run& run, long long start, long long length) {
@@ -60,14 +60,27 @@ long long ForwardFind(Run& run, std::string_view findWord, bool ignoreSwitch, lo
     const LiteralSearcher searcher(findWord, ignoreSwitch);
     const auto len = static_cast<long long>(searcher.size());
     long long remaining = total;
-    const long long last = scan_lines(run);
-    for (long long n = start.line; len > 0 && n <= last; ++n) {
-        const std::string& line = *file_line(run, n);
-        std::size_t from = n == start.line ? static_cast<std::size_t>(start.column) : 0;
-        for (std::size_t p = searcher.find(line, from); p != std::string::npos;
-             p = searcher.find(line, p + searcher.size())) {
+    const WorkFile& wf = run.Work;
+    const auto last = static_cast<std::size_t>(std::max(scan_lines(run), 0LL));
+    // Unedited lines next to each other are searched as one text: a needle without a newline
+    // cannot run from one line into the next.
+    const bool by_stretch = findWord.find('\n') == std::string_view::npos;
+    for (auto i = static_cast<std::size_t>(std::max(start.line, 1LL) - 1); len > 0 && i < last;) {
+        std::size_t end = i + 1;
+        const std::string_view text = by_stretch ? wf.stretch(i, last, end) : wf.line(i);
+        std::size_t from = 0;
+        if (static_cast<long long>(i) + 1 == start.line) {
+            // A column past the line's end finds nothing on it.
+            from = std::min(static_cast<std::size_t>(start.column), wf.length(i));
+        }
+        const std::size_t first = i;
+        i = end;
+        for (std::size_t p = searcher.find(text, from); p != std::string::npos;
+             p = searcher.find(text, p + searcher.size())) {
             if (--remaining > 0) continue;
-            const long long column = static_cast<long long>(p) + len;
+            const auto [line_index, at] = wf.place_in_stretch(first, end, p);
+            const auto n = static_cast<long long>(line_index) + 1;
+            const long long column = static_cast<long long>(at) + len;
             place(run, {n, column});
             set_match(run, absolute_position(run, n, column) - len, len);
             if (showDebug) report_range(run, column - len, column - 1);
@@ -86,8 +99,8 @@ int BackwardFind(Run& run, std::string_view findWord, bool ignoreSwitch, long lo
     const auto len = static_cast<long long>(searcher.size());
     long long remaining = total;
     for (long long n = start.line; len > 0 && n > 0; --n) {
-        const std::string* line = file_line(run, n);
-        if (!line || n > run.TotalLines) continue;
+        const auto line = file_line(run, n);
+        if (!line || n > run.Work.total_lines()) continue;
         std::string_view text = without_newline(*line);
         const bool starting_line = n == start.line;
         if (starting_line && start.column > 0) {
@@ -124,7 +137,7 @@ void FindAll(Run& run, std::string_view find, bool ignore, bool backward) {
     Cursor last{0, 0};
     const long long lines = scan_lines(run);
     for (long long n = 1; len > 0 && n <= lines; ++n) {
-        const std::string& line = *file_line(run, n);
+        const std::string_view line = *file_line(run, n);
         for (std::size_t p = searcher.find(line); p != std::string::npos;
              p = searcher.find(line, p + searcher.size())) {
             const long long column = static_cast<long long>(p) + len;

@@ -1,6 +1,8 @@
 // Literal substring search with optional ASCII case folding.
 #include "search/literal.hpp"
 
+#include <string.h>  // memmem
+
 #include <algorithm>
 
 namespace fdc {
@@ -25,7 +27,9 @@ std::size_t find_literal(std::string_view text, std::string_view needle, std::si
     if (needle.empty()) return std::string_view::npos;
     if (ignore_case) return find_folded(text, needle, from);
     if (from > text.size()) return std::string_view::npos;
-    return text.find(needle, from);
+    // memmem: the texts searched can be whole stretches of a file of many megabytes.
+    const void* hit = ::memmem(text.data() + from, text.size() - from, needle.data(), needle.size());
+    return hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - text.data()) : std::string_view::npos;
 }
 
 LiteralSearcher::LiteralSearcher(std::string_view needle, bool ignore_case)

@@ -24,25 +24,22 @@ bool Delimiters::all_delims(std::string_view text) const {
     return skip_delims(text, 0) == text.size();
 }
 
-Delimiters delimiters(Run& run) { return Delimiters(delimiter_bytes(run)); }
+Delimiters delimiters(Run& run) { return Delimiters(run.Work.delimiter_bytes()); }
 
-const std::string* file_line(const Run& run, long long n) {
-    if (n < 1 || n > static_cast<long long>(run.FileInMemory.size())) return nullptr;
-    return &run.FileInMemory[static_cast<std::size_t>(n - 1)];
-}
+std::optional<std::string_view> file_line(const Run& run, long long n) { return run.Work.numbered(n); }
 
 std::string_view text_from(const Run& run, long long n, long long col) {
-    const std::string* line = file_line(run, n);
+    const auto line = file_line(run, n);
     if (!line || col < 0 || col >= static_cast<long long>(line->size())) return {};
-    return std::string_view(*line).substr(static_cast<std::size_t>(col));
+    return line->substr(static_cast<std::size_t>(col));
 }
 
 long long scan_lines(const Run& run) {
-    return std::min(run.TotalLines, static_cast<long long>(run.FileInMemory.size()));
+    return std::min(run.Work.total_lines(), static_cast<long long>(run.Work.size()));
 }
 
 long long absolute_position(const Run& run, long long n, long long col) {
-    return byte_table_at(run, n - 1) + col + 1;
+    return run.Work.table_at(n - 1) + col + 1;
 }
 
 bool is_number_word(std::string_view word) {

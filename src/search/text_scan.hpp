@@ -25,11 +25,11 @@ private:
     const std::bitset<256>& set_;
 };
 
-// The delimiter set of the run (valid until run.Delim changes).
+// The delimiter set of the run (valid until the working file's set changes).
 Delimiters delimiters(Run& run);
 
-// Line n (1-based) of the working file; nullptr when it does not exist.
-const std::string* file_line(const Run& run, long long n);
+// Line n (1-based) of the working file; none when it does not exist.
+std::optional<std::string_view> file_line(const Run& run, long long n);
 
 // The line's text from column `col` on ("" past its end or for a missing line).
 std::string_view text_from(const Run& run, long long n, long long col);

@@ -50,7 +50,7 @@ void load_data(Run& run) {
     }
     CopyFile(run, *run.InputFile);
     if (!run.NameValueFile_2.empty()) readNV(run, run.NameValueFile_2);
-    if (run.TotalLines == 0) {
+    if (run.Work.total_lines() == 0) {
         record_message(ReturnSet(run, 201, *run.InputFile));
         Output(run, kEndForced);
     }

@@ -56,7 +56,7 @@ const OptionRow option_rows[] = {
          run.DebugMode = 1;
          io::set_stdout_unbuffered();
      }},
-    {nullptr, R"(^\s*\-fastmode\s*$)", false, [](Run& run, const std::string&) { run.FastMode = 1; }},
+    {nullptr, R"(^\s*\-fastmode\s*$)", false, [](Run& run, const std::string&) { run.Work.set_fast_mode(true); }},
     {nullptr, R"(^\s*\-wc\s*$)", false, [](Run&, const std::string&) {}},
     {nullptr, R"(^\s*\-s.*\s*$)", false, [](Run& run, const std::string&) { run.SyntaxSwitch = 1; }},
     {nullptr, R"(^\s*\-i\s*$)", false, [](Run& run, const std::string&) { set_parse_type(run, "i"); }},
@@ -66,7 +66,7 @@ const OptionRow option_rows[] = {
          run.NameValueFile_2 = file;
          if (run.TypeOfParse == "o") CheckFile(run, file);
      }},
-    {nullptr, R"(^\s*\-tabs.*$)", false, [](Run& run, const std::string&) { run.ExpandTabs = 1; }},
+    {nullptr, R"(^\s*\-tabs.*$)", false, [](Run& run, const std::string&) { run.Work.set_expand_tabs(true); }},
     {nullptr, R"(^\s*\-noreturn.*$)", false, [](Run& run, const std::string&) { run.NoReturn = 0; }},
     {nullptr, R"(^\s*\-t.*\s*$)", true,
      [](Run& run, const std::string& file) {

@@ -34,8 +34,8 @@ void Preferences(Run& run, std::optional<std::string_view> text) {
     std::vector<std::string> words;
     if (text) words = preference_words(*text);
     if (words.empty()) {
-        run.ExpandTabs = 0;
-        run.FastMode = 0;
+        run.Work.set_expand_tabs(false);
+        run.Work.set_fast_mode(false);
         run.NoReturn = 1;
         run.SyntaxSwitch = 0;
         run.PositionData = 0;
@@ -45,9 +45,9 @@ void Preferences(Run& run, std::optional<std::string_view> text) {
     for (const std::string& word : words) {
         if (contains(word, "wc")) {
         } else if (contains(word, "tabs")) {
-            run.ExpandTabs = 1;
+            run.Work.set_expand_tabs(true);
         } else if (contains(word, "fastmode")) {
-            run.FastMode = 1;
+            run.Work.set_fast_mode(true);
         } else if (contains(word, "noreturn")) {
             run.NoReturn = 0;
         } else if (contains(word, "syntax")) {

@@ -2,13 +2,14 @@
 // One Run exists per process; operations receive it by reference.
 #pragma once
 
-#include <bitset>
 #include <cstddef>
 #include <map>
 #include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
+
+#include "workfile/work_file.hpp"
 
 namespace fdc {
 
@@ -24,8 +25,6 @@ struct Run {
     std::optional<std::string> ServerPort;
     int SyntaxSwitch = 0;
     int NoReturn = 1;
-    int FastMode = 0;
-    int ExpandTabs = 0;
     int PositionData = 0;
     double StartBenchmark = 0;                // 0 = no run-time report
     double EndBenchmark = 0;
@@ -36,24 +35,8 @@ struct Run {
     std::vector<std::string> FdcInMemory{""};
     std::vector<std::optional<std::string>> FdcClientData{std::nullopt};
 
-    // Working file: one element per line (newline kept), cumulative byte counts, cursor.
-    std::vector<std::string> FileInMemory{""};
-    std::vector<long long> BytesPerLine{0};
-    long long TotalLines = 0;
-    long long CurrentLine = 1;                // 1-based
-    long long BytesFromMargin = 0;            // 0-based column
-    std::string Delim = " \t\n\r\x0c";
-
-    // Upkeep caches of the working file (kept by workfile/workfile.cpp).
-    std::size_t LinesChangedFrom = 0;         // first line index changed since the last rebuild
-    std::size_t RebuiltLines = 0;             // FileInMemory size at the last rebuild
-    const void* TableData = nullptr;          // BytesPerLine as last seen: storage, size, ends
-    std::size_t TableSize = 0;
-    long long TableFirst = 0;
-    long long TableLast = 0;
-    int TableSorted = 0;                      // 1 non-decreasing, -1 not, 0 not known
-    std::string DelimCachedFor;               // Delim that DelimBytes was made from
-    std::bitset<256> DelimBytes;
+    // The working file: lines, byte table, line count, cursor, delimiters, fast mode, tabs.
+    WorkFile Work;
 
     // Name/value entries as read, list variables, arrays.
     std::unordered_map<std::string, std::string> NvVars;

@@ -1,4 +1,4 @@
-// The word delimiter set: the `delimiter` command and the byte test the word commands use.
+// The `delimiter` command: the word delimiter set that the word commands use.
 #include "startup/run.hpp"
 #include "workfile/workfile.hpp"
 
@@ -22,22 +22,7 @@ void Delimiter(Run& run, std::string_view text) {
         if (!is_word_char(static_cast<unsigned char>(c))) set.push_back('\\');
         set.push_back(c);
     }
-    run.Delim = set;
+    run.Work.set_delimiters(std::move(set));
 }
-
-const std::bitset<256>& delimiter_bytes(Run& run) {
-    if (run.DelimCachedFor != run.Delim || run.DelimBytes.none()) {
-        run.DelimBytes.reset();
-        const std::string& d = run.Delim;
-        for (std::size_t i = 0; i < d.size(); ++i) {
-            if (d[i] == '\\' && i + 1 < d.size()) ++i;
-            run.DelimBytes.set(static_cast<unsigned char>(d[i]));
-        }
-        run.DelimCachedFor = d;
-    }
-    return run.DelimBytes;
-}
-
-bool is_delimiter(Run& run, unsigned char c) { return delimiter_bytes(run).test(c); }
 
 }  // namespace fdc

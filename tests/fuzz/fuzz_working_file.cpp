@@ -91,7 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fdc::fuzzing::FreshRun run(input ? "i" : "o");
     fdc::fuzzing::run_guarded([&] {
         if (input && !(mode & 0x80)) run->TemplateFile = "template.txt";
-        if (mode & 2) run->ExpandTabs = 1;
+        if (mode & 2) run->Work.set_expand_tabs(true);
         run->NoReturn = 0;
         fdc::load_contents(*run, contents);
         fdc::fuzzing::run_fdc(*run, kCommandSets[set]);

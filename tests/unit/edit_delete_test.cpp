@@ -1,4 +1,5 @@
 // The delete command: lines, columns, words, byte ranges, their checks and the cursor.
+#include "work_file_snapshot.hpp"
 #include "edit/delete.hpp"
 
 #include "edit_test_fixture.hpp"
@@ -15,9 +16,9 @@ TEST_F(DeleteTest, LineRangeKeepsTheRestAndMovesACursorInside) {
     cursor(3, 0);
     Delete(run, "line from 2 to 3");
     EXPECT_EQ(file(), "a\nd\n");
-    EXPECT_EQ(run.TotalLines, 2);
-    EXPECT_EQ(run.CurrentLine, 2);
-    EXPECT_EQ(run.BytesPerLine, (std::vector<long long>{2, 4}));
+    EXPECT_EQ(run.Work.total_lines(), 2);
+    EXPECT_EQ(run.Work.cursor_line(), 2);
+    EXPECT_EQ(fdc::table_of(run.Work), (std::vector<long long>{2, 4}));
     EXPECT_EQ(file_end(), 4);
 }
 
@@ -32,8 +33,8 @@ TEST_F(DeleteTest, CursorColumnIsCutToTheLineThatMovesUp) {
     with_template("abcdef\nxy\n");
     cursor(1, 5);
     Delete(run, "line 1");
-    EXPECT_EQ(run.CurrentLine, 1);
-    EXPECT_EQ(run.BytesFromMargin, 3);
+    EXPECT_EQ(run.Work.cursor_line(), 1);
+    EXPECT_EQ(run.Work.cursor_column(), 3);
     EXPECT_EQ(fdc::shared::var_get("Current_Position").integer_value(), 4);
 }
 
@@ -41,13 +42,13 @@ TEST_F(DeleteTest, CursorAfterTheShortenedFileIsClamped) {
     with_template("a\nb\nc\nd\n");
     cursor(4, 1);
     Delete(run, "line from 1 to 2");
-    EXPECT_EQ(run.TotalLines, 2);
-    EXPECT_EQ(run.CurrentLine, 3);  // the place after the last line
-    EXPECT_EQ(run.BytesFromMargin, 0);
+    EXPECT_EQ(run.Work.total_lines(), 2);
+    EXPECT_EQ(run.Work.cursor_line(), 3);  // the place after the last line
+    EXPECT_EQ(run.Work.cursor_column(), 0);
     cursor(2, 1);  // on the removed last line: to the place after the file
     Delete(run, "line 2");
-    EXPECT_EQ(run.CurrentLine, 2);
-    EXPECT_EQ(run.BytesFromMargin, 0);
+    EXPECT_EQ(run.Work.cursor_line(), 2);
+    EXPECT_EQ(run.Work.cursor_column(), 0);
 }
 
 TEST_F(DeleteTest, LineRangeChecksEndTheRunWith198) {
@@ -99,7 +100,7 @@ TEST_F(DeleteTest, ColumnsOnTheCursorLine) {
         Delete(run, c.argument);
         EXPECT_EQ(file(), c.result);
         EXPECT_EQ(file_end(), static_cast<long long>(std::string(c.result).size()));
-        EXPECT_EQ(run.CurrentLine, 1);
+        EXPECT_EQ(run.Work.cursor_line(), 1);
     }
 }
 
@@ -108,9 +109,9 @@ TEST_F(DeleteTest, ColumnsOverLinesCreateMissingLines) {
     cursor(2, 1);
     Delete(run, "column 0 width 2 lines 3");
     EXPECT_EQ(file(), "abc\nz\n\n\n");
-    EXPECT_EQ(run.TotalLines, 4);
-    EXPECT_EQ(run.BytesPerLine, (std::vector<long long>{4, 6, 7, 8}));
-    EXPECT_EQ(run.BytesFromMargin, 1);
+    EXPECT_EQ(run.Work.total_lines(), 4);
+    EXPECT_EQ(fdc::table_of(run.Work), (std::vector<long long>{4, 6, 7, 8}));
+    EXPECT_EQ(run.Work.cursor_column(), 1);
 }
 
 TEST_F(DeleteTest, ColumnsOverSeveralLinesOfDifferentLengths) {
@@ -162,7 +163,7 @@ TEST_F(DeleteTest, TheLastWordTakesItsLineWithIt) {
     with_template("ab\ncd\n");
     Delete(run, "word 1");
     EXPECT_EQ(file(), "cd\n");
-    EXPECT_EQ(run.TotalLines, 1);
+    EXPECT_EQ(run.Work.total_lines(), 1);
 }
 
 TEST_F(DeleteTest, MoreWordsThanTheLineHasIs213) {
@@ -201,7 +202,7 @@ TEST_F(DeleteTest, ByteRanges) {
         with_template("abc\ndefg\nhi\n");
         Delete(run, c.argument);
         EXPECT_EQ(file(), c.result);
-        EXPECT_EQ(run.TotalLines, c.lines);
+        EXPECT_EQ(run.Work.total_lines(), c.lines);
         EXPECT_EQ(fdc::SVGet(run, "File_End").integer_value(),
                   static_cast<long long>(std::string(c.result).size()));
     }
@@ -236,15 +237,15 @@ TEST_F(DeleteTest, ByteRangeChecks) {
 
 TEST_F(DeleteTest, FastModeKeepsTheByteTableButCountsLines) {
     with_template("a\nb\nc\n");
-    run.FastMode = 1;
+    run.Work.set_fast_mode(true);
     Delete(run, "line 1");
-    EXPECT_EQ(run.TotalLines, 2);
-    EXPECT_EQ(run.BytesPerLine, (std::vector<long long>{2, 4, 6}));
+    EXPECT_EQ(run.Work.total_lines(), 2);
+    EXPECT_EQ(fdc::table_of(run.Work), (std::vector<long long>{2, 4, 6}));
 }
 
 TEST_F(DeleteTest, WithoutATemplateAndFromGeneratedText) {
-    run.FileInMemory = {"ab cd\n", "ef"};
-    run.TotalLines = 2;
+    fdc::set_lines(run.Work, {"ab cd\n", "ef"});
+    run.Work.set_total_lines(2);
     fdc::eval_text("&Delete('word 1');");
     EXPECT_EQ(file(), " cd\nef");
     fdc::eval_text("&Delete('line 2');");

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "work_file_snapshot.hpp"
 #include "embed/shared_vars.hpp"
 #include "startup/run.hpp"
 #include "workfile/workfile.hpp"
@@ -35,7 +36,7 @@ protected:
     // The working file as the input file would be written.
     std::string file() const {
         std::string out;
-        for (const std::string& line : run.FileInMemory) out += line;
+        for (const std::string& line : fdc::lines_of(run.Work)) out += line;
         return out;
     }
 

@@ -10,6 +10,7 @@
 #include <functional>
 #include <sstream>
 
+#include "work_file_snapshot.hpp"
 #include "embed/errors.hpp"
 #include "embed/eval_guard.hpp"
 #include "embed/shared_vars.hpp"
@@ -248,8 +249,8 @@ TEST_F(NvFilesTest, InputFileWithTemplateModeTabsAndSecondNameValueFile) {
     run.TemplateFile = tmpl;
     run.InputFile = path("deck.in");
     run.NameValueFile_2 = path("back.nv");
-    run.FileInMemory = {"a       b\n", "", "        x  y\n"};
-    run.ExpandTabs = 1;
+    fdc::set_lines(run.Work, {"a       b\n", "", "        x  y\n"});
+    run.Work.set_expand_tabs(true);
     SVSet(run, "v", Value::integer(1));
     Provide(run, "v");
     CreateAllFiles(run, 0);
@@ -259,7 +260,7 @@ TEST_F(NvFilesTest, InputFileWithTemplateModeTabsAndSecondNameValueFile) {
     EXPECT_EQ(info.st_mode & 0777, 0644u);
     EXPECT_EQ(read_file("back.nv"), "TelmarStatus 0\nv 1\n");
 
-    run.ExpandTabs = 0;
+    run.Work.set_expand_tabs(false);
     CreateAllFiles(run, 0);
     EXPECT_EQ(read_file("deck.in"), "a       b\n        x  y\n");
 }

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "work_file_snapshot.hpp"
 #include "embed/shared_vars.hpp"
 
 #include "run_fixture.hpp"
@@ -21,7 +22,7 @@ protected:
 
     std::string text() const {
         std::string all;
-        for (const std::string& line : run.FileInMemory) all += line;
+        for (const std::string& line : fdc::lines_of(run.Work)) all += line;
         return all;
     }
     void set(const char* name, std::string_view value) { shared::var_set(name, Value::text(value)); }
@@ -34,8 +35,8 @@ protected:
 
 #define EXPECT_CURSOR(line, column)                 \
     do {                                            \
-        EXPECT_EQ(run.CurrentLine, (line));         \
-        EXPECT_EQ(run.BytesFromMargin, (column));   \
+        EXPECT_EQ(run.Work.cursor_line(), (line));         \
+        EXPECT_EQ(run.Work.cursor_column(), (column));   \
     } while (0)
 
 }  // namespace fdc

@@ -66,12 +66,12 @@ protected:
         cursor(line, column);
     }
     void cursor(long long line, long long column) {
-        run.CurrentLine = line;
-        run.BytesFromMargin = column;
+        run.Work.set_cursor_line(line);
+        run.Work.set_cursor_column(column);
     }
     void expect_cursor(long long line, long long column, const std::string& where = "") {
-        EXPECT_EQ(run.CurrentLine, line) << where;
-        EXPECT_EQ(run.BytesFromMargin, column) << where;
+        EXPECT_EQ(run.Work.cursor_line(), line) << where;
+        EXPECT_EQ(run.Work.cursor_column(), column) << where;
     }
 
     int end_status(const std::function<void()>& f) { return testing_support::end_status(f); }

@@ -50,6 +50,31 @@ TEST_F(FindTest, OccurrenceUnderAndAcrossTheCursor) {
     expect_match(31, 36);
 }
 
+// Files far larger than one search stretch, and edited lines that break the stretches: the
+// occurrences and positions are those of a search line by line.
+TEST_F(FindTest, ForwardSearchesOfLargeAndEditedFilesFindEveryOccurrence) {
+    std::string text;
+    for (int i = 1; i <= 6000; ++i) text += "line " + std::to_string(i) + (i % 1000 == 0 ? " mark\n" : " plain text here\n");
+    load(text);
+    run.Work.set_line(2998, "edited mark line\n");  // line 2999
+    const struct {
+        long long line, column;
+    } hits[] = {{1000, 14}, {2000, 14}, {2999, 11}, {3000, 14}, {4000, 14}};
+    for (const auto& h : hits) {
+        Find(run, "\"mark\"");
+        expect_cursor(h.line, h.column);
+        const long long start = run.Work.table_at(h.line - 1) + h.column - 4 + 1;
+        expect_match(start, start + 4);
+    }
+    load(text, 1, 0);
+    Find(run, "\"mark\" occurrence 6");
+    expect_cursor(6000, 14);
+
+    load("ab\nxy\n", 1, 5);  // a cursor past its line's end: the search goes on at the next
+    Find(run, "\"x\"");
+    expect_cursor(2, 1);
+}
+
 TEST_F(FindTest, OccurrencesDoNotOverlap) {
     load(kFile, 3, 0);
     Find(run, "\"aa\" occurrence 2");

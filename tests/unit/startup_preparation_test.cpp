@@ -242,29 +242,32 @@ TEST_F(StartupPreparation, PreferenceWordsSetTheSwitches) {
         {",,", 0, 0, 1, 0, 0},
     };
     for (const Word& w : words) {
-        run.ExpandTabs = run.FastMode = run.SyntaxSwitch = run.PositionData = 1;
+        run.Work.set_expand_tabs(true);
+        run.Work.set_fast_mode(true);
+        run.SyntaxSwitch = run.PositionData = 1;
         run.NoReturn = 1;
         fdc::Preferences(run, w.text ? std::optional<std::string_view>(*w.text) : std::nullopt);
         const std::string label = w.text.value_or("(none)");
-        EXPECT_EQ(run.ExpandTabs, w.tabs) << label;
-        EXPECT_EQ(run.FastMode, w.fast) << label;
+        EXPECT_EQ(run.Work.expand_tabs(), w.tabs) << label;
+        EXPECT_EQ(run.Work.fast_mode(), w.fast) << label;
         EXPECT_EQ(run.NoReturn, w.noreturn) << label;
         EXPECT_EQ(run.SyntaxSwitch, w.syntax) << label;
         EXPECT_EQ(run.PositionData, w.positions) << label;
     }
     EXPECT_TRUE(messages().empty());
 
-    run.ExpandTabs = run.FastMode = 0;
+    run.Work.set_expand_tabs(false);
+    run.Work.set_fast_mode(false);
     fdc::Preferences(run, "notabs, fastmode");
-    EXPECT_EQ(run.ExpandTabs, 1);
-    EXPECT_EQ(run.FastMode, 1);
+    EXPECT_EQ(run.Work.expand_tabs(), 1);
+    EXPECT_EQ(run.Work.fast_mode(), 1);
 }
 
 TEST_F(StartupPreparation, UnknownPreferenceWordRecords198AndGoesOn) {
     run.SyntaxSwitch = 0;
-    run.ExpandTabs = 0;
+    run.Work.set_expand_tabs(false);
     fdc::Preferences(run, "bogus tabs");
-    EXPECT_EQ(run.ExpandTabs, 1);
+    EXPECT_EQ(run.Work.expand_tabs(), 1);
     EXPECT_EQ(messages(), (Lines{"Syntax_Error: \nPreference paramater unknown:\nbogus\n"}));
     EXPECT_EQ(run.ExitStatus, (std::vector<int>{198}));
     fdc::shared::errors_clear();

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "work_file_snapshot.hpp"
 #include "embed/shared_vars.hpp"
 #include "startup/run.hpp"
 #include "workfile/positions.hpp"
@@ -25,7 +26,7 @@ protected:
         if (parse == 'i') run.TemplateFile = "template";
         fdc::load_contents(run, contents);
     }
-    std::vector<long long> table() const { return run.BytesPerLine; }
+    std::vector<long long> table() const { return fdc::table_of(run.Work); }
     std::vector<std::string> messages() { return fdc::shared::error_messages(); }
     // Positions as (Line_Start, Line_End, Current_Position, File_End).
     std::vector<long long> positions() {

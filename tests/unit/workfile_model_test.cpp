@@ -11,31 +11,31 @@ using Table = std::vector<long long>;
 
 TEST_F(WorkfileTest, LoadTurnsCrLfIntoLfAndKeepsALastLineWithoutNewline) {
     load("a\r\nbb\n");
-    EXPECT_EQ(run.FileInMemory, (Lines{"a\n", "bb\n"}));
+    EXPECT_EQ(fdc::lines_of(run.Work), (Lines{"a\n", "bb\n"}));
     EXPECT_EQ(table(), (Table{2, 5}));
     EXPECT_EQ(var("File_End"), "5");
-    EXPECT_EQ(run.TotalLines, 2);
+    EXPECT_EQ(run.Work.total_lines(), 2);
 
     load("x\r\ny\rz");  // a lone carriage return stays
-    EXPECT_EQ(run.FileInMemory, (Lines{"x\n", "y\rz"}));
+    EXPECT_EQ(fdc::lines_of(run.Work), (Lines{"x\n", "y\rz"}));
     EXPECT_EQ(table(), (Table{2, 5}));
 }
 
 TEST_F(WorkfileTest, EmptyFileLoadsAsNoLinesAndRebuildsToZeroInAnInputParse) {
     load("", 'i');
-    EXPECT_TRUE(run.FileInMemory.empty());
+    EXPECT_TRUE(fdc::lines_of(run.Work).empty());
     EXPECT_TRUE(table().empty());
-    EXPECT_EQ(run.TotalLines, 0);
+    EXPECT_EQ(run.Work.total_lines(), 0);
     EXPECT_EQ(positions(), (Table{1, 0, 1, 0}));
     EXPECT_EQ(table(), (Table{0}));
 }
 
 TEST_F(WorkfileTest, TabsExpandOnlyUnderTheSwitch) {
     load("ab\tc\n\t\tx\n");
-    EXPECT_EQ(run.FileInMemory[0], "ab\tc\n");
-    run.ExpandTabs = 1;
+    EXPECT_EQ(fdc::lines_of(run.Work)[0], "ab\tc\n");
+    run.Work.set_expand_tabs(true);
     load("ab\tc\n\t\tx\n");
-    EXPECT_EQ(run.FileInMemory, (Lines{"ab      c\n", std::string(16, ' ') + "x\n"}));
+    EXPECT_EQ(fdc::lines_of(run.Work), (Lines{"ab      c\n", std::string(16, ' ') + "x\n"}));
     EXPECT_EQ(table(), (Table{10, 28}));
 }
 
@@ -83,8 +83,7 @@ TEST_F(WorkfileTest, PositionValuesFollowTheCursor) {
 TEST_F(WorkfileTest, InputParseWithoutTemplateStartsWithOneEmptyLine) {
     run.TypeOfParse = "i";
     EXPECT_EQ(positions(), (Table{1, 0, 1, 0}));
-    run.FileInMemory = {"ab\n", "cd"};
-    fdc::lines_changed(run, 0);
+    fdc::set_lines(run.Work, {"ab\n", "cd"});
     cursor(2, 1);
     // The rebuild goes by the lines, while the line count (still 0) picks element 0.
     EXPECT_EQ(positions(), (Table{3, 4, 4, 5}));
@@ -93,8 +92,7 @@ TEST_F(WorkfileTest, InputParseWithoutTemplateStartsWithOneEmptyLine) {
 
 TEST_F(WorkfileTest, ZeroByteLinesAddNothingToTheRunningTotal) {
     load("ab\ncd\nef\n", 'i');
-    run.FileInMemory[1].clear();
-    fdc::lines_changed(run, 1);
+    run.Work.set_line(1, "");
     fdc::computePosition(run);
     EXPECT_EQ(table(), (Table{3, 3, 6}));
 }
@@ -106,7 +104,7 @@ TEST_F(WorkfileTest, LookupTurnsPositionsIntoCursors) {
     };
     const Case cases[] = {{1, 1, 0}, {4, 1, 3}, {5, 2, 0}, {7, 2, 2}, {8, 3, 0}, {10, 3, 2}, {0, 1, 0}, {-3, 1, 0}};
     for (const Case& c : cases) {
-        CursorPlace p = fdc::position_lookup(run, c.position);
+        CursorPlace p = run.Work.lookup(c.position);
         EXPECT_EQ(p.line, c.line) << c.position;
         EXPECT_EQ(p.column, c.column) << c.position;
     }
@@ -114,11 +112,13 @@ TEST_F(WorkfileTest, LookupTurnsPositionsIntoCursors) {
 
 TEST_F(WorkfileTest, LookupOfATableOutOfOrderTakesTheFirstLineThatReaches) {
     load("abc\nde\nfg\n");
-    run.BytesPerLine = {4, 0, 10};  // as another edit may leave it, and reports
-    fdc::lines_changed(run, 1);
-    CursorPlace p = fdc::position_lookup(run, 2);
+    // Shifts that do not follow the lines leave the table {4, 0, 10}.
+    fdc::RecomputePosition(run, -7, 1);
+    fdc::RecomputePosition(run, 7, 2);
+    ASSERT_EQ(table(), (Table{4, 0, 10}));
+    CursorPlace p = run.Work.lookup(2);
     EXPECT_EQ(p.line, 1);
-    p = fdc::position_lookup(run, 6);
+    p = run.Work.lookup(6);
     EXPECT_EQ(p.line, 3);
     EXPECT_EQ(p.column, 5);  // counted from the element before it, 0
 }
@@ -140,19 +140,19 @@ TEST_F(WorkfileTest, UpkeepAddsTheChangeFromTheCursorLineOn) {
     for (const Case& c : cases) {
         load("a\nbbb\nccc\n");
         cursor(2, 0);
-        run.FileInMemory.push_back("d\n");  // the count is refreshed from the lines
+        run.Work.push_line("d\n");  // the count is refreshed from the lines
         c.apply(run);
         EXPECT_EQ(table(), c.expected) << c.name;
         EXPECT_EQ(var("File_End"), std::to_string(c.expected.back())) << c.name;
-        EXPECT_EQ(run.TotalLines, 4) << c.name;
+        EXPECT_EQ(run.Work.total_lines(), 4) << c.name;
     }
 }
 
 TEST_F(WorkfileTest, FastModeLeavesTheTableAndCountStale) {
     // Output parse: nothing rebuilds the table, so positions stay as loaded.
     load("ab\ncd\n");
-    run.FastMode = 1;
-    run.FileInMemory[0] = "abXY\n";
+    run.Work.set_fast_mode(true);
+    run.Work.set_line(0, "abXY\n");
     fdc::RecomputePosition(run, 2, 0);
     EXPECT_EQ(table(), (Table{3, 6}));
     cursor(2, 0);
@@ -160,12 +160,12 @@ TEST_F(WorkfileTest, FastModeLeavesTheTableAndCountStale) {
 
     // Input parse with a template: the rebuild still runs but covers only the stale count.
     load("ab\ncd\n", 'i');
-    run.FileInMemory.push_back("ef\n");
+    run.Work.push_line("ef\n");
     cursor(2, 0);
     fdc::RecomputePosition(run, 3);
-    EXPECT_EQ(run.TotalLines, 2);
+    EXPECT_EQ(run.Work.total_lines(), 2);
     EXPECT_EQ(positions()[3], 6);
-    run.FastMode = 0;
+    run.Work.set_fast_mode(false);
     fdc::RecomputePosition(run, 0);
     EXPECT_EQ(positions()[3], 9);
 }
@@ -177,39 +177,36 @@ TEST_F(WorkfileTest, PartialRebuildsGiveWhatAFullRebuildGives) {
     std::string contents;
     for (int i = 0; i < 200; ++i) contents += std::string(random() % 9, 'x') + "\n";
     load(contents, 'i');
+    fdc::WorkFile& wf = run.Work;
     for (int step = 0; step < 500; ++step) {
-        auto& lines = run.FileInMemory;
-        const std::size_t at = random() % (lines.size() + 1);
+        const std::size_t at = random() % (wf.size() + 1);
         switch (random() % 5) {
-            case 0:  // an edit reported through the upkeep
-                if (at < lines.size()) {
-                    lines[at] += "yy";
+            case 0:  // an edit followed by the upkeep
+                if (at < wf.size()) {
+                    wf.set_line(at, std::string(wf.line(at)) + "yy");
                     cursor(static_cast<long long>(at) + 1, 0);
                     fdc::RecomputePosition(run, 2);
                 }
                 break;
-            case 1:  // an edit reported directly
-                if (at < lines.size()) {
-                    lines[at].clear();
-                    fdc::lines_changed(run, at);
-                }
+            case 1:  // an edit without the upkeep
+                if (at < wf.size()) wf.set_line(at, "");
                 break;
-            case 2:  // a line inserted, reported
-                lines.insert(lines.begin() + static_cast<long>(at), "new\n");
-                fdc::lines_changed(run, at);
+            case 2:  // a line inserted
+                wf.insert_lines(at, {"new\n"});
                 break;
-            case 3:  // a line removed at the end without a report
-                if (!lines.empty()) lines.pop_back();
+            case 3:  // a line removed at the end
+                if (wf.size() > 0) wf.erase_lines(wf.size() - 1, wf.size());
                 break;
-            case 4:  // the table changed by someone else
-                if (!run.BytesPerLine.empty()) run.BytesPerLine[0] += 5;
+            case 4:  // a shift that follows no edit
+                fdc::RecomputePosition(run, 5, static_cast<long long>(at));
                 break;
         }
-        if (random() % 3 == 0) run.TotalLines = static_cast<long long>(lines.size());
+        const Lines lines = fdc::lines_of(wf);
+        if (random() % 3 == 0) run.Work.set_total_lines(static_cast<long long>(lines.size()));
         fdc::computePosition(run);
         Table expected;
         long long sum = 0;
-        const auto count = static_cast<std::size_t>(std::max<long long>(run.TotalLines, 1));
+        const auto count = static_cast<std::size_t>(std::max<long long>(run.Work.total_lines(), 1));
         for (std::size_t i = 0; i < count; ++i) {
             sum += i < lines.size() ? static_cast<long long>(lines[i].size()) : 0;
             expected.push_back(sum);
@@ -217,8 +214,8 @@ TEST_F(WorkfileTest, PartialRebuildsGiveWhatAFullRebuildGives) {
         ASSERT_EQ(table(), expected) << "step " << step;
         const long long p = static_cast<long long>(random() % (static_cast<unsigned>(sum) + 3));
         const auto first = std::find_if(expected.begin(), expected.end(), [&](long long e) { return e >= p; });
-        ASSERT_EQ(fdc::position_lookup(run, p).line,
-                  first == expected.end() ? run.TotalLines + 1 : (first - expected.begin()) + 1);
+        ASSERT_EQ(wf.lookup(p).line,
+                  first == expected.end() ? run.Work.total_lines() + 1 : (first - expected.begin()) + 1);
     }
 }
 
@@ -238,15 +235,15 @@ TEST_F(WorkfileTest, DelimiterSetsAreEscapedForACharacterClass) {
     };
     for (const Case& c : cases) {
         fdc::Delimiter(run, c.text);
-        EXPECT_EQ(run.Delim, c.set) << c.text;
+        EXPECT_EQ(run.Work.delimiters(), c.set) << c.text;
     }
     fdc::Delimiter(run, ",\\");
-    EXPECT_TRUE(fdc::is_delimiter(run, ','));
-    EXPECT_TRUE(fdc::is_delimiter(run, '\\'));
-    EXPECT_TRUE(fdc::is_delimiter(run, '\n'));
-    EXPECT_FALSE(fdc::is_delimiter(run, 'a'));
+    EXPECT_TRUE(run.Work.is_delimiter(','));
+    EXPECT_TRUE(run.Work.is_delimiter('\\'));
+    EXPECT_TRUE(run.Work.is_delimiter('\n'));
+    EXPECT_FALSE(run.Work.is_delimiter('a'));
     fdc::Delimiter(run, "");
-    EXPECT_FALSE(fdc::is_delimiter(run, ','));
+    EXPECT_FALSE(run.Work.is_delimiter(','));
 }
 
 TEST_F(WorkfileTest, CopyFileReadsBytesAndAMissingFileEndsTheRun) {
@@ -256,13 +253,13 @@ TEST_F(WorkfileTest, CopyFileReadsBytesAndAMissingFileEndsTheRun) {
         std::fputs("one\r\ntwo\tx", f);
         std::fclose(f);
     }
-    run.ExpandTabs = 1;
+    run.Work.set_expand_tabs(true);
     fdc::CopyFile(run, path, std::string("input.txt"));
-    EXPECT_EQ(run.FileInMemory, (Lines{"one\n", "two     x"}));
+    EXPECT_EQ(fdc::lines_of(run.Work), (Lines{"one\n", "two     x"}));
     EXPECT_EQ(var("File_End"), "13");
     std::remove(path.c_str());
 
     EXPECT_THROW(fdc::CopyFile(run, path), fdc::RunEnd);
     EXPECT_EQ(messages().back(), "Open_File_Error: Error occurred opening\n file = " + path + "\n");
-    EXPECT_EQ(run.FileInMemory, (Lines{"one\n", "two     x"}));  // left as it was
+    EXPECT_EQ(fdc::lines_of(run.Work), (Lines{"one\n", "two     x"}));  // left as it was
 }

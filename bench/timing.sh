@@ -1,0 +1,24 @@
+# Sourced by the benchmark scripts: wall seconds and peak memory of commands, medians of
+# several runs taken in turn, so that a ratio between two commands holds on a noisy machine.
+RUNS=${RUNS:-5}
+
+# seconds_of FILE COMMAND...: appends the wall seconds of one run to FILE.
+seconds_of() {
+    local file=$1; shift
+    local TIMEFORMAT=%R
+    { time "$@" > /dev/null 2>&1; } 2>> "$file"
+}
+
+# median FILE: the median of the numbers in FILE, one per line.
+median() { sort -g "$1" | awk '{ v[NR] = $1 } END { printf "%.3f", NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+
+# peak_kb COMMAND...: the peak resident memory of one run, in KiB.
+peak_kb() {
+    if [ -x /usr/bin/time ]; then
+        /usr/bin/time -f %M "$@" 2>&1 > /dev/null | tail -1
+    else
+        echo 0
+    fi
+}
+
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }'; }

@@ -1,0 +1,540 @@
+// The working file class: the line store over one buffer, the byte table with its pending
+// shifts and incremental rebuild, the position lookup and the delimiter set.
+#include "workfile/work_file.hpp"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <limits>
+
+namespace fdc {
+namespace {
+
+constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
+constexpr std::string_view kDefaultDelimiters = " \t\n\r\x0c";
+
+}  // namespace
+
+std::string expand_tabs(std::string_view line) {
+    constexpr std::size_t tab_stop = 8;
+    std::string out;
+    out.reserve(line.size());
+    std::size_t column = 0;
+    for (char c : line) {
+        if (c == '\t') {
+            const std::size_t pad = tab_stop - column % tab_stop;
+            out.append(pad, ' ');
+            column += pad;
+        } else {
+            out.push_back(c);
+            column = c == '\n' ? 0 : column + 1;
+        }
+    }
+    return out;
+}
+
+WorkFile::WorkFile() {
+    // A run starts with one empty line and a table of one 0, counting no line.
+    lines_.push_back(0);
+    base_.push_back(0);
+    size_ = 1;
+    valid_ = kNone;
+    set_delimiters(std::string(kDefaultDelimiters));
+}
+
+// ---- Loading ----------------------------------------------------------------------------
+
+void WorkFile::load(std::string_view contents) {
+    char* copy = new char[contents.size() + 1];
+    if (!contents.empty()) std::memcpy(copy, contents.data(), contents.size());
+    adopt(copy, contents.size(), [](char* p, std::size_t) { delete[] p; });
+}
+
+void WorkFile::adopt(char* data, std::size_t size, Release release,
+                     const std::function<void()>& make_writable) {
+    // CR LF becomes LF in place: only the CR right before a newline goes.
+    if (const void* cr = size > 0 ? std::memchr(data, '\r', size) : nullptr) {
+        if (make_writable) make_writable();
+        std::size_t w = static_cast<std::size_t>(static_cast<const char*>(cr) - data);
+        for (std::size_t r = w; r < size; ++r) {
+            if (data[r] == '\r' && r + 1 < size && data[r + 1] == '\n') continue;
+            data[w++] = data[r];
+        }
+        size = w;
+    }
+    const std::size_t mapped = size;
+    buffer_ = std::unique_ptr<char, std::function<void(char*)>>(
+        data, [release = std::move(release), mapped](char* p) {
+            if (release) release(p, mapped);
+        });
+    buffer_size_ = size;
+    index_buffer();
+}
+
+void WorkFile::index_buffer() {
+    const char* data = buffer_.get();
+    const std::size_t size = buffer_size_;
+    lines_.clear();
+    side_.clear();
+    free_slots_.clear();
+    // Room for lines of 16 bytes on average: capacity never written costs no memory.
+    lines_.reserve(size / 16 + 16);
+    bool plain = true;
+    auto add_line = [&](std::size_t at, std::size_t end) {
+        const std::string_view text(data + at, end - at);
+        if (expand_tabs_ && text.find('\t') != std::string_view::npos) {
+            lines_.push_back(make_entry(fdc::expand_tabs(text)));
+            plain = false;
+        } else if (text.size() >= kSide) {
+            lines_.push_back(make_entry(text));
+            plain = false;
+        } else {
+            lines_.push_back(pack(at, text.size()));
+        }
+    };
+    // Eight bytes at a time: the newlines of a word as the high bits of a mask. A call to
+    // memchr per line costs more than the line's bytes on files of short lines.
+    constexpr std::uint64_t kLow7 = 0x7f7f7f7f7f7f7f7fULL;
+    constexpr std::uint64_t kNewlines = 0x0a0a0a0a0a0a0a0aULL;
+    std::size_t start = 0;
+    std::size_t i = 0;
+    for (; i + 8 <= size; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, data + i, 8);
+        const std::uint64_t x = word ^ kNewlines;  // a newline byte becomes 0
+        std::uint64_t zeros = ~(((x & kLow7) + kLow7) | x | kLow7);
+        while (zeros != 0) {
+            const std::size_t nl = i + static_cast<std::size_t>(std::countr_zero(zeros) / 8);
+            add_line(start, nl + 1);
+            start = nl + 1;
+            zeros &= zeros - 1;
+        }
+    }
+    for (; i < size; ++i) {
+        if (data[i] == '\n') {
+            add_line(start, i + 1);
+            start = i + 1;
+        }
+    }
+    if (start < size) add_line(start, size);
+    // While the lines are the buffer's own, each table element is where its line ends.
+    base_.clear();
+    size_ = lines_.size();
+    implicit_ = true;
+    diff_.clear();
+    tree_.clear();
+    touched_.clear();
+    events_.clear();
+    valid_ = kNone;
+    sorted_ = 1;
+    total_lines_ = static_cast<long long>(lines_.size());
+    if (!plain) materialize();
+}
+
+void WorkFile::materialize() {
+    if (!implicit_) return;
+    base_.resize(size_);
+    long long running = 0;
+    for (std::size_t i = 0; i < size_; ++i) {
+        running += static_cast<long long>(length(i));
+        base_[i] = running;
+    }
+    implicit_ = false;
+}
+
+// ---- Lines ------------------------------------------------------------------------------
+
+std::string_view WorkFile::line(std::size_t index) const {
+    const std::uint64_t e = lines_[index];
+    const std::uint64_t len = e & kSide;
+    if (len == kSide) return side_[static_cast<std::size_t>(e >> kLenBits)];
+    return {buffer_.get() + (e >> kLenBits), static_cast<std::size_t>(len)};
+}
+
+std::size_t WorkFile::length(std::size_t index) const {
+    const std::uint64_t e = lines_[index];
+    const std::uint64_t len = e & kSide;
+    if (len == kSide) return side_[static_cast<std::size_t>(e >> kLenBits)].size();
+    return static_cast<std::size_t>(len);
+}
+
+std::optional<std::string_view> WorkFile::numbered(long long line_number) const {
+    if (line_number < 1 || static_cast<std::size_t>(line_number) > lines_.size()) return std::nullopt;
+    return line(static_cast<std::size_t>(line_number - 1));
+}
+
+std::uint64_t WorkFile::make_entry(std::string_view text) {
+    if (text.empty()) return 0;
+    std::uint32_t slot;
+    if (!free_slots_.empty()) {
+        slot = free_slots_.back();
+        free_slots_.pop_back();
+        side_[slot].assign(text);
+    } else {
+        slot = static_cast<std::uint32_t>(side_.size());
+        side_.emplace_back(text);
+    }
+    return pack(slot, kSide);
+}
+
+void WorkFile::drop_entry(std::uint64_t entry) {
+    if ((entry & kSide) != kSide) return;
+    const auto slot = static_cast<std::uint32_t>(entry >> kLenBits);
+    std::string().swap(side_[slot]);
+    free_slots_.push_back(slot);
+}
+
+void WorkFile::set_line(std::size_t index, std::string_view text) {
+    materialize();
+    const auto old_length = static_cast<long long>(length(index));
+    std::uint64_t& e = lines_[index];
+    if ((e & kSide) == kSide && !text.empty()) {
+        side_[static_cast<std::size_t>(e >> kLenBits)].assign(text);
+    } else {
+        // The new text may be a view of the old one: made before the old is dropped.
+        const std::uint64_t fresh = make_entry(text);
+        drop_entry(e);
+        e = fresh;
+    }
+    record_length_change(index, static_cast<long long>(text.size()) - old_length);
+}
+
+void WorkFile::pad_to(std::size_t count) {
+    if (lines_.size() >= count) return;
+    materialize();
+    lines_.resize(count, 0);
+}
+
+void WorkFile::push_line(std::string_view text) {
+    materialize();
+    lines_.push_back(make_entry(text));
+    record_length_change(lines_.size() - 1, static_cast<long long>(text.size()));
+}
+
+void WorkFile::insert_lines(std::size_t at, const std::vector<std::string>& texts) {
+    materialize();
+    if (at >= lines_.size()) {
+        pad_to(at);
+        for (const std::string& t : texts) push_line(t);
+        return;
+    }
+    std::vector<std::uint64_t> fresh;
+    fresh.reserve(texts.size());
+    for (const std::string& t : texts) fresh.push_back(make_entry(t));
+    lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(at), fresh.begin(), fresh.end());
+    invalidate_from(at);
+}
+
+void WorkFile::erase_lines(std::size_t first, std::size_t end) {
+    end = std::min(end, lines_.size());
+    if (first >= end) return;
+    materialize();
+    for (std::size_t i = first; i < end; ++i) drop_entry(lines_[i]);
+    lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(first),
+                 lines_.begin() + static_cast<std::ptrdiff_t>(end));
+    invalidate_from(first);
+}
+
+void WorkFile::clear_lines() {
+    materialize();
+    lines_.clear();
+    side_.clear();
+    free_slots_.clear();
+    buffer_.reset();
+    buffer_size_ = 0;
+    invalidate_from(0);
+}
+
+// ---- Byte table -------------------------------------------------------------------------
+
+void WorkFile::record_length_change(std::size_t index, long long delta) {
+    if (delta == 0 || index >= valid_ || index >= size_) return;
+    events_.emplace_back(index, -delta);
+    // A long list since the last rebuild is folded into a plain recount from its lowest line.
+    if (events_.size() > 4096 && events_.size() > size_ / 4) {
+        std::size_t lowest = valid_;
+        for (const auto& ev : events_) lowest = std::min(lowest, ev.first);
+        events_.clear();
+        valid_ = lowest;
+    }
+}
+
+void WorkFile::invalidate_from(std::size_t index) {
+    if (index >= valid_) return;
+    valid_ = index;
+    std::erase_if(events_, [&](const auto& ev) { return ev.first >= index; });
+}
+
+void WorkFile::reserve_tree(std::size_t count) {
+    if (!tree_.empty() && count + 1 <= tree_.size()) return;
+    const std::size_t old_cap = tree_.empty() ? 0 : tree_.size() - 1;
+    const std::size_t cap = std::max({count, old_cap * 2, std::size_t{1024}});
+    diff_.resize(cap, 0);
+    tree_.assign(cap + 1, 0);
+    for (std::size_t j = 1; j <= cap; ++j) {
+        tree_[j] += diff_[j - 1];
+        const std::size_t k = j + (j & (~j + 1));
+        if (k <= cap) tree_[k] += tree_[j];
+    }
+}
+
+void WorkFile::point_add(std::size_t index, long long change) {
+    diff_[index] += change;
+    touched_.push_back(index);
+    for (std::size_t j = index + 1; j < tree_.size(); j += j & (~j + 1)) tree_[j] += change;
+}
+
+long long WorkFile::pending(std::size_t index) const {
+    if (tree_.empty()) return 0;
+    long long sum = 0;
+    for (std::size_t j = index + 1; j > 0; j -= j & (~j + 1)) sum += tree_[j];
+    return sum;
+}
+
+void WorkFile::range_add(std::size_t first, std::size_t end, long long change) {
+    if (change == 0 || first >= end || first >= size_) return;
+    reserve_tree(size_);
+    point_add(first, change);
+    if (end < size_) point_add(end, -change);
+}
+
+void WorkFile::drop_pending_from(std::size_t index) {
+    if (tree_.empty()) return;
+    std::vector<std::size_t> kept;
+    for (std::size_t i : touched_) {
+        if (i >= index) {
+            if (diff_[i] != 0) {
+                const long long c = diff_[i];
+                diff_[i] = 0;
+                for (std::size_t j = i + 1; j < tree_.size(); j += j & (~j + 1)) tree_[j] -= c;
+            }
+        } else if (diff_[i] != 0) {
+            kept.push_back(i);
+        }
+    }
+    std::sort(kept.begin(), kept.end());
+    kept.erase(std::unique(kept.begin(), kept.end()), kept.end());
+    touched_ = std::move(kept);
+}
+
+void WorkFile::grow_table(std::size_t count) {
+    if (count <= size_) return;
+    const long long p = size_ > 0 ? pending(size_ - 1) : 0;
+    base_.resize(count, -p);
+    if (!tree_.empty()) reserve_tree(count);
+    invalidate_from(size_);
+    size_ = count;
+}
+
+void WorkFile::set_entry(std::size_t index, long long value) {
+    base_[index] = value - pending(index);
+}
+
+long long WorkFile::table_entry(std::size_t index) const {
+    if (implicit_) {
+        const std::uint64_t e = lines_[index];
+        return static_cast<long long>((e >> kLenBits) + (e & kSide));
+    }
+    return base_[index] + pending(index);
+}
+
+long long WorkFile::table_at(long long line_number) const {
+    if (line_number < 1 || static_cast<std::size_t>(line_number) > size_) return 0;
+    return table_entry(static_cast<std::size_t>(line_number - 1));
+}
+
+std::optional<long long> WorkFile::table_last() const {
+    if (size_ == 0) return std::nullopt;
+    return table_entry(size_ - 1);
+}
+
+bool WorkFile::shift(long long change, std::size_t first) {
+    if (fast_mode_) return false;
+    materialize();
+    const auto end = static_cast<std::size_t>(std::max<long long>(total_lines_, 0));
+    const std::size_t old_size = size_;
+    grow_table(end);  // elements up to the line count come into being as 0
+    if (first < end && change != 0) {
+        range_add(first, end, change);
+        if (first < valid_) events_.emplace_back(first, change);
+        if (end < valid_) events_.emplace_back(end, -change);
+    }
+    if (sorted_ == 1) {
+        // Adding one amount to a run of elements can only break the order at its two ends;
+        // new elements can break it where they begin.
+        auto breaks = [&](std::size_t i) { return i > 0 && i < size_ && table_entry(i - 1) > table_entry(i); };
+        if ((first < end && (breaks(first) || breaks(end))) || (size_ > old_size && breaks(old_size)))
+            sorted_ = -1;
+    }
+    total_lines_ = static_cast<long long>(lines_.size());
+    return true;
+}
+
+void WorkFile::rebuild(std::size_t count) {
+    if (implicit_ && count == size_) return;  // the running totals already
+    materialize();
+    const std::size_t a = std::min({valid_, size_, count});
+    // Below a, each element is off its running total by the sum of the events up to it:
+    // pieces with a non-zero sum take one shift each.
+    if (!events_.empty() && a > 0) {
+        std::sort(events_.begin(), events_.end());
+        long long off = 0;
+        std::size_t from = 0;
+        for (const auto& [index, change] : events_) {
+            if (index >= a) break;
+            if (index > from && off != 0) range_add(from, index, -off);
+            if (index > from) from = index;
+            off += change;
+        }
+        if (off != 0 && from < a) range_add(from, a, -off);
+    }
+    events_.clear();
+    if (a < count || size_ != count) {
+        drop_pending_from(a);
+        const long long p = a > 0 ? pending(a - 1) : 0;
+        long long running = a > 0 ? table_entry(a - 1) : 0;
+        base_.resize(count);
+        if (!tree_.empty()) reserve_tree(count);
+        for (std::size_t i = a; i < count; ++i) {
+            running += i < lines_.size() ? static_cast<long long>(length(i)) : 0;
+            base_[i] = running - p;
+        }
+        size_ = count;
+    }
+    valid_ = kNone;
+    sorted_ = 1;
+}
+
+void WorkFile::append_counted_line() {
+    materialize();
+    const auto at = static_cast<std::size_t>(std::max<long long>(total_lines_, 0));
+    push_line("\n");
+    const std::size_t old_size = size_;
+    grow_table(at + 1);
+    set_entry(at, (at > 0 ? table_entry(at - 1) : 0) + 1);
+    invalidate_from(at);
+    if (sorted_ == 1) {
+        const bool gap = size_ > old_size && old_size > 0 && old_size < at && table_entry(old_size - 1) > 0;
+        if (gap || (at + 1 < size_ && table_entry(at) > table_entry(at + 1))) sorted_ = -1;
+    }
+    ++total_lines_;
+}
+
+void WorkFile::clear_table() {
+    implicit_ = false;
+    base_.clear();
+    diff_.clear();
+    tree_.clear();
+    touched_.clear();
+    size_ = 0;
+    invalidate_from(0);
+    sorted_ = 1;
+}
+
+bool WorkFile::sorted() const {
+    if (sorted_ == 0) {
+        sorted_ = 1;
+        for (std::size_t i = 1; i < size_ && sorted_ == 1; ++i) {
+            if (table_entry(i - 1) > table_entry(i)) sorted_ = -1;
+        }
+    }
+    return sorted_ == 1;
+}
+
+std::size_t WorkFile::first_reaching(long long position, std::size_t limit) const {
+    limit = std::min(limit, size_);
+    std::size_t index = 0;
+    if (sorted()) {
+        // The steps of a lower bound by halves.
+        std::size_t len = limit;
+        while (len > 0) {
+            const std::size_t half = len / 2;
+            if (table_entry(index + half) < position) {
+                index += half + 1;
+                len -= half + 1;
+            } else {
+                len = half;
+            }
+        }
+    } else {
+        long long p = 0;
+        for (; index < limit; ++index) {
+            if (!tree_.empty()) p += diff_[index];
+            if (base_[index] + p >= position) break;
+        }
+    }
+    return index;
+}
+
+CursorPlace WorkFile::lookup(long long position) const {
+    const std::size_t index = first_reaching(position, size_);
+    CursorPlace place;
+    place.line = index < size_ ? static_cast<long long>(index) + 1 : total_lines_ + 1;
+    if (place.line > 1) {
+        place.column = position - (table_at(place.line - 1) + 1);
+    } else {
+        place.column = position > 0 ? position - 1 : 0;
+    }
+    return place;
+}
+
+// ---- Delimiters -------------------------------------------------------------------------
+
+void WorkFile::set_delimiters(std::string set) {
+    delim_ = std::move(set);
+    delim_bytes_.reset();
+    for (std::size_t i = 0; i < delim_.size(); ++i) {
+        if (delim_[i] == '\\' && i + 1 < delim_.size()) ++i;
+        delim_bytes_.set(static_cast<unsigned char>(delim_[i]));
+    }
+}
+
+// ---- Stretches and writing --------------------------------------------------------------
+
+std::string_view WorkFile::stretch(std::size_t first, std::size_t limit, std::size_t& end,
+                                   std::size_t bytes) const {
+    end = first + 1;
+    const std::uint64_t e = lines_[first];
+    const std::uint64_t len = e & kSide;
+    if (len == kSide || len == 0) return line(first);
+    const std::uint64_t start = e >> kLenBits;
+    std::uint64_t next = start + len;
+    limit = std::min(limit, lines_.size());
+    while (end < limit && next - start < bytes) {
+        const std::uint64_t f = lines_[end];
+        const std::uint64_t flen = f & kSide;
+        if (flen == kSide || flen == 0 || (f >> kLenBits) != next) break;
+        next += flen;
+        ++end;
+    }
+    return {buffer_.get() + start, static_cast<std::size_t>(next - start)};
+}
+
+std::pair<std::size_t, std::size_t> WorkFile::place_in_stretch(std::size_t first, std::size_t end,
+                                                               std::size_t offset) const {
+    if (end <= first + 1) return {first, offset};
+    const std::uint64_t start = lines_[first] >> kLenBits;
+    const std::uint64_t target = start + offset;
+    // The last line of the stretch that starts at or before the byte.
+    const auto it = std::upper_bound(lines_.begin() + static_cast<std::ptrdiff_t>(first),
+                                     lines_.begin() + static_cast<std::ptrdiff_t>(end), target,
+                                     [](std::uint64_t t, std::uint64_t e) { return t < (e >> kLenBits); });
+    const auto line = static_cast<std::size_t>(it - lines_.begin()) - 1;
+    return {line, static_cast<std::size_t>(target - (lines_[line] >> kLenBits))};
+}
+
+void WorkFile::write(const std::function<void(std::string_view)>& sink) const {
+    std::size_t i = 0;
+    while (i < lines_.size()) {
+        if (length(i) == 0) {
+            ++i;
+            continue;
+        }
+        std::size_t end;
+        const std::string_view chunk = stretch(i, lines_.size(), end, std::size_t{1} << 24);
+        sink(chunk);
+        i = end;
+    }
+}
+
+}  // namespace fdc

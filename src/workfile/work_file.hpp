@@ -1,0 +1,200 @@
+// The working file: its lines, the cumulative byte table, the line count, the cursor, the
+// word delimiter set and the fast-mode and tab switches, kept together by one class.
+// The file is one buffer and a line is an offset into it; edited lines live in a side store.
+// The byte table is a base of running totals plus a Fenwick tree of pending shifts, so that
+// a shift, an entry and a lookup cost O(log n) however large the file is.
+#pragma once
+
+#include <bitset>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace fdc {
+
+// Memory for the large arrays of the working file (one element per line): blocks of 2 MiB
+// and more come from huge pages where the system has them, since every first touch of a
+// small page is slow. Defined apart (large_memory.cpp), with the system calls.
+void* large_memory_allocate(std::size_t bytes);
+void large_memory_release(void* block, std::size_t bytes);
+
+template <class T>
+struct LargeAllocator {
+    using value_type = T;
+    LargeAllocator() = default;
+    template <class U>
+    LargeAllocator(const LargeAllocator<U>&) {}
+    T* allocate(std::size_t n) { return static_cast<T*>(large_memory_allocate(n * sizeof(T))); }
+    void deallocate(T* p, std::size_t n) { large_memory_release(p, n * sizeof(T)); }
+    friend bool operator==(const LargeAllocator&, const LargeAllocator&) { return true; }
+};
+template <class T>
+using LargeVector = std::vector<T, LargeAllocator<T>>;
+
+// An absolute position (1-based) turned into a cursor.
+struct CursorPlace {
+    long long line = 1;    // 1-based
+    long long column = 0;  // 0-based
+};
+
+class WorkFile {
+public:
+    // Gives back the memory of an adopted buffer.
+    using Release = std::function<void(char*, std::size_t)>;
+
+    WorkFile();
+
+    // Loading: the lines of `contents` (CR LF to LF, tabs expanded in -tabs mode), the table
+    // of their running totals and the line count. `adopt` takes a buffer over; it may stay
+    // read-only until `make_writable` has been called, which happens only when a CR LF is
+    // to be compacted.
+    void load(std::string_view contents);
+    void adopt(char* data, std::size_t size, Release release,
+               const std::function<void()>& make_writable = {});
+
+    // Switches.
+    bool fast_mode() const { return fast_mode_; }
+    void set_fast_mode(bool on) { fast_mode_ = on; }
+    bool expand_tabs() const { return expand_tabs_; }
+    void set_expand_tabs(bool on) { expand_tabs_ = on; }
+
+    // Lines: elements of the line array, 0-based. An element may be empty (a hole) or lack
+    // its final newline.
+    std::size_t size() const { return lines_.size(); }
+    std::string_view line(std::size_t index) const;
+    std::size_t length(std::size_t index) const;
+    // The line of a 1-based number, when it lies in the array.
+    std::optional<std::string_view> numbered(long long line) const;
+
+    void set_line(std::size_t index, std::string_view text);
+    // Appends empty elements until the array holds `count`.
+    void pad_to(std::size_t count);
+    void push_line(std::string_view text);
+    void insert_lines(std::size_t at, const std::vector<std::string>& texts);
+    void erase_lines(std::size_t first, std::size_t end);
+    // Every line goes; the byte table stays (a re-run keeps it).
+    void clear_lines();
+
+    // Line count (Total_Lines), which the commands keep apart from the array size.
+    long long total_lines() const { return total_lines_; }
+    void set_total_lines(long long n) { total_lines_ = n; }
+
+    // Cursor: 1-based line, 0-based column.
+    long long cursor_line() const { return cursor_line_; }
+    long long cursor_column() const { return cursor_column_; }
+    void set_cursor_line(long long line) { cursor_line_ = line; }
+    void set_cursor_column(long long column) { cursor_column_ = column; }
+    void set_cursor(long long line, long long column) {
+        cursor_line_ = line;
+        cursor_column_ = column;
+    }
+
+    // Byte table: `table_size` elements, element i (0-based) the bytes up to line i + 1.
+    std::size_t table_size() const { return size_; }
+    long long table_entry(std::size_t index) const;
+    // The element of a 1-based line (element line - 1); 0 for line 0 and missing elements.
+    long long table_at(long long line) const;
+    std::optional<long long> table_last() const;
+    // Adds `change` to the elements from `first` up to the line count (created as 0 when
+    // missing), then the line count becomes the array size. Nothing in fast mode; returns
+    // whether the table was touched.
+    bool shift(long long change, std::size_t first);
+    // The table becomes the running totals of the first `count` lines.
+    void rebuild(std::size_t count);
+    // A "\n" line is appended and counted: the element after the counted lines becomes the
+    // one before it plus 1.
+    void append_counted_line();
+    void clear_table();
+    // The first line whose element reaches `position`, or the line after the last.
+    CursorPlace lookup(long long position) const;
+    // The first element below `limit` that reaches `position`; `limit` when none does.
+    std::size_t first_reaching(long long position, std::size_t limit) const;
+
+    // Word delimiters: the set as the `delimiter` command stores it (a class body, with
+    // backslashes before the non-word characters) and as a byte test.
+    const std::string& delimiters() const { return delim_; }
+    void set_delimiters(std::string set);
+    const std::bitset<256>& delimiter_bytes() const { return delim_bytes_; }
+    bool is_delimiter(unsigned char c) const { return delim_bytes_.test(c); }
+
+    // The unbroken stretch of lines from `first` up to (not including) `limit` that lie
+    // next to each other in memory, ending with the line that reaches `bytes`: their text,
+    // and through `end` the index after the last.
+    static constexpr std::size_t kStretchBytes = std::size_t{1} << 16;
+    std::string_view stretch(std::size_t first, std::size_t limit, std::size_t& end,
+                             std::size_t bytes = kStretchBytes) const;
+    // The line of a stretch from `first` to `end` that holds byte `offset` of its text, and
+    // the byte's column in that line.
+    std::pair<std::size_t, std::size_t> place_in_stretch(std::size_t first, std::size_t end,
+                                                         std::size_t offset) const;
+
+    // The file's bytes in order, as few chunks as it is stored in.
+    void write(const std::function<void(std::string_view)>& sink) const;
+
+private:
+    // A line: offset into the buffer and length, or a side-store slot when the length
+    // field holds kSide.
+    static constexpr unsigned kLenBits = 24;
+    static constexpr std::uint64_t kSide = (std::uint64_t{1} << kLenBits) - 1;
+    static std::uint64_t pack(std::uint64_t at, std::uint64_t len) { return (at << kLenBits) | len; }
+
+    std::uint64_t make_entry(std::string_view text);
+    void drop_entry(std::uint64_t entry);
+    void index_buffer();
+    // Writes out the table that the loaded lines imply, before anything changes them.
+    void materialize();
+
+    // Byte table upkeep.
+    void record_length_change(std::size_t index, long long delta);
+    void invalidate_from(std::size_t index);
+    void range_add(std::size_t first, std::size_t end, long long change);
+    void point_add(std::size_t index, long long change);
+    long long pending(std::size_t index) const;
+    void grow_table(std::size_t count);
+    void drop_pending_from(std::size_t index);
+    void reserve_tree(std::size_t count);
+    void set_entry(std::size_t index, long long value);
+    bool sorted() const;
+
+    // The buffer and the lines.
+    std::unique_ptr<char, std::function<void(char*)>> buffer_;
+    std::size_t buffer_size_ = 0;
+    LargeVector<std::uint64_t> lines_;
+    std::deque<std::string> side_;  // stable addresses: a view of one line survives adding another
+    std::vector<std::uint32_t> free_slots_;
+
+    // The table: element i is base_[i] plus the prefix sum of diff_ up to i (a Fenwick
+    // tree over diff_ in tree_, allocated on the first shift). Entries of diff_ at or past
+    // size_ are always 0.
+    std::size_t size_ = 0;
+    bool implicit_ = false;  // base_ not made yet: each element is the end of its line
+    LargeVector<long long> base_;
+    LargeVector<long long> diff_;
+    LargeVector<long long> tree_;
+    std::vector<std::size_t> touched_;  // indices of diff_ that may be non-zero
+    // Since the last rebuild, below valid_: element i minus the running total of line i is
+    // the sum of the events at or below i.
+    std::vector<std::pair<std::size_t, long long>> events_;
+    std::size_t valid_ = 0;
+    mutable int sorted_ = 1;  // 1 non-decreasing, -1 not, 0 not known
+
+    long long total_lines_ = 0;
+    long long cursor_line_ = 1;
+    long long cursor_column_ = 0;
+    std::string delim_;
+    std::bitset<256> delim_bytes_;
+    bool fast_mode_ = false;
+    bool expand_tabs_ = false;
+};
+
+// One line with its tabs expanded to stops every 8 columns.
+std::string expand_tabs(std::string_view line);
+
+}  // namespace fdc
