@@ -50,20 +50,19 @@ bool copy_fd(int from, int to) {
     }
 }
 
-// One element per line, each with its newline; the last may lack one.
-std::vector<std::string> split_lines(const std::string& text) {
+}  // namespace
+
+std::vector<std::string> split_fdc_lines(std::string_view text) {
     std::vector<std::string> lines;
     std::size_t start = 0;
     while (start < text.size()) {
         std::size_t end = text.find('\n', start);
-        end = end == std::string::npos ? text.size() : end + 1;
-        lines.push_back(text.substr(start, end - start));
+        end = end == std::string_view::npos ? text.size() : end + 1;
+        lines.emplace_back(text.substr(start, end - start));
         start = end;
     }
     return lines;
 }
-
-}  // namespace
 
 std::string temporary_fdc_name() { return std::to_string(::getpid()) + ".fdc"; }
 
@@ -96,7 +95,7 @@ void load_fdc_file(Run& run, std::string_view argument) {
         if (!read) OpenFailed(run, *run.FdcFile, false);
         text = std::move(*read);
     }
-    run.FdcFileContents = split_lines(text);
+    run.FdcFileContents = split_fdc_lines(text);
     run.FdcInMemory = FormatFDC(run, false);
 }
 

@@ -17,6 +17,7 @@
 #include "embed/operations.hpp"
 #include "embed/shared_vars.hpp"
 #include "results/status.hpp"
+#include "startup/fdc_file.hpp"
 #include "startup/fdc_preparation.hpp"
 #include "startup/reserved_names.hpp"
 #include "variables/variables.hpp"
@@ -108,20 +109,8 @@ void run_guarded(const std::function<void()>& body) {
     }
 }
 
-std::vector<std::string> fdc_lines(std::string_view text) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find('\n', start);
-        end = end == std::string_view::npos ? text.size() : end + 1;
-        lines.emplace_back(text.substr(start, end - start));
-        start = end;
-    }
-    return lines;
-}
-
 void run_fdc(Run& run, std::string_view fdc_text) {
-    run.FdcFileContents = fdc_lines(fdc_text);
+    run.FdcFileContents = split_fdc_lines(fdc_text);
     run.FdcInMemory = FormatFDC(run, false);
     Conditional(run);
 }

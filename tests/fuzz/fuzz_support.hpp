@@ -32,9 +32,6 @@ private:
 // user as its bare text, so it stops the fuzzer as a finding.
 void run_guarded(const std::function<void()>& body);
 
-// The FDC text as the file loader cuts it: one element per line, each with its newline.
-std::vector<std::string> fdc_lines(std::string_view text);
-
 // Loads the FDC lines and walks them to the end of the run.
 void run_fdc(Run& run, std::string_view fdc_text);
 
