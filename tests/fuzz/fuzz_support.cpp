@@ -5,7 +5,8 @@
 #include <cstdlib>
 #include <exception>
 #include <string_view>
-#include <sys/time.h>
+#include <signal.h>
+#include <time.h>
 #include <unistd.h>
 
 #include "blocks/blocks.hpp"
@@ -53,10 +54,21 @@ void start_once() {
     (void)started;
 }
 
+// The budget counts this thread's CPU time and signals this thread only: the engine runs a
+// thread of its own, where the interpreter's signal handler has no interpreter to run in.
 void set_budget(long seconds) {
-    itimerval budget{};
+    static timer_t timer = [] {
+        sigevent event{};
+        event.sigev_notify = SIGEV_THREAD_ID;
+        event.sigev_signo = SIGPROF;
+        event._sigev_un._tid = static_cast<pid_t>(::gettid());
+        timer_t made{};
+        if (::timer_create(CLOCK_THREAD_CPUTIME_ID, &event, &made) != 0) std::abort();
+        return made;
+    }();
+    itimerspec budget{};
     budget.it_value.tv_sec = seconds;
-    ::setitimer(ITIMER_PROF, &budget, nullptr);
+    ::timer_settime(timer, 0, &budget, nullptr);
 }
 
 [[noreturn]] void finding(const char* what) {
