@@ -61,10 +61,8 @@ int remove_on_exit(const std::string& path) {
     return -1;
 }
 
-void let_go(int handle, bool remove_now) {
-    if (handle < 0 || handle >= kPlaces || !held[handle]) return;
-    held[handle] = 0;
-    if (remove_now) ::unlink(paths[handle]);
+void let_go(int handle) {
+    if (handle >= 0 && handle < kPlaces) held[handle] = 0;
 }
 
 }  // namespace fdc::cleanup

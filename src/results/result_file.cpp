@@ -76,8 +76,9 @@ ResultFile::ResultFile(std::string target) : target_(std::move(target)) {
 
 ResultFile::~ResultFile() {
     if (fd_ >= 0) ::close(fd_);
-    if (!new_file_.empty()) cleanup::let_go(cleanup_handle_, !committed_);
-    if (!committed_ && !new_file_.empty() && cleanup_handle_ < 0) ::unlink(new_file_.c_str());
+    if (new_file_.empty()) return;
+    cleanup::let_go(cleanup_handle_);
+    if (!committed_) ::unlink(new_file_.c_str());
 }
 
 void ResultFile::open_new_file() {

@@ -16,9 +16,8 @@ int held_copy = -1;
 void own_temporary_fdc(const std::string& name) { held_copy = cleanup::remove_on_exit(name); }
 
 void delete_temporary_fdc(Run& run) {
-    if (run.FdcFileTmp && held_copy >= 0) {
-        cleanup::let_go(held_copy, true);
-    } else if (run.FdcFileTmp) {
+    if (run.FdcFileTmp) {
+        cleanup::let_go(held_copy);
         ::unlink(run.FdcFileTmp->c_str());
     }
     held_copy = -1;
