@@ -7,6 +7,10 @@
 #include <cstring>
 #include <limits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace fdc {
 namespace {
 
@@ -92,24 +96,23 @@ void WorkFile::index_buffer() {
             lines_.push_back(pack(at, text.size()));
         }
     };
-    // Eight bytes at a time: the newlines of a word as the high bits of a mask. A call to
-    // memchr per line costs more than the line's bytes on files of short lines.
-    constexpr std::uint64_t kLow7 = 0x7f7f7f7f7f7f7f7fULL;
-    constexpr std::uint64_t kNewlines = 0x0a0a0a0a0a0a0a0aULL;
     std::size_t start = 0;
     std::size_t i = 0;
-    for (; i + 8 <= size; i += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, data + i, 8);
-        const std::uint64_t x = word ^ kNewlines;  // a newline byte becomes 0
-        std::uint64_t zeros = ~(((x & kLow7) + kLow7) | x | kLow7);
-        while (zeros != 0) {
-            const std::size_t nl = i + static_cast<std::size_t>(std::countr_zero(zeros) / 8);
+#if defined(__SSE2__)
+    // Sixteen bytes at a time, the newlines as a bit mask: a call to memchr per line costs
+    // more than the line's bytes on files of short lines.
+    const __m128i newline = _mm_set1_epi8('\n');
+    for (; i + 16 <= size; i += 16) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+        auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, newline)));
+        while (mask != 0) {
+            const std::size_t nl = i + static_cast<std::size_t>(std::countr_zero(mask));
             add_line(start, nl + 1);
             start = nl + 1;
-            zeros &= zeros - 1;
+            mask &= mask - 1;
         }
     }
+#endif
     for (; i < size; ++i) {
         if (data[i] == '\n') {
             add_line(start, i + 1);
@@ -128,6 +131,7 @@ void WorkFile::index_buffer() {
     valid_ = kNone;
     sorted_ = 1;
     total_lines_ = static_cast<long long>(lines_.size());
+    pristine_ = plain;
     if (!plain) materialize();
 }
 
@@ -185,6 +189,7 @@ void WorkFile::drop_entry(std::uint64_t entry) {
 }
 
 void WorkFile::set_line(std::size_t index, std::string_view text) {
+    pristine_ = false;
     materialize();
     const auto old_length = static_cast<long long>(length(index));
     std::uint64_t& e = lines_[index];
@@ -202,16 +207,19 @@ void WorkFile::set_line(std::size_t index, std::string_view text) {
 void WorkFile::pad_to(std::size_t count) {
     if (lines_.size() >= count) return;
     materialize();
+    pristine_ = false;
     lines_.resize(count, 0);
 }
 
 void WorkFile::push_line(std::string_view text) {
+    pristine_ = false;
     materialize();
     lines_.push_back(make_entry(text));
     record_length_change(lines_.size() - 1, static_cast<long long>(text.size()));
 }
 
 void WorkFile::insert_lines(std::size_t at, const std::vector<std::string>& texts) {
+    pristine_ = false;
     materialize();
     if (at >= lines_.size()) {
         pad_to(at);
@@ -229,6 +237,7 @@ void WorkFile::erase_lines(std::size_t first, std::size_t end) {
     end = std::min(end, lines_.size());
     if (first >= end) return;
     materialize();
+    pristine_ = false;
     for (std::size_t i = first; i < end; ++i) drop_entry(lines_[i]);
     lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(first),
                  lines_.begin() + static_cast<std::ptrdiff_t>(end));
@@ -236,6 +245,7 @@ void WorkFile::erase_lines(std::size_t first, std::size_t end) {
 }
 
 void WorkFile::clear_lines() {
+    pristine_ = false;
     materialize();
     lines_.clear();
     side_.clear();
@@ -500,6 +510,18 @@ std::string_view WorkFile::stretch(std::size_t first, std::size_t limit, std::si
     const std::uint64_t start = e >> kLenBits;
     std::uint64_t next = start + len;
     limit = std::min(limit, lines_.size());
+    if (pristine_) {
+        // Every line follows the one before it: the stretch ends before the first line that
+        // starts `bytes` or more after its start.
+        const auto it = std::lower_bound(lines_.begin() + static_cast<std::ptrdiff_t>(end),
+                                         lines_.begin() + static_cast<std::ptrdiff_t>(std::max(limit, end)),
+                                         start + bytes,
+                                         [](std::uint64_t f, std::uint64_t cap) { return (f >> kLenBits) < cap; });
+        end = static_cast<std::size_t>(it - lines_.begin());
+        const std::uint64_t f = lines_[end - 1];
+        next = (f >> kLenBits) + (f & kSide);
+        return {buffer_.get() + start, static_cast<std::size_t>(next - start)};
+    }
     while (end < limit && next - start < bytes) {
         const std::uint64_t f = lines_[end];
         const std::uint64_t flen = f & kSide;

@@ -175,6 +175,7 @@ private:
     // size_ are always 0.
     std::size_t size_ = 0;
     bool implicit_ = false;  // base_ not made yet: each element is the end of its line
+    bool pristine_ = false;  // every line is the buffer's own, each right after the one before
     LargeVector<long long> base_;
     LargeVector<long long> diff_;
     LargeVector<long long> tree_;

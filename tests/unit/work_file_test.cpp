@@ -149,6 +149,29 @@ TEST(WorkFileClass, StretchesCoverNeighbouringLinesAndMapOffsetsBack) {
     EXPECT_EQ(wf.stretch(3, wf.size(), end), "gh\nij\n");
 }
 
+// An unedited file takes its stretch limits from the line offsets alone; a file edited far
+// away walks its lines. Both must cut the same stretches for every start, limit and budget.
+TEST(WorkFileClass, StretchBudgetsCutTheSameWhetherOrNotTheFileWasEdited) {
+    std::string text;
+    for (int i = 0; i < 40; ++i) text += std::string(static_cast<std::size_t>(i % 7), 'x') + "\n";
+    WorkFile unedited;
+    unedited.load(text);
+    WorkFile edited;
+    edited.load(text);
+    edited.set_line(39, edited.line(39));  // same text, but no longer the buffer's own
+    for (std::size_t first = 0; first < 39; ++first) {
+        for (std::size_t limit : {first + 1, std::min<std::size_t>(first + 2, 39), std::size_t{20}, std::size_t{39}}) {
+            for (std::size_t bytes : {1, 2, 7, 8, 30, 1000}) {
+                std::size_t end_a = 0, end_b = 0;
+                const std::string_view a = unedited.stretch(first, limit, end_a, bytes);
+                const std::string_view b = edited.stretch(first, limit, end_b, bytes);
+                EXPECT_EQ(a, b) << first << " " << limit << " " << bytes;
+                EXPECT_EQ(end_a, end_b) << first << " " << limit << " " << bytes;
+            }
+        }
+    }
+}
+
 TEST(WorkFileClass, ClearingTheLinesKeepsTheTable) {
     WorkFile wf;
     wf.load("ab\ncd\n");
