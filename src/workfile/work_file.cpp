@@ -81,22 +81,16 @@ void WorkFile::index_buffer() {
     lines_.clear();
     side_.clear();
     free_slots_.clear();
+    ends_.clear();
     // Room for lines of 16 bytes on average: capacity never written costs no memory.
-    lines_.reserve(size / 16 + 16);
-    bool plain = true;
-    auto add_line = [&](std::size_t at, std::size_t end) {
-        const std::string_view text(data + at, end - at);
-        if (expand_tabs_ && text.find('\t') != std::string_view::npos) {
-            lines_.push_back(make_entry(fdc::expand_tabs(text)));
-            plain = false;
-        } else if (text.size() >= kSide) {
-            lines_.push_back(make_entry(text));
-            plain = false;
-        } else {
-            lines_.push_back(pack(at, text.size()));
-        }
-    };
+    ends_.reserve(size / 16 + 16);
     std::size_t start = 0;
+    std::size_t longest = 0;
+    auto add_line = [&](std::size_t end) {
+        longest = std::max(longest, end - start);
+        ends_.push(end);
+        start = end;
+    };
     std::size_t i = 0;
 #if defined(__SSE2__)
     // Sixteen bytes at a time, the newlines as a bit mask: a call to memchr per line costs
@@ -106,23 +100,19 @@ void WorkFile::index_buffer() {
         const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
         auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, newline)));
         while (mask != 0) {
-            const std::size_t nl = i + static_cast<std::size_t>(std::countr_zero(mask));
-            add_line(start, nl + 1);
-            start = nl + 1;
+            add_line(i + static_cast<std::size_t>(std::countr_zero(mask)) + 1);
             mask &= mask - 1;
         }
     }
 #endif
     for (; i < size; ++i) {
-        if (data[i] == '\n') {
-            add_line(start, i + 1);
-            start = i + 1;
-        }
+        if (data[i] == '\n') add_line(i + 1);
     }
-    if (start < size) add_line(start, size);
+    if (start < size) add_line(size);
     // While the lines are the buffer's own, each table element is where its line ends.
+    pristine_ = true;
     base_.clear();
-    size_ = lines_.size();
+    size_ = ends_.size();
     implicit_ = true;
     diff_.clear();
     tree_.clear();
@@ -130,9 +120,40 @@ void WorkFile::index_buffer() {
     events_.clear();
     valid_ = kNone;
     sorted_ = 1;
-    total_lines_ = static_cast<long long>(lines_.size());
-    pristine_ = plain;
-    if (!plain) materialize();
+    total_lines_ = static_cast<long long>(size_);
+    // Lines with tabs to expand, and lines too long for an entry, go to the side store.
+    const bool tabs = expand_tabs_ && size > 0 && std::memchr(data, '\t', size) != nullptr;
+    if (tabs || longest >= kSide) {
+        unpack();
+        materialize();
+    }
+}
+
+void WorkFile::unpack() {
+    if (!pristine_) return;
+    const char* data = buffer_.get();
+    const std::size_t count = ends_.size();
+    lines_.clear();
+    lines_.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint64_t at = ends_.start(i);
+        const std::string_view text(data + at, static_cast<std::size_t>(ends_.end(i) - at));
+        if (expand_tabs_ && text.find('\t') != std::string_view::npos) {
+            lines_.push_back(make_entry(fdc::expand_tabs(text)));
+        } else if (text.size() >= kSide) {
+            lines_.push_back(make_entry(text));
+        } else {
+            lines_.push_back(pack(at, text.size()));
+        }
+    }
+    ends_.clear();
+    pristine_ = false;
+}
+
+std::uint64_t WorkFile::entry(std::size_t index) const {
+    if (!pristine_) return lines_[index];
+    const std::uint64_t at = ends_.start(index);
+    return pack(at, ends_.end(index) - at);
 }
 
 void WorkFile::materialize() {
@@ -149,21 +170,21 @@ void WorkFile::materialize() {
 // ---- Lines ------------------------------------------------------------------------------
 
 std::string_view WorkFile::line(std::size_t index) const {
-    const std::uint64_t e = lines_[index];
+    const std::uint64_t e = entry(index);
     const std::uint64_t len = e & kSide;
     if (len == kSide) return side_[static_cast<std::size_t>(e >> kLenBits)];
     return {buffer_.get() + (e >> kLenBits), static_cast<std::size_t>(len)};
 }
 
 std::size_t WorkFile::length(std::size_t index) const {
-    const std::uint64_t e = lines_[index];
+    const std::uint64_t e = entry(index);
     const std::uint64_t len = e & kSide;
     if (len == kSide) return side_[static_cast<std::size_t>(e >> kLenBits)].size();
     return static_cast<std::size_t>(len);
 }
 
 std::optional<std::string_view> WorkFile::numbered(long long line_number) const {
-    if (line_number < 1 || static_cast<std::size_t>(line_number) > lines_.size()) return std::nullopt;
+    if (line_number < 1 || static_cast<std::size_t>(line_number) > size()) return std::nullopt;
     return line(static_cast<std::size_t>(line_number - 1));
 }
 
@@ -189,7 +210,7 @@ void WorkFile::drop_entry(std::uint64_t entry) {
 }
 
 void WorkFile::set_line(std::size_t index, std::string_view text) {
-    pristine_ = false;
+    unpack();
     materialize();
     const auto old_length = static_cast<long long>(length(index));
     std::uint64_t& e = lines_[index];
@@ -205,21 +226,21 @@ void WorkFile::set_line(std::size_t index, std::string_view text) {
 }
 
 void WorkFile::pad_to(std::size_t count) {
-    if (lines_.size() >= count) return;
+    if (size() >= count) return;
     materialize();
-    pristine_ = false;
+    unpack();
     lines_.resize(count, 0);
 }
 
 void WorkFile::push_line(std::string_view text) {
-    pristine_ = false;
+    unpack();
     materialize();
     lines_.push_back(make_entry(text));
     record_length_change(lines_.size() - 1, static_cast<long long>(text.size()));
 }
 
 void WorkFile::insert_lines(std::size_t at, const std::vector<std::string>& texts) {
-    pristine_ = false;
+    unpack();
     materialize();
     if (at >= lines_.size()) {
         pad_to(at);
@@ -234,10 +255,10 @@ void WorkFile::insert_lines(std::size_t at, const std::vector<std::string>& text
 }
 
 void WorkFile::erase_lines(std::size_t first, std::size_t end) {
-    end = std::min(end, lines_.size());
+    end = std::min(end, size());
     if (first >= end) return;
     materialize();
-    pristine_ = false;
+    unpack();
     for (std::size_t i = first; i < end; ++i) drop_entry(lines_[i]);
     lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(first),
                  lines_.begin() + static_cast<std::ptrdiff_t>(end));
@@ -245,8 +266,9 @@ void WorkFile::erase_lines(std::size_t first, std::size_t end) {
 }
 
 void WorkFile::clear_lines() {
-    pristine_ = false;
     materialize();
+    ends_.clear();
+    pristine_ = false;
     lines_.clear();
     side_.clear();
     free_slots_.clear();
@@ -341,10 +363,7 @@ void WorkFile::set_entry(std::size_t index, long long value) {
 }
 
 long long WorkFile::table_entry(std::size_t index) const {
-    if (implicit_) {
-        const std::uint64_t e = lines_[index];
-        return static_cast<long long>((e >> kLenBits) + (e & kSide));
-    }
+    if (implicit_) return static_cast<long long>(ends_.end(index));  // implicit only while pristine
     return base_[index] + pending(index);
 }
 
@@ -376,7 +395,7 @@ bool WorkFile::shift(long long change, std::size_t first) {
         if ((first < end && (breaks(first) || breaks(end))) || (size_ > old_size && breaks(old_size)))
             sorted_ = -1;
     }
-    total_lines_ = static_cast<long long>(lines_.size());
+    total_lines_ = static_cast<long long>(size());
     return true;
 }
 
@@ -406,7 +425,7 @@ void WorkFile::rebuild(std::size_t count) {
         base_.resize(count);
         if (!tree_.empty()) reserve_tree(count);
         for (std::size_t i = a; i < count; ++i) {
-            running += i < lines_.size() ? static_cast<long long>(length(i)) : 0;
+            running += i < size() ? static_cast<long long>(length(i)) : 0;
             base_[i] = running - p;
         }
         size_ = count;
@@ -504,22 +523,20 @@ void WorkFile::set_delimiters(std::string set) {
 std::string_view WorkFile::stretch(std::size_t first, std::size_t limit, std::size_t& end,
                                    std::size_t bytes) const {
     end = first + 1;
-    const std::uint64_t e = lines_[first];
+    const std::uint64_t e = entry(first);
     const std::uint64_t len = e & kSide;
     if (len == kSide || len == 0) return line(first);
     const std::uint64_t start = e >> kLenBits;
     std::uint64_t next = start + len;
-    limit = std::min(limit, lines_.size());
+    limit = std::min(limit, size());
     if (pristine_) {
-        // Every line follows the one before it: the stretch ends before the first line that
-        // starts `bytes` or more after its start.
-        const auto it = std::lower_bound(lines_.begin() + static_cast<std::ptrdiff_t>(end),
-                                         lines_.begin() + static_cast<std::ptrdiff_t>(std::max(limit, end)),
-                                         start + bytes,
-                                         [](std::uint64_t f, std::uint64_t cap) { return (f >> kLenBits) < cap; });
-        end = static_cast<std::size_t>(it - lines_.begin());
-        const std::uint64_t f = lines_[end - 1];
-        next = (f >> kLenBits) + (f & kSide);
+        // Every line follows the one before it: the stretch ends with the first line that
+        // reaches `bytes` past its start.
+        if (end < limit) {
+            const std::size_t last = ends_.first_ending_after(first, limit - 1, start + std::max<std::size_t>(bytes, 1) - 1);
+            end = last + 1;
+            next = ends_.end(last);
+        }
         return {buffer_.get() + start, static_cast<std::size_t>(next - start)};
     }
     while (end < limit && next - start < bytes) {
@@ -535,25 +552,32 @@ std::string_view WorkFile::stretch(std::size_t first, std::size_t limit, std::si
 std::pair<std::size_t, std::size_t> WorkFile::place_in_stretch(std::size_t first, std::size_t end,
                                                                std::size_t offset) const {
     if (end <= first + 1) return {first, offset};
-    const std::uint64_t start = lines_[first] >> kLenBits;
-    const std::uint64_t target = start + offset;
-    // The last line of the stretch that starts at or before the byte.
-    const auto it = std::upper_bound(lines_.begin() + static_cast<std::ptrdiff_t>(first),
-                                     lines_.begin() + static_cast<std::ptrdiff_t>(end), target,
-                                     [](std::uint64_t t, std::uint64_t e) { return t < (e >> kLenBits); });
-    const auto line = static_cast<std::size_t>(it - lines_.begin()) - 1;
-    return {line, static_cast<std::size_t>(target - (lines_[line] >> kLenBits))};
+    const std::uint64_t target = (entry(first) >> kLenBits) + offset;
+    // The line of the stretch whose end lies past the byte.
+    std::size_t line = first;
+    std::size_t len = end - first;
+    while (len > 0) {
+        const std::size_t half = len / 2;
+        const std::uint64_t f = entry(line + half);
+        if ((f >> kLenBits) + (f & kSide) <= target) {
+            line += half + 1;
+            len -= half + 1;
+        } else {
+            len = half;
+        }
+    }
+    return {line, static_cast<std::size_t>(target - (entry(line) >> kLenBits))};
 }
 
 void WorkFile::write(const std::function<void(std::string_view)>& sink) const {
     std::size_t i = 0;
-    while (i < lines_.size()) {
+    while (i < size()) {
         if (length(i) == 0) {
             ++i;
             continue;
         }
         std::size_t end;
-        const std::string_view chunk = stretch(i, lines_.size(), end, std::size_t{1} << 24);
+        const std::string_view chunk = stretch(i, size(), end, std::size_t{1} << 24);
         sink(chunk);
         i = end;
     }

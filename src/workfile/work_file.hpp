@@ -17,26 +17,10 @@
 #include <utility>
 #include <vector>
 
+#include "workfile/large_memory.hpp"
+#include "workfile/line_ends.hpp"
+
 namespace fdc {
-
-// Memory for the large arrays of the working file (one element per line): blocks of 2 MiB
-// and more come from huge pages where the system has them, since every first touch of a
-// small page is slow. Defined apart (large_memory.cpp), with the system calls.
-void* large_memory_allocate(std::size_t bytes);
-void large_memory_release(void* block, std::size_t bytes);
-
-template <class T>
-struct LargeAllocator {
-    using value_type = T;
-    LargeAllocator() = default;
-    template <class U>
-    LargeAllocator(const LargeAllocator<U>&) {}
-    T* allocate(std::size_t n) { return static_cast<T*>(large_memory_allocate(n * sizeof(T))); }
-    void deallocate(T* p, std::size_t n) { large_memory_release(p, n * sizeof(T)); }
-    friend bool operator==(const LargeAllocator&, const LargeAllocator&) { return true; }
-};
-template <class T>
-using LargeVector = std::vector<T, LargeAllocator<T>>;
 
 // An absolute position (1-based) turned into a cursor.
 struct CursorPlace {
@@ -67,7 +51,7 @@ public:
 
     // Lines: elements of the line array, 0-based. An element may be empty (a hole) or lack
     // its final newline.
-    std::size_t size() const { return lines_.size(); }
+    std::size_t size() const { return pristine_ ? ends_.size() : lines_.size(); }
     std::string_view line(std::size_t index) const;
     std::size_t length(std::size_t index) const;
     // The line of a 1-based number, when it lies in the array.
@@ -148,6 +132,10 @@ private:
     std::uint64_t make_entry(std::string_view text);
     void drop_entry(std::uint64_t entry);
     void index_buffer();
+    // The line of an index as an entry, and the lines as entries from then on (before the
+    // first edit of an unedited file).
+    std::uint64_t entry(std::size_t index) const;
+    void unpack();
     // Writes out the table that the loaded lines imply, before anything changes them.
     void materialize();
 
@@ -166,7 +154,8 @@ private:
     // The buffer and the lines.
     std::unique_ptr<char, std::function<void(char*)>> buffer_;
     std::size_t buffer_size_ = 0;
-    LargeVector<std::uint64_t> lines_;
+    LineEnds ends_;  // the lines while pristine_
+    LargeVector<std::uint64_t> lines_;  // the lines otherwise
     std::deque<std::string> side_;  // stable addresses: a view of one line survives adding another
     std::vector<std::uint32_t> free_slots_;
 

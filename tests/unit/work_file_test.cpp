@@ -305,3 +305,25 @@ TEST(WorkFileClass, RandomEditSequencesMatchARecountFromScratch) {
 }
 
 }  // namespace
+
+// Offsets past 4 GiB: the high part comes from the lines where a boundary is passed, exactly
+// at the boundary included.
+TEST(LineEndsTable, OffsetsKeepTheirHighPartAcrossFourGibBoundaries) {
+    constexpr std::uint64_t G4 = std::uint64_t{1} << 32;
+    const std::vector<std::uint64_t> ends = {10, G4 - 1, G4, G4 + 5, 3 * G4 + 7, 3 * G4 + 8};
+    fdc::LineEnds table;
+    for (std::uint64_t e : ends) table.push(e);
+    ASSERT_EQ(table.size(), ends.size());
+    for (std::size_t i = 0; i < ends.size(); ++i) {
+        EXPECT_EQ(table.end(i), ends[i]) << i;
+        EXPECT_EQ(table.start(i), i == 0 ? 0 : ends[i - 1]) << i;
+    }
+    const struct {
+        std::uint64_t offset;
+        std::size_t line;
+    } cases[] = {{0, 0}, {9, 0}, {10, 1}, {G4 - 1, 2}, {G4, 3}, {G4 + 5, 4}, {3 * G4 + 7, 5}, {3 * G4 + 8, 6}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(table.first_ending_after(0, table.size(), c.offset), c.line) << c.offset;
+    }
+    EXPECT_EQ(table.first_ending_after(2, 4, 5), 2u);
+}

@@ -1,0 +1,27 @@
+// Memory for the large arrays of the working file (one element per line) and its buffer:
+// blocks of 2 MiB and more come from huge pages where the system has them, since every first
+// touch of a small page is slow. Defined apart (large_memory.cpp), with the system calls.
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+namespace fdc {
+
+void* large_memory_allocate(std::size_t bytes);
+void large_memory_release(void* block, std::size_t bytes);
+
+template <class T>
+struct LargeAllocator {
+    using value_type = T;
+    LargeAllocator() = default;
+    template <class U>
+    LargeAllocator(const LargeAllocator<U>&) {}
+    T* allocate(std::size_t n) { return static_cast<T*>(large_memory_allocate(n * sizeof(T))); }
+    void deallocate(T* p, std::size_t n) { large_memory_release(p, n * sizeof(T)); }
+    friend bool operator==(const LargeAllocator&, const LargeAllocator&) { return true; }
+};
+template <class T>
+using LargeVector = std::vector<T, LargeAllocator<T>>;
+
+}  // namespace fdc
