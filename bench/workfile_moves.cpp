@@ -111,6 +111,7 @@ std::vector<double> bench_file(const std::string& file) {
     for (const Command& c : commands()) {
         const auto start = std::chrono::steady_clock::now();
         for (int i = 0; i < c.repeats; ++i) {
+            run.Work.settle();  // as between two commands of a run
             c.step(run, random, i);
             read_position(run);
         }

@@ -88,6 +88,8 @@ void Conditional(Run& run) {
     const std::vector<std::string> lines = run.FdcInMemory;
     PendingBlock block;
     for (const std::string& raw : lines) {
+        // Between two commands no view of a line is held: windows of a large file may go.
+        run.Work.settle();
         run.FdcHold = raw;
         const std::string_view line = chomp(raw);
         const char* head = block_keyword(line);

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -16,6 +17,12 @@
 
 namespace fdc {
 namespace {
+
+constexpr std::uint64_t kReadInWindowsFrom = std::uint64_t{4} << 20;
+constexpr std::size_t kWindowBytes = std::size_t{16} << 10;
+// Windows read in stay while they fit this: the parts of a file a run goes back to are read
+// once, and a run that walks through a larger file reuses the same few pages.
+constexpr std::size_t kWindowBudget = std::size_t{32} << 20;
 
 // Reads what is left of `fd` into one malloc'd block; false when the memory runs out.
 bool read_all(int fd, char*& data, std::size_t& size) {
@@ -54,9 +61,18 @@ void CopyFile(Run& run, const std::string& file, const std::optional<std::string
         ::close(fd);
         OpenFailed(run, file, false);
     }
-    // A regular file is read into one block of huge pages: on these machines every first
-    // touch of a 4 KiB page costs tens of microseconds, and a mapping of the file itself
-    // would touch each of its pages.
+    // A large regular file is indexed in one pass and its lines read back in windows when
+    // needed: on these machines every first touch of a 4 KiB page costs tens of microseconds,
+    // so a copy of the whole file, or a mapping of it, costs more than reading it twice.
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
+        static_cast<std::uint64_t>(info.st_size) >= kReadInWindowsFrom) {
+        const auto size = static_cast<std::uint64_t>(info.st_size);
+        if (run.Work.load_file(fd, size, kWindowBytes, kWindowBudget, [&run, file] { OpenFailed(run, file, false); })) {
+            store_file_end(run);
+            return;
+        }
+    }
+    // Any other regular file is read into one block of huge pages.
     if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
         const auto size = static_cast<std::size_t>(info.st_size);
         // One byte more than the size, to see that the end was reached.

@@ -66,6 +66,7 @@ void WorkFile::adopt(char* data, std::size_t size, Release release,
         }
         size = w;
     }
+    windows_.close();
     const std::size_t mapped = size;
     buffer_ = std::unique_ptr<char, std::function<void(char*)>>(
         data, [release = std::move(release), mapped](char* p) {
@@ -74,6 +75,32 @@ void WorkFile::adopt(char* data, std::size_t size, Release release,
     buffer_size_ = size;
     index_buffer();
 }
+
+namespace {
+
+// Calls `at_end(i + 1)` for each newline at data[i], in order.
+template <class AtEnd>
+void scan_newlines(const char* data, std::size_t size, AtEnd&& at_end) {
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    // Sixteen bytes at a time, the newlines as a bit mask: a call to memchr per line costs
+    // more than the line's bytes on files of short lines.
+    const __m128i newline = _mm_set1_epi8('\n');
+    for (; i + 16 <= size; i += 16) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+        auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, newline)));
+        while (mask != 0) {
+            at_end(i + static_cast<std::size_t>(std::countr_zero(mask)) + 1);
+            mask &= mask - 1;
+        }
+    }
+#endif
+    for (; i < size; ++i) {
+        if (data[i] == '\n') at_end(i + 1);
+    }
+}
+
+}  // namespace
 
 void WorkFile::index_buffer() {
     const char* data = buffer_.get();
@@ -91,25 +118,15 @@ void WorkFile::index_buffer() {
         ends_.push(end);
         start = end;
     };
-    std::size_t i = 0;
-#if defined(__SSE2__)
-    // Sixteen bytes at a time, the newlines as a bit mask: a call to memchr per line costs
-    // more than the line's bytes on files of short lines.
-    const __m128i newline = _mm_set1_epi8('\n');
-    for (; i + 16 <= size; i += 16) {
-        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
-        auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, newline)));
-        while (mask != 0) {
-            add_line(i + static_cast<std::size_t>(std::countr_zero(mask)) + 1);
-            mask &= mask - 1;
-        }
-    }
-#endif
-    for (; i < size; ++i) {
-        if (data[i] == '\n') add_line(i + 1);
-    }
+    scan_newlines(data, size, add_line);
     if (start < size) add_line(size);
-    // While the lines are the buffer's own, each table element is where its line ends.
+    // Lines with tabs to expand, and lines too long for an entry, go to the side store.
+    const bool tabs = expand_tabs_ && size > 0 && std::memchr(data, '\t', size) != nullptr;
+    reset_after_index(!tabs && longest < kSide);
+}
+
+void WorkFile::reset_after_index(bool plain_lines) {
+    // While the lines are the file's own, each table element is where its line ends.
     pristine_ = true;
     base_.clear();
     size_ = ends_.size();
@@ -121,32 +138,74 @@ void WorkFile::index_buffer() {
     valid_ = kNone;
     sorted_ = 1;
     total_lines_ = static_cast<long long>(size_);
-    // Lines with tabs to expand, and lines too long for an entry, go to the side store.
-    const bool tabs = expand_tabs_ && size > 0 && std::memchr(data, '\t', size) != nullptr;
-    if (tabs || longest >= kSide) {
-        unpack();
+    if (!plain_lines) {
+        unpack(true);
         materialize();
     }
 }
 
-void WorkFile::unpack() {
+bool WorkFile::load_file(int fd, std::uint64_t size, std::size_t window_bytes, std::size_t budget_bytes,
+                         FileWindows::Failure on_failure) {
+    constexpr std::size_t kPiece = std::size_t{1} << 20;
+    std::unique_ptr<char[]> piece(new char[kPiece]);
+    LineEnds ends;
+    ends.reserve(static_cast<std::size_t>(size / 16 + 16));
+    std::uint64_t start = 0;
+    std::uint64_t base = 0;
+    std::uint64_t longest = 0;
+    bool last_is_newline = true;
+    auto add_line = [&](std::size_t end_in_piece) {
+        const std::uint64_t end = base + end_in_piece;
+        longest = std::max(longest, end - start);
+        ends.push(end);
+        start = end;
+    };
+    while (true) {
+        ssize_t got = ::pread(fd, piece.get(), kPiece, static_cast<off_t>(base));
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return false;
+        if (got == 0) break;
+        const auto n = static_cast<std::size_t>(got);
+        if (base + n > size) return false;  // the file grew: read it whole
+        if (std::memchr(piece.get(), '\r', n) || (expand_tabs_ && std::memchr(piece.get(), '\t', n))) return false;
+        scan_newlines(piece.get(), n, add_line);
+        last_is_newline = piece[n - 1] == '\n';
+        base += n;
+    }
+    if (base != size) return false;
+    if (start < size) add_line(static_cast<std::size_t>(size - base));
+    if (std::max(longest, size - start) >= kSide) return false;
+
+    buffer_.reset();
+    buffer_size_ = 0;
+    lines_.clear();
+    side_.clear();
+    free_slots_.clear();
+    ends_ = std::move(ends);
+    windows_.open(fd, size, window_bytes, budget_bytes, last_is_newline, std::move(on_failure));
+    reset_after_index(true);
+    return true;
+}
+
+void WorkFile::unpack(bool special_lines) {
     if (!pristine_) return;
-    const char* data = buffer_.get();
     const std::size_t count = ends_.size();
     lines_.clear();
     lines_.reserve(count);
     for (std::size_t i = 0; i < count; ++i) {
         const std::uint64_t at = ends_.start(i);
-        const std::string_view text(data + at, static_cast<std::size_t>(ends_.end(i) - at));
+        const auto len = static_cast<std::size_t>(ends_.end(i) - at);
+        // Lines to change were only found when the file was indexed.
+        const std::string_view text = special_lines ? std::string_view(bytes_at(at), len) : std::string_view();
         if (expand_tabs_ && text.find('\t') != std::string_view::npos) {
             lines_.push_back(make_entry(fdc::expand_tabs(text)));
         } else if (text.size() >= kSide) {
             lines_.push_back(make_entry(text));
         } else {
-            lines_.push_back(pack(at, text.size()));
+            lines_.push_back(pack(at, len));
         }
     }
-    ends_.clear();
+    if (!windows_.active()) ends_.clear();
     pristine_ = false;
 }
 
@@ -173,7 +232,7 @@ std::string_view WorkFile::line(std::size_t index) const {
     const std::uint64_t e = entry(index);
     const std::uint64_t len = e & kSide;
     if (len == kSide) return side_[static_cast<std::size_t>(e >> kLenBits)];
-    return {buffer_.get() + (e >> kLenBits), static_cast<std::size_t>(len)};
+    return {bytes_at(e >> kLenBits), static_cast<std::size_t>(len)};
 }
 
 std::size_t WorkFile::length(std::size_t index) const {
@@ -267,6 +326,7 @@ void WorkFile::erase_lines(std::size_t first, std::size_t end) {
 
 void WorkFile::clear_lines() {
     materialize();
+    windows_.close();
     ends_.clear();
     pristine_ = false;
     lines_.clear();
@@ -529,24 +589,28 @@ std::string_view WorkFile::stretch(std::size_t first, std::size_t limit, std::si
     const std::uint64_t start = e >> kLenBits;
     std::uint64_t next = start + len;
     limit = std::min(limit, size());
+    // No line starts at or past `cap`: the byte budget, and in a file read in windows the end
+    // of the window's lines.
+    std::uint64_t cap = start + std::max<std::size_t>(bytes, 1);
+    if (windows_.active()) cap = std::min(cap, windows_.window_limit(start));
     if (pristine_) {
         // Every line follows the one before it: the stretch ends with the first line that
-        // reaches `bytes` past its start.
+        // reaches the cap.
         if (end < limit) {
-            const std::size_t last = ends_.first_ending_after(first, limit - 1, start + std::max<std::size_t>(bytes, 1) - 1);
+            const std::size_t last = ends_.first_ending_after(first, limit - 1, cap - 1);
             end = last + 1;
             next = ends_.end(last);
         }
-        return {buffer_.get() + start, static_cast<std::size_t>(next - start)};
+    } else {
+        while (end < limit && next < cap) {
+            const std::uint64_t f = lines_[end];
+            const std::uint64_t flen = f & kSide;
+            if (flen == kSide || flen == 0 || (f >> kLenBits) != next) break;
+            next += flen;
+            ++end;
+        }
     }
-    while (end < limit && next - start < bytes) {
-        const std::uint64_t f = lines_[end];
-        const std::uint64_t flen = f & kSide;
-        if (flen == kSide || flen == 0 || (f >> kLenBits) != next) break;
-        next += flen;
-        ++end;
-    }
-    return {buffer_.get() + start, static_cast<std::size_t>(next - start)};
+    return {bytes_at(start), static_cast<std::size_t>(next - start)};
 }
 
 std::pair<std::size_t, std::size_t> WorkFile::place_in_stretch(std::size_t first, std::size_t end,
@@ -570,16 +634,56 @@ std::pair<std::size_t, std::size_t> WorkFile::place_in_stretch(std::size_t first
 }
 
 void WorkFile::write(const std::function<void(std::string_view)>& sink) const {
+    const std::size_t count = size();
     std::size_t i = 0;
-    while (i < size()) {
-        if (length(i) == 0) {
+    while (i < count) {
+        const std::uint64_t e = entry(i);
+        const std::uint64_t len = e & kSide;
+        if (len != kSide && len != 0) {
+            // The run of lines that lie next to each other in the file, as one piece.
+            const std::uint64_t from = e >> kLenBits;
+            std::uint64_t to = from + len;
             ++i;
-            continue;
+            if (pristine_) {
+                to = ends_.end(count - 1);
+                i = count;
+            } else {
+                for (; i < count; ++i) {
+                    const std::uint64_t f = lines_[i];
+                    const std::uint64_t flen = f & kSide;
+                    if (flen == kSide || flen == 0 || (f >> kLenBits) != to) break;
+                    to += flen;
+                }
+            }
+            emit(from, to, sink);
+        } else {
+            if (len == kSide) sink(side_[static_cast<std::size_t>(e >> kLenBits)]);
+            ++i;
         }
-        std::size_t end;
-        const std::string_view chunk = stretch(i, size(), end, std::size_t{1} << 24);
-        sink(chunk);
-        i = end;
+    }
+}
+
+void WorkFile::emit(std::uint64_t from, std::uint64_t to, const std::function<void(std::string_view)>& sink) const {
+    if (windows_.active()) {
+        windows_.stream(from, to, ends_, sink);
+        return;
+    }
+    // Pieces of whole lines, at most 16 MiB unless one line is longer: the sink may copy them.
+    constexpr std::uint64_t kPiece = std::uint64_t{1} << 24;
+    const char* data = buffer_.get();
+    while (from < to) {
+        std::uint64_t end = to;
+        if (to - from > kPiece) {
+            const void* newline = ::memrchr(data + from, '\n', static_cast<std::size_t>(kPiece));
+            if (newline) {
+                end = static_cast<std::uint64_t>(static_cast<const char*>(newline) - data) + 1;
+            } else {
+                const void* after = std::memchr(data + from + kPiece, '\n', static_cast<std::size_t>(to - from - kPiece));
+                end = after ? static_cast<std::uint64_t>(static_cast<const char*>(after) - data) + 1 : to;
+            }
+        }
+        sink(std::string_view(data + from, static_cast<std::size_t>(end - from)));
+        from = end;
     }
 }
 

@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "workfile/file_windows.hpp"
 #include "workfile/large_memory.hpp"
 #include "workfile/line_ends.hpp"
 
@@ -42,6 +43,15 @@ public:
     void load(std::string_view contents);
     void adopt(char* data, std::size_t size, Release release,
                const std::function<void()>& make_writable = {});
+    // Indexes the regular file open on `fd` (of `size` bytes) and reads its lines from it in
+    // windows of `window_bytes` when they are needed, keeping about `budget_bytes` of them
+    // between commands, taking `fd` over. False, with `fd` left to the caller, when the file
+    // is not one to read so (it holds a CR, a tab to expand or a very long line, or changed
+    // while indexed): load it whole then.
+    bool load_file(int fd, std::uint64_t size, std::size_t window_bytes, std::size_t budget_bytes,
+                   FileWindows::Failure on_failure);
+    // No view of a line is held: windows of the file beyond the few kept may go.
+    void settle() { windows_.settle(); }
 
     // Switches.
     bool fast_mode() const { return fast_mode_; }
@@ -133,9 +143,18 @@ private:
     void drop_entry(std::uint64_t entry);
     void index_buffer();
     // The line of an index as an entry, and the lines as entries from then on (before the
-    // first edit of an unedited file).
+    // first edit of an unedited file; with `special_lines`, right after indexing, lines with
+    // tabs to expand and very long lines go to the side store).
     std::uint64_t entry(std::size_t index) const;
-    void unpack();
+    void unpack(bool special_lines = false);
+    // Byte `offset` of the loaded file, from the buffer or its window.
+    const char* bytes_at(std::uint64_t offset) const {
+        return windows_.active() ? windows_.at(offset, ends_) : buffer_.get() + offset;
+    }
+    // The table and the switches of a freshly indexed file.
+    void reset_after_index(bool plain_lines);
+    // Bytes [from, to) of the loaded file to `sink`.
+    void emit(std::uint64_t from, std::uint64_t to, const std::function<void(std::string_view)>& sink) const;
     // Writes out the table that the loaded lines imply, before anything changes them.
     void materialize();
 
@@ -154,7 +173,8 @@ private:
     // The buffer and the lines.
     std::unique_ptr<char, std::function<void(char*)>> buffer_;
     std::size_t buffer_size_ = 0;
-    LineEnds ends_;  // the lines while pristine_
+    FileWindows windows_;  // the file's bytes when it is read in windows (buffer_ is empty)
+    LineEnds ends_;  // the lines while pristine_, and always while windows_ are active
     LargeVector<std::uint64_t> lines_;  // the lines otherwise
     std::deque<std::string> side_;  // stable addresses: a view of one line survives adding another
     std::vector<std::uint32_t> free_slots_;

@@ -1,9 +1,17 @@
 // Fuzz target: the input is the working file; a fixed set of commands, picked by the first
 // byte, reads, searches, moves, replaces, deletes and writes in it, conditions not stopping
-// the run so that every command meets the file.
+// the run so that every command meets the file. Each input runs twice, the file held whole
+// and read in windows, and both runs must leave the same file.
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "fuzz_support.hpp"
 #include "workfile/workfile.hpp"
@@ -79,22 +87,59 @@ constexpr std::string_view kEditing =
 
 constexpr std::string_view kCommandSets[] = {kReading, kSearching, kEditing};
 
-}  // namespace
+// What a run leaves in the working file.
+struct Outcome {
+    std::string text;
+    std::vector<long long> table;
+    long long line = 0, column = 0, total = 0;
+    bool operator==(const Outcome&) const = default;
+};
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    if (size == 0) return 0;
-    const std::uint8_t mode = data[0];
-    const std::string_view contents(reinterpret_cast<const char*>(data) + 1, size - 1);
+// One run of the command set picked by `mode` over `contents`, the file held whole or, with
+// `window` bytes, read in windows from a file; nullopt when it cannot be read so.
+std::optional<Outcome> run_once(std::uint8_t mode, std::string_view contents, std::size_t window) {
     const std::size_t set = (mode >> 2) % std::size(kCommandSets);
     // Writing is for input parses only: an output parse refuses the whole file.
     const bool input = (mode & 1) || kCommandSets[set] == kEditing;
     fdc::fuzzing::FreshRun run(input ? "i" : "o");
+    bool loaded = true;
     fdc::fuzzing::run_guarded([&] {
         if (input && !(mode & 0x80)) run->TemplateFile = "template.txt";
         if (mode & 2) run->Work.set_expand_tabs(true);
         run->NoReturn = 0;
-        fdc::load_contents(*run, contents);
+        if (window == 0) {
+            fdc::load_contents(*run, contents);
+        } else {
+            const int fd = ::memfd_create("working-file", MFD_CLOEXEC);
+            if (fd < 0 || ::write(fd, contents.data(), contents.size()) != static_cast<ssize_t>(contents.size()) ||
+                !run->Work.load_file(fd, contents.size(), window, 3 * window, [] { std::abort(); })) {
+                if (fd >= 0) ::close(fd);
+                loaded = false;
+                return;
+            }
+            fdc::store_file_end(*run);
+        }
         fdc::fuzzing::run_fdc(*run, kCommandSets[set]);
     });
+    if (!loaded) return std::nullopt;
+    Outcome out;
+    run->Work.write([&](std::string_view chunk) { out.text += chunk; });
+    for (std::size_t i = 0; i < run->Work.table_size(); ++i) out.table.push_back(run->Work.table_entry(i));
+    out.line = run->Work.cursor_line();
+    out.column = run->Work.cursor_column();
+    out.total = run->Work.total_lines();
+    return out;
+}
+
+}  // namespace
+
+// The file held whole, then read in windows of a few bytes: both must end the same.
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size == 0) return 0;
+    const std::uint8_t mode = data[0];
+    const std::string_view contents(reinterpret_cast<const char*>(data) + 1, size - 1);
+    const std::optional<Outcome> whole = run_once(mode, contents, 0);
+    const std::optional<Outcome> windowed = run_once(mode, contents, 1 + ((mode >> 4) & 7) * 5);
+    if (whole && windowed && !(*whole == *windowed)) std::abort();
     return 0;
 }

@@ -1,6 +1,8 @@
 // The WorkFile class on its own: the line store, the byte table against a plain model that
 // recounts everything on each step, stretches and writing.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <random>
@@ -69,6 +71,20 @@ std::string text_of(const WorkFile& wf) {
     std::string out;
     wf.write([&](std::string_view chunk) { out += chunk; });
     return out;
+}
+
+// A file of `text`, already removed from its folder, read in windows of `window` bytes of
+// which about two are kept between commands.
+bool load_in_windows(WorkFile& wf, const std::string& text, std::size_t window,
+                     fdc::FileWindows::Failure on_failure = {}) {
+    char name[] = "/tmp/work_file_test.XXXXXX";
+    const int fd = ::mkstemp(name);
+    if (fd < 0) return false;
+    ::unlink(name);
+    if (::write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size())) return false;
+    if (wf.load_file(fd, text.size(), window, 2 * window, std::move(on_failure))) return true;
+    ::close(fd);
+    return false;
 }
 
 std::string joined(const Lines& lines) {
@@ -172,6 +188,77 @@ TEST(WorkFileClass, StretchBudgetsCutTheSameWhetherOrNotTheFileWasEdited) {
     }
 }
 
+// A file read in windows answers as the same file held whole: lines, stretches cut at the
+// windows, the places of offsets in them, and writing.
+TEST(WorkFileWindows, AFileReadInWindowsReadsAsTheWholeFile) {
+    const std::string text = "alpha\nbe\n\ngamma delta\nepsilon\nz\nlast line without newline";
+    WorkFile whole;
+    whole.load(text);
+    for (std::size_t window : {1, 3, 8, 64}) {
+        WorkFile wf;
+        ASSERT_TRUE(load_in_windows(wf, text, window));
+        ASSERT_EQ(fdc::lines_of(wf), fdc::lines_of(whole)) << window;
+        EXPECT_EQ(fdc::table_of(wf), fdc::table_of(whole)) << window;
+        EXPECT_EQ(text_of(wf), text) << window;
+        // Stretches end where a window's lines end; joined up they are the file.
+        std::string joined_up;
+        for (std::size_t i = 0, end = 0; i < wf.size(); i = end) {
+            const std::string_view s = wf.stretch(i, wf.size(), end);
+            for (std::size_t j = i; j < end; ++j) {
+                const auto at = static_cast<std::size_t>(wf.table_at(static_cast<long long>(j)) -
+                                                         wf.table_at(static_cast<long long>(i)));
+                EXPECT_EQ(wf.place_in_stretch(i, end, at), std::make_pair(j, std::size_t{0})) << window;
+            }
+            joined_up += s;
+            wf.settle();
+        }
+        EXPECT_EQ(joined_up, text) << window;
+    }
+}
+
+// Files that cannot be read so: the caller reads them whole.
+TEST(WorkFileWindows, CarriageReturnsAndTabsToExpandAreLeftToAWholeRead) {
+    WorkFile wf;
+    EXPECT_FALSE(load_in_windows(wf, "a\r\nb\n", 4));
+    WorkFile tabs;
+    tabs.set_expand_tabs(true);
+    EXPECT_FALSE(load_in_windows(tabs, "a\tb\n", 4));
+    WorkFile plain;
+    plain.set_expand_tabs(true);
+    EXPECT_TRUE(load_in_windows(plain, "no tab here\n", 4));
+}
+
+// A file cut short or rewritten after it was indexed is reported when a line is read from it,
+// and when it is written out; the run never reads it as something else.
+TEST(WorkFileWindows, AFileChangedUnderTheRunIsReported) {
+    struct Changed {};
+    const std::string text = "one\ntwo\nthree\nfour\nfive\n";
+    for (const std::string& rewritten : {std::string("one\n"), std::string("one\ntwo\nthr\nee\nfour\nfive\n"),
+                                         std::string("xxxxxxxxxxxxxxxxxxxxxxxx\n")}) {
+        char name[] = "/tmp/work_file_test.XXXXXX";
+        const int fd = ::mkstemp(name);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+        WorkFile wf;
+        int failures = 0;
+        ASSERT_TRUE(wf.load_file(fd, text.size(), 4, 8, [&] {
+            ++failures;
+            throw Changed{};
+        }));
+        EXPECT_EQ(wf.line(0), "one\n");
+        const int again = ::open(name, O_WRONLY | O_TRUNC);
+        ASSERT_GE(again, 0);
+        ASSERT_EQ(::write(again, rewritten.data(), rewritten.size()), static_cast<ssize_t>(rewritten.size()));
+        ::close(again);
+        ::unlink(name);
+        wf.settle();
+        EXPECT_THROW((void)wf.line(3), Changed) << rewritten;
+        EXPECT_THROW((void)wf.line(3), Changed) << rewritten;
+        EXPECT_THROW((void)text_of(wf), Changed) << rewritten;
+        EXPECT_EQ(failures, 3) << rewritten;
+    }
+}
+
 TEST(WorkFileClass, ClearingTheLinesKeepsTheTable) {
     WorkFile wf;
     wf.load("ab\ncd\n");
@@ -185,8 +272,9 @@ TEST(WorkFileClass, ClearingTheLinesKeepsTheTable) {
 
 // Random edits, shifts, rebuilds and lookups against the model: the incremental table
 // must always equal the one recounted from scratch, stale states included.
+// Odd seeds read the file in windows of a few bytes, let go of between steps.
 TEST(WorkFileClass, RandomEditSequencesMatchARecountFromScratch) {
-    for (unsigned seed = 1; seed <= 40; ++seed) {
+    for (unsigned seed = 1; seed <= 80; ++seed) {
         std::mt19937 random(seed);
         std::string text;
         const int initial = static_cast<int>(random() % 60);
@@ -194,9 +282,15 @@ TEST(WorkFileClass, RandomEditSequencesMatchARecountFromScratch) {
         if (random() % 2) text += "tail";
         WorkFile wf;
         Model m;
-        wf.load(text);
+        const bool windowed = seed % 2 == 1;
+        if (windowed) {
+            ASSERT_TRUE(load_in_windows(wf, text, 1 + random() % 24)) << "seed " << seed;
+        } else {
+            wf.load(text);
+        }
         m.load(text);
         for (int step = 0; step < 400; ++step) {
+            if (windowed) wf.settle();
             const std::size_t size = m.lines.size();
             const std::size_t at = random() % (size + 2);
             const std::string fresh(random() % 6, 'x');

@@ -1,0 +1,214 @@
+// Reading a large file in windows: each read checked against the line ends found when the
+// file was indexed, so that a file changed under the run is reported, never parsed as
+// something it no longer is.
+#include "workfile/file_windows.hpp"
+
+#include "workfile/large_memory.hpp"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <stdexcept>
+
+namespace fdc {
+namespace {
+
+constexpr std::size_t kBlockBytes = std::size_t{2} << 20;
+constexpr std::size_t kStreamBytes = std::size_t{1} << 20;
+
+}  // namespace
+
+FileWindows& FileWindows::operator=(FileWindows&& other) noexcept {
+    if (this == &other) return *this;
+    close();
+    fd_ = std::exchange(other.fd_, -1);
+    size_ = other.size_;
+    window_ = other.window_;
+    budget_ = other.budget_;
+    ends_with_newline_ = other.ends_with_newline_;
+    on_failure_ = std::move(other.on_failure_);
+    windows_ = std::move(other.windows_);
+    newest_ = std::exchange(other.newest_, kNone);
+    oldest_ = std::exchange(other.oldest_, kNone);
+    held_bytes_ = std::exchange(other.held_bytes_, 0);
+    slot_bytes_ = other.slot_bytes_;
+    blocks_ = std::move(other.blocks_);
+    free_slots_ = std::move(other.free_slots_);
+    scratch_ = std::move(other.scratch_);
+    scratch_bytes_ = std::exchange(other.scratch_bytes_, 0);
+    return *this;
+}
+
+void FileWindows::open(int fd, std::uint64_t size, std::size_t window_bytes, std::size_t budget_bytes,
+                       bool ends_with_newline, Failure on_failure) {
+    close();
+    fd_ = fd;
+    size_ = size;
+    window_ = std::max<std::size_t>(window_bytes, 1);
+    budget_ = budget_bytes;
+    // Room for a window's lines running on past its end.
+    slot_bytes_ = std::min(window_ + window_ / 4 + 64, kBlockBytes);
+    ends_with_newline_ = ends_with_newline;
+    on_failure_ = std::move(on_failure);
+    windows_.resize(static_cast<std::size_t>(size / window_ + 1));
+}
+
+void FileWindows::close() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    for (Window& w : windows_) {
+        if (w.data) give_back(w);
+    }
+    windows_.clear();
+    newest_ = oldest_ = kNone;
+    held_bytes_ = 0;
+    free_slots_.clear();
+    for (char* block : blocks_) large_memory_release(block, kBlockBytes);
+    blocks_.clear();
+    scratch_.reset();
+    scratch_bytes_ = 0;
+}
+
+char* FileWindows::take_room(std::size_t bytes, std::size_t& capacity) const {
+    if (bytes > slot_bytes_) {
+        capacity = bytes;
+        return new char[bytes];
+    }
+    if (free_slots_.empty()) {
+        char* block = static_cast<char*>(large_memory_allocate(kBlockBytes));
+        blocks_.push_back(block);
+        // Taken from the back: the block's first slot first.
+        for (std::size_t i = kBlockBytes / slot_bytes_; i-- > 0;) free_slots_.push_back(block + i * slot_bytes_);
+    }
+    capacity = slot_bytes_;
+    char* slot = free_slots_.back();
+    free_slots_.pop_back();
+    return slot;
+}
+
+void FileWindows::give_back(Window& w) const {
+    if (w.capacity > slot_bytes_) {
+        delete[] w.data;
+    } else {
+        free_slots_.push_back(w.data);
+    }
+    w.data = nullptr;
+    w.capacity = 0;
+}
+
+void FileWindows::link_first(std::size_t k) const {
+    Window& w = windows_[k];
+    w.newer = kNone;
+    w.older = newest_;
+    if (newest_ != kNone) windows_[newest_].newer = k;
+    newest_ = k;
+    if (oldest_ == kNone) oldest_ = k;
+}
+
+void FileWindows::unlink(std::size_t k) const {
+    Window& w = windows_[k];
+    (w.newer != kNone ? windows_[w.newer].older : newest_) = w.older;
+    (w.older != kNone ? windows_[w.older].newer : oldest_) = w.newer;
+    w.newer = w.older = kNone;
+}
+
+bool FileWindows::read_at(char* into, std::size_t bytes, std::uint64_t offset) const {
+    std::size_t got = 0;
+    while (got < bytes) {
+        const ssize_t n = ::pread(fd_, into + got, bytes - got, static_cast<off_t>(offset + got));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        got += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+void FileWindows::fail() const {
+    if (on_failure_) on_failure_();
+    throw std::runtime_error("the working file changed while it was read");
+}
+
+const char* FileWindows::at(std::uint64_t offset, const LineEnds& ends) const {
+    const auto k = static_cast<std::size_t>(offset / window_);
+    if (!windows_[k].data) {
+        load(k, ends);
+    } else if (newest_ != k) {
+        unlink(k);
+        link_first(k);
+    }
+    return windows_[k].data + (offset - static_cast<std::uint64_t>(k) * window_);
+}
+
+void FileWindows::load(std::size_t k, const LineEnds& ends) const {
+    const std::uint64_t first = static_cast<std::uint64_t>(k) * window_;
+    const std::uint64_t limit = std::min<std::uint64_t>(first + window_, size_);
+    const std::size_t count = ends.size();
+    // The window runs to the end of the line that holds its last starting byte.
+    const std::size_t last_line = ends.first_ending_after(0, count, limit - 1);
+    const std::uint64_t end = last_line < count ? ends.end(last_line) : size_;
+    const auto bytes = static_cast<std::size_t>(end - first);
+
+    Window& w = windows_[k];
+    w.data = take_room(bytes, w.capacity);
+    bool same = read_at(w.data, bytes, first);
+    // Every line that starts here must still end where it ended when the file was indexed.
+    std::size_t line = ends.first_ending_after(0, count, first);
+    for (; same && line < count && ends.start(line) < limit; ++line) {
+        const std::uint64_t line_end = ends.end(line);
+        if (line_end == size_ && !ends_with_newline_) continue;
+        same = w.data[static_cast<std::size_t>(line_end - 1 - first)] == '\n';
+    }
+    if (!same) {
+        give_back(w);  // a later read tries again, and fails again
+        fail();
+    }
+    held_bytes_ += w.capacity;
+    link_first(k);
+}
+
+void FileWindows::stream(std::uint64_t from, std::uint64_t to, const LineEnds& ends,
+                         const std::function<void(std::string_view)>& sink) const {
+    const std::size_t count = ends.size();
+    std::size_t capacity = std::max(kStreamBytes, scratch_bytes_);
+    while (from < to) {
+        if (scratch_bytes_ < capacity) {
+            scratch_.reset(new char[capacity]);
+            scratch_bytes_ = capacity;
+        }
+        const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(to - from, capacity));
+        if (!read_at(scratch_.get(), want, from)) fail();
+        // Pieces end with a line: the sink may work line by line.
+        std::size_t piece = want;
+        if (from + want < to) {
+            const void* newline = ::memrchr(scratch_.get(), '\n', want);
+            if (!newline) {
+                capacity *= 2;  // a line longer than the piece
+                continue;
+            }
+            piece = static_cast<std::size_t>(static_cast<const char*>(newline) - scratch_.get()) + 1;
+        }
+        // The lines that end in this piece must still end where they did, the last at its end.
+        std::size_t line = ends.first_ending_after(0, count, from);
+        for (; line < count && ends.end(line) <= from + piece; ++line) {
+            const std::uint64_t line_end = ends.end(line);
+            if (line_end == size_ && !ends_with_newline_) continue;
+            if (scratch_[static_cast<std::size_t>(line_end - 1 - from)] != '\n') fail();
+        }
+        if (line == 0 || ends.end(line - 1) != from + piece) fail();
+        sink(std::string_view(scratch_.get(), piece));
+        from += piece;
+    }
+}
+
+void FileWindows::settle() {
+    while (held_bytes_ > budget_ && oldest_ != kNone) {
+        const std::size_t k = oldest_;
+        unlink(k);
+        held_bytes_ -= windows_[k].capacity;
+        give_back(windows_[k]);
+    }
+}
+
+}  // namespace fdc

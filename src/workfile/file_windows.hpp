@@ -1,0 +1,87 @@
+// The bytes of a large unedited file, read from the file in windows when they are needed
+// instead of held in memory whole: on these machines every first touch of a memory page is
+// slow, so windows kept within a budget and reused cost far less than a copy of the file.
+//
+// Window k holds the lines that start in bytes [k * W, (k + 1) * W) of the file, each whole.
+// A pointer into a window stays valid until `settle`, which the caller calls only where no
+// view of a line is held (between commands); `settle` lets the least recently used windows
+// go until the rest fit the budget.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "workfile/line_ends.hpp"
+
+namespace fdc {
+
+class FileWindows {
+public:
+    // Called when the file no longer holds what was indexed; it is not expected to return.
+    using Failure = std::function<void()>;
+
+    FileWindows() = default;
+    ~FileWindows() { close(); }
+    FileWindows(FileWindows&& other) noexcept { *this = std::move(other); }
+    FileWindows& operator=(FileWindows&& other) noexcept;
+
+    // Takes `fd` over; `ends_with_newline` tells whether the file's last line has its newline.
+    // `ends`, given to each read, are the file's lines: they say where a window ends.
+    void open(int fd, std::uint64_t size, std::size_t window_bytes, std::size_t budget_bytes,
+              bool ends_with_newline, Failure on_failure);
+    void close();
+    bool active() const { return fd_ >= 0; }
+
+    // Byte `offset` of the file, in its window (read in when it is not).
+    const char* at(std::uint64_t offset, const LineEnds& ends) const;
+    // The first offset past the starts of the lines that share the window of `offset`.
+    std::uint64_t window_limit(std::uint64_t offset) const { return (offset / window_ + 1) * window_; }
+
+    // Bytes [from, to) of the file (whole lines), in pieces of whole lines through one reused
+    // buffer, without windows.
+    void stream(std::uint64_t from, std::uint64_t to, const LineEnds& ends,
+                const std::function<void(std::string_view)>& sink) const;
+
+    // Views handed out before may go: the least recently used windows beyond the budget.
+    void settle();
+
+private:
+    static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+    struct Window {
+        char* data = nullptr;  // a slot of the pool, or its own block when longer
+        std::size_t capacity = 0;
+        std::size_t newer = kNone;  // the list of read-in windows, most recently used first
+        std::size_t older = kNone;
+    };
+    char* take_room(std::size_t bytes, std::size_t& capacity) const;
+    void give_back(Window& w) const;
+    void load(std::size_t k, const LineEnds& ends) const;
+    void link_first(std::size_t k) const;
+    void unlink(std::size_t k) const;
+    [[noreturn]] void fail() const;
+    bool read_at(char* into, std::size_t bytes, std::uint64_t offset) const;
+
+    int fd_ = -1;
+    std::uint64_t size_ = 0;
+    std::size_t window_ = 1;
+    std::size_t budget_ = 0;
+    bool ends_with_newline_ = true;
+    Failure on_failure_;
+    mutable std::vector<Window> windows_;  // index k; data null while not read in
+    mutable std::size_t newest_ = kNone;
+    mutable std::size_t oldest_ = kNone;
+    mutable std::size_t held_bytes_ = 0;
+    // Window slots, carved from blocks of huge pages: a first touch of small pages is slow.
+    std::size_t slot_bytes_ = 0;
+    mutable std::vector<char*> blocks_;
+    mutable std::vector<char*> free_slots_;
+    mutable std::unique_ptr<char[]> scratch_;
+    mutable std::size_t scratch_bytes_ = 0;
+};
+
+}  // namespace fdc
