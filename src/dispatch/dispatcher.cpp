@@ -199,6 +199,7 @@ struct RowSpec {
     std::vector<const char*> patterns;   // the first that matches takes the line
     Handler handle;
     std::vector<const char*> unless = {};  // the row declines a line that matches one of these
+    std::vector<const char*> needs = {};   // a line the row takes holds one of these texts
 };
 
 // The command forms in the order they are tried.
@@ -209,9 +210,10 @@ const std::vector<RowSpec>& row_specs() {
         /* 3 */ {{R"(^\s*delimiter(.*))"}, delimiter},
         /* 4 */ {{R"(^\s*(\w+)\s*=\s*(.+)\s*$)", R"(^\s*(\w+\[.+\])\s*=\s*(.+)\s*$)"}, assignment,
                  {R"(\s*=\s*format\s*\()", R"(^\s*for\s*\()", R"(^\s*while\s*\()", R"(^\s*if\s*\()",
-                  R"(^\s*\}?\s*else\s*\()", R"(^\s*\}?\s*elsif\s*\()"}},
+                  R"(^\s*\}?\s*else\s*\()", R"(^\s*\}?\s*elsif\s*\()"},
+                 {"="}},
         /* 5 */ {{R"(^\s*call\s+&?(\w+)\s*\(?(.*)\)?)"}, subroutine_call},
-        /* 6 */ {{R"(^\s*(\w+)\s*(\[.*\])\s*$)"}, array_declaration},
+        /* 6 */ {{R"(^\s*(\w+)\s*(\[.*\])\s*$)"}, array_declaration, {}, {"["}},
         /* 7 */ {{R"(^\s*srand\s*\(\s*(.+)\s*\)\s*$)"}, srand_row},
         /* 8 */ {{R"(^\s*srandom\s*\(\s*(.+)\s*\)\s*$)"}, srandom_row},
         /* 9 */ {{R"(^\s*stop\s*$)"}, stop},
@@ -238,28 +240,65 @@ const std::vector<RowSpec>& row_specs() {
         /* 19 */ {{R"(^\s*return\s+(.+)\s*$)"}, return_row},
         /* 20 */ {{R"(^\s*(\w+)\s*([=]*)\s*\(*\s*(Query[^)]+\))\s*\)*\s*$)",
                    R"(^\s*(\w+\[.+\])\s*([=]*)\s*\(*\s*(Query[^)]+\))\s*\)*\s*$)"},
-                  query},
+                  query, {}, {"Query"}},
         /* 21 */ {{R"(^\s*(\S+)\s*=\s*format\s*\((.+)\)\s*$)"}, format_row},
         /* 22 */ {{R"(^\s*delete\s+(.+)$)"}, delete_row},
-        /* 23 */ {{R"(\$?(\w+)(\+\+))", R"(\$?(\w+)(\-\-))"}, step},
+        /* 23 */ {{R"(\$?(\w+)(\+\+))", R"(\$?(\w+)(\-\-))"}, step, {}, {"++", "--"}},
         /* 24 */ {{R"(^)"}, fallback},
     };
     return rows;
 }
 
+// A pattern that begins `^\s*` and a word can only match a line whose first word after
+// white space begins so; the test spares trying the row's patterns on every other line.
+std::string leading_keyword(std::string_view pattern) {
+    constexpr std::string_view head = R"(^\s*)";
+    if (!pattern.starts_with(head)) return {};
+    std::size_t end = head.size();
+    while (end < pattern.size() && ((pattern[end] >= 'a' && pattern[end] <= 'z') ||
+                                    (pattern[end] >= 'A' && pattern[end] <= 'Z'))) {
+        ++end;
+    }
+    // A quantifier would make the last letter optional.
+    if (end < pattern.size() && std::string_view("?*+{").find(pattern[end]) != std::string_view::npos) {
+        if (end == head.size()) return {};
+        --end;
+    }
+    return std::string(pattern.substr(head.size(), end - head.size()));
+}
+
+// White space as the patterns' \s sees it.
+bool pattern_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+
 struct Row {
     std::vector<std::unique_ptr<Pattern>> patterns;
     std::vector<std::unique_ptr<Pattern>> unless;
     Handler handle;
+    std::string keyword;  // when every pattern begins `^\s*keyword`, else ""
+    std::vector<std::string_view> needs;
+
+    // False when none of the patterns can match the line.
+    bool may_take(std::string_view line, std::string_view words) const {
+        if (!keyword.empty() && !words.starts_with(keyword)) return false;
+        if (needs.empty()) return true;
+        for (std::string_view n : needs) {
+            if (line.find(n) != std::string_view::npos) return true;
+        }
+        return false;
+    }
 };
 
 const std::vector<Row>& rows() {
     static const std::vector<Row> compiled = [] {
         std::vector<Row> out;
         for (const RowSpec& spec : row_specs()) {
-            Row row{{}, {}, spec.handle};
+            Row row{{}, {}, spec.handle, {}, {spec.needs.begin(), spec.needs.end()}};
             for (const char* p : spec.patterns) row.patterns.push_back(std::make_unique<Pattern>(p));
             for (const char* p : spec.unless) row.unless.push_back(std::make_unique<Pattern>(p));
+            row.keyword = leading_keyword(spec.patterns.front());
+            for (const char* p : spec.patterns) {
+                if (leading_keyword(p) != row.keyword) row.keyword.clear();
+            }
             out.push_back(std::move(row));
         }
         return out;
@@ -269,7 +308,11 @@ const std::vector<Row>& rows() {
 
 RowText dispatch(Run& run, std::string_view line, bool execute) {
     Dispatch d{run, execute, chomp(line), line};
+    std::size_t first = 0;
+    while (first < d.line.size() && pattern_space(d.line[first])) ++first;
+    const std::string_view words = d.line.substr(first);
     for (const Row& row : rows()) {
+        if (!row.may_take(d.line, words)) continue;
         for (const auto& pattern : row.patterns) {
             Match m = pattern->match(d.line);
             if (!m) continue;

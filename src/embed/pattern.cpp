@@ -42,7 +42,7 @@ Pattern::Pattern(std::string_view perl_pattern, unsigned flags) {
         throw std::logic_error("bad pattern " + std::string(perl_pattern) + ": " +
                                reinterpret_cast<const char*>(buf));
     }
-    pcre2_jit_compile(static_cast<pcre2_code*>(code_), PCRE2_JIT_COMPLETE);
+    jit_ = pcre2_jit_compile(static_cast<pcre2_code*>(code_), PCRE2_JIT_COMPLETE) == 0;
     match_data_ = pcre2_match_data_create_from_pattern(static_cast<pcre2_code*>(code_), nullptr);
     if (!match_data_) {
         pcre2_code_free(static_cast<pcre2_code*>(code_));
@@ -79,8 +79,12 @@ Match Pattern::match_at(std::string_view subject, std::size_t from, bool not_emp
     if (from > subject.size()) return m;
     const auto* code = static_cast<const pcre2_code*>(code_);
     auto* md = static_cast<pcre2_match_data*>(match_data_);
-    int rc = pcre2_match(code, reinterpret_cast<PCRE2_SPTR>(subject.data()), subject.size(), from,
-                         not_empty_at_start ? PCRE2_NOTEMPTY_ATSTART : 0, md, match_context());
+    // An empty view may have no data; PCRE2 wants a pointer all the same.
+    const auto* text = reinterpret_cast<PCRE2_SPTR>(subject.data() ? subject.data() : "");
+    const uint32_t options = not_empty_at_start ? PCRE2_NOTEMPTY_ATSTART : 0;
+    // The compiled code directly: pcre2_match would only check the arguments and call it.
+    int rc = jit_ ? pcre2_jit_match(code, text, subject.size(), from, options, md, match_context())
+                  : pcre2_match(code, text, subject.size(), from, options, md, match_context());
     if (rc < 0) {
         if (rc == PCRE2_ERROR_NOMATCH) return m;
         throw std::runtime_error("pattern match failed (" + std::to_string(rc) + ")");

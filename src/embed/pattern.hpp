@@ -61,6 +61,7 @@ public:
 private:
     void* code_ = nullptr;        // pcre2_code_8*
     void* match_data_ = nullptr;  // pcre2_match_data_8*, reused: offsets are copied out of it
+    bool jit_ = false;
 };
 
 // Perl's split with a pattern: trailing empty fields are dropped unless a limit is given;
