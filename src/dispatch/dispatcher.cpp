@@ -13,6 +13,7 @@
 #include "embed/errors.hpp"
 #include "embed/shared_vars.hpp"
 #include "results/status.hpp"
+#include "startup/line_text.hpp"
 #include "startup/preferences.hpp"
 #include "startup/run.hpp"
 #include "variables/arrays.hpp"
@@ -267,9 +268,6 @@ std::string leading_keyword(std::string_view pattern) {
     return std::string(pattern.substr(head.size(), end - head.size()));
 }
 
-// White space as the patterns' \s sees it.
-bool pattern_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
-
 struct Row {
     std::vector<std::unique_ptr<Pattern>> patterns;
     std::vector<std::unique_ptr<Pattern>> unless;
@@ -308,9 +306,7 @@ const std::vector<Row>& rows() {
 
 RowText dispatch(Run& run, std::string_view line, bool execute) {
     Dispatch d{run, execute, chomp(line), line};
-    std::size_t first = 0;
-    while (first < d.line.size() && pattern_space(d.line[first])) ++first;
-    const std::string_view words = d.line.substr(first);
+    const std::string_view words = after_space(d.line);
     for (const Row& row : rows()) {
         if (!row.may_take(d.line, words)) continue;
         for (const auto& pattern : row.patterns) {

@@ -18,6 +18,7 @@ namespace {
 
 std::string replace_elseif(std::string_view text) {
     static const Pattern elseif("elseif");
+    if (!contains(text, "elseif")) return std::string(text);
     return elseif.replace_all(text, [](const Match&) { return std::string("elsif"); });
 }
 
@@ -73,6 +74,8 @@ private:
     static bool is_blank_or_comment(const std::string& line) {
         static const Pattern blank(R"(^\s*$)");
         static const Pattern comment(R"(^\s*#)");
+        const std::string_view words = after_space(line);
+        if (!words.empty() && words.front() != '#') return false;
         return blank.test(line) || comment.test(line);
     }
 
@@ -80,15 +83,16 @@ private:
     bool in_comment_block(const std::string& line) {
         static const Pattern opens(R"(\#!)");
         static const Pattern closes(R"(!\#)");
-        if (!opens.test(line) && !comment_block_) return false;
+        if (!comment_block_ && !(contains(line, "#!") && opens.test(line))) return false;
         comment_block_ = true;
-        if (closes.test(line)) comment_block_ = false;
+        if (contains(line, "!#") && closes.test(line)) comment_block_ = false;
         return true;
     }
 
     // Runs before the trailing-comment rule, so a comment behind the words counts as words.
     bool take_preferences(const std::string& line) {
         static const Pattern preferences(R"(^\s*preferences\s*(.*)$)");
+        if (!after_space(line).starts_with("preferences")) return false;
         Match m = preferences.match(line);
         if (!m) return false;
         preferences_found_ = true;
@@ -100,6 +104,7 @@ private:
     static std::string rewrite_fmod(const std::string& line) {
         static const Pattern fmod(R"((.+)=\s*\s*fmod\(\s*(\S+) (\S+)\s*\))");
         static const Pattern blank(R"(^\s*$)");
+        if (!contains(line, "fmod(")) return line;
         Match m = fmod.match(line);
         if (!m) return line;
         std::string rest = line.substr(m.end());
@@ -123,6 +128,7 @@ private:
             Pattern(R"(\$(Invalid_Position))"), Pattern(R"(\$(File_End))"),
             Pattern(R"((QueryEndOfFile))"),
         };
+        if (!contains(line, "$") && !contains(line, "QueryEndOfFile")) return;
         for (const Pattern& reference : references) {
             Match m = reference.match(line);
             if (!m) continue;
@@ -173,6 +179,7 @@ private:
     std::string open_search_success_block(const std::string& line) {
         static const Pattern search_head(R"(^\s*(find|replace))");
         static const Pattern ends_in_brace(R"(\{\s*$)");
+        if (!contains(line, "{")) return line;
         if (!search_head.test(line) || !ends_in_brace.test(line)) return line;
         append(without_open_brace(trim_left(line)));
         return std::string(kSearchSuccessBlock);
@@ -185,7 +192,7 @@ private:
         if (!line.starts_with("sub")) line = trim_right(line);
         line = replace_elseif(line);
         if (line.ends_with('\n')) line.pop_back();
-        if (blank.test(line)) return;
+        if (after_space(line).empty() && blank.test(line)) return;
         append(line);
     }
 
@@ -193,7 +200,8 @@ private:
     // after a ";" and a word that merely holds "write" is not.
     void append(const std::string& line) {
         static const Pattern write_command(R"(^\s*write\b)");
-        if (run_.TypeOfParse == "o" && run_.NameValueFile_2.empty() && write_command.test(line)) {
+        if (run_.TypeOfParse == "o" && run_.NameValueFile_2.empty() && after_space(line).starts_with("write") &&
+            write_command.test(line)) {
             record_message(ReturnSet(run_, 198, "Write command can only be used with input parsing\n"));
             Output(run_, kEndNormal);
         }
