@@ -6,6 +6,14 @@
 #include <perl.h>
 #include <XSUB.h>
 
+// The process has one interpreter: its pointer is kept here rather than fetched from
+// thread-specific storage by every dTHX, which the value wrappers run millions of times.
+namespace fdc {
+extern PerlInterpreter* embedded_interpreter;
+}
+#undef dTHX
+#define dTHX pTHX = ::fdc::embedded_interpreter
+
 #undef do_open
 #undef do_close
 #undef read
