@@ -90,10 +90,12 @@ void Conditional(Run& run) {
     // Anchored, and only the whole word: `find "include"` and `includes = 3` are no includes.
     static const Pattern include(R"(^\s*include\b\s*(.+))");
     static const Pattern passed_over(R"(^\s*\}\s*$|^\s*$|^\s*#)");
-    // The debugger may rebuild the lines while they run: walk a copy.
-    const std::vector<std::string> lines = run.FdcInMemory;
+    // A re-run rebuilds the lines and starts a new walk that never comes back here; each
+    // line is copied before it runs so that nothing here points into the lines meanwhile.
     PendingBlock block;
-    for (const std::string& raw : lines) {
+    std::string raw;
+    for (std::size_t i = 0; i < run.FdcInMemory.size(); ++i) {
+        raw = run.FdcInMemory[i];
         run.FdcHold = raw;
         const std::string_view line = chomp(raw);
         const char* head = block_keyword(line);

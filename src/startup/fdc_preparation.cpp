@@ -46,19 +46,21 @@ class Preparation {
 public:
     Preparation(Run& run, bool customCheck) : run_(run), customCheck_(customCheck) {}
 
-    void take(std::string line) {
-        if (is_blank_or_comment(line) || in_comment_block(line)) return;
-        if (take_preferences(line)) return;
-        line = rewrite_fmod(line);
-        line = drop_trailing_comment(line);
+    void take(const std::string& raw) {
+        if (is_blank_or_comment(raw) || in_comment_block(raw)) return;
+        if (take_preferences(raw)) return;
+        std::string line = rewrite_fmod(raw);
+        drop_trailing_comment(line);
         note_status_reference(line);
         if (should_split(line)) {
             split(line);
             return;
         }
-        line = open_search_success_block(line);
-        finish(line);
+        open_search_success_block(line);
+        finish(std::move(line));
     }
+
+    void reserve(std::size_t lines) { lines_.reserve(lines); }
 
     std::vector<std::string> result() {
         if (reference_found_ && !preferences_found_) run_.NoReturn = 0;
@@ -114,23 +116,31 @@ private:
         return out + rest;
     }
 
-    static std::string drop_trailing_comment(const std::string& line) {
+    static void drop_trailing_comment(std::string& line) {
         static const Pattern quoted_hash(R"(".*\#.*")");
         static const Pattern comment(R"(\s*\#.*$)");
-        if (!contains(line, "#") || quoted_hash.test(line)) return line;
-        return comment.replace_first(line, [](const Match&) { return std::string(); });
+        if (!contains(line, "#") || quoted_hash.test(line)) return;
+        line = comment.replace_first(line, [](const Match&) { return std::string(); });
     }
 
     void note_status_reference(const std::string& line) {
-        static const Pattern references[] = {
-            Pattern(R"(\$(End_of_File))"),      Pattern(R"(\$(Match_Fail))"),
-            Pattern(R"(\$(Undefined_Variable))"), Pattern(R"(\$(Format_Mismatch))"),
-            Pattern(R"(\$(Invalid_Position))"), Pattern(R"(\$(File_End))"),
-            Pattern(R"((QueryEndOfFile))"),
+        // Each pattern with the text that it matches, tested first as a plain substring.
+        struct Reference {
+            Pattern pattern;
+            std::string_view text;
         };
-        if (!contains(line, "$") && !contains(line, "QueryEndOfFile")) return;
-        for (const Pattern& reference : references) {
-            Match m = reference.match(line);
+        static const Reference references[] = {
+            {Pattern(R"(\$(End_of_File))"), "$End_of_File"},
+            {Pattern(R"(\$(Match_Fail))"), "$Match_Fail"},
+            {Pattern(R"(\$(Undefined_Variable))"), "$Undefined_Variable"},
+            {Pattern(R"(\$(Format_Mismatch))"), "$Format_Mismatch"},
+            {Pattern(R"(\$(Invalid_Position))"), "$Invalid_Position"},
+            {Pattern(R"(\$(File_End))"), "$File_End"},
+            {Pattern(R"((QueryEndOfFile))"), "QueryEndOfFile"},
+        };
+        for (const Reference& reference : references) {
+            if (!contains(line, reference.text)) continue;
+            Match m = reference.pattern.match(line);
             if (!m) continue;
             if (!preferences_found_ && !reference_found_ && warning_wanted()) {
                 shared::error_push(noreturn_warning(m.group(1)));
@@ -176,36 +186,41 @@ private:
     }
 
     // A search command that opens a block: the line without its "{", then the success block.
-    std::string open_search_success_block(const std::string& line) {
+    void open_search_success_block(std::string& line) {
         static const Pattern search_head(R"(^\s*(find|replace))");
         static const Pattern ends_in_brace(R"(\{\s*$)");
-        if (!contains(line, "{")) return line;
-        if (!search_head.test(line) || !ends_in_brace.test(line)) return line;
+        if (!contains(line, "{")) return;
+        if (!search_head.test(line) || !ends_in_brace.test(line)) return;
         append(without_open_brace(trim_left(line)));
-        return std::string(kSearchSuccessBlock);
+        line = std::string(kSearchSuccessBlock);
     }
 
     // "sub" lines keep their trailing white space.
     void finish(std::string line) {
         static const Pattern blank(R"(^\s*$)");
-        if (!line.starts_with("sub")) line = trim_left(line);
-        if (!line.starts_with("sub")) line = trim_right(line);
-        line = replace_elseif(line);
+        if (!line.starts_with("sub")) line.erase(0, line.size() - after_space(line).size());
+        if (!line.starts_with("sub")) {
+            std::size_t n = line.size();
+            while (n > 0 && is_perl_space(line[n - 1])) --n;
+            line.resize(n);
+        }
+        if (contains(line, "elseif")) line = replace_elseif(line);
         if (line.ends_with('\n')) line.pop_back();
         if (after_space(line).empty() && blank.test(line)) return;
-        append(line);
+        append(std::move(line));
     }
 
     // Every line that the run will walk passes here, so a `write` command is caught also
     // after a ";" and a word that merely holds "write" is not.
-    void append(const std::string& line) {
+    void append(std::string line) {
         static const Pattern write_command(R"(^\s*write\b)");
         if (run_.TypeOfParse == "o" && run_.NameValueFile_2.empty() && after_space(line).starts_with("write") &&
             write_command.test(line)) {
             record_message(ReturnSet(run_, 198, "Write command can only be used with input parsing\n"));
             Output(run_, kEndNormal);
         }
-        lines_.push_back(line + "\n");
+        line += '\n';
+        lines_.push_back(std::move(line));
     }
 
     Run& run_;
@@ -220,6 +235,7 @@ private:
 
 std::vector<std::string> FormatFDC(Run& run, bool customCheck) {
     Preparation preparation(run, customCheck);
+    preparation.reserve(run.FdcFileContents.size());
     for (const std::string& line : run.FdcFileContents) preparation.take(line);
     return preparation.result();
 }
