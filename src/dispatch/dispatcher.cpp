@@ -268,8 +268,64 @@ std::string leading_keyword(std::string_view pattern) {
     return std::string(pattern.substr(head.size(), end - head.size()));
 }
 
+// After its keyword, the texts that a pattern takes each after white space (`\s+word`, or
+// `\s+(\$` and `\s+("` that open a group without alternatives): a line that lacks them is
+// not tried against the pattern.
+std::vector<std::string> following_words(std::string_view pattern, std::size_t keyword_size) {
+    constexpr std::string_view head = R"(^\s*)";
+    constexpr std::string_view space = R"(\s+)";
+    std::vector<std::string> words;
+    if (keyword_size == 0) return words;
+    std::size_t at = head.size() + keyword_size;
+    auto letter = [&](std::size_t i) {
+        return i < pattern.size() && ((pattern[i] >= 'a' && pattern[i] <= 'z') || (pattern[i] >= 'A' && pattern[i] <= 'Z'));
+    };
+    while (pattern.substr(at).starts_with(space)) {
+        std::size_t i = at + space.size();
+        if (letter(i)) {
+            std::size_t end = i;
+            while (letter(end)) ++end;
+            if (end < pattern.size() && std::string_view("?*+{").find(pattern[end]) != std::string_view::npos) break;
+            words.emplace_back(pattern.substr(i, end - i));
+            at = end;
+            continue;
+        }
+        // A group that must begin with a "$" or a quote.
+        if (i >= pattern.size() || pattern[i] != '(') break;
+        std::string first;
+        if (pattern.substr(i + 1).starts_with(R"(\$)")) first = "$";
+        else if (pattern.substr(i + 1).starts_with("\"")) first = "\"";
+        if (first.empty()) break;
+        std::size_t close = i + 1;
+        bool plain = true;
+        for (int depth = 1; close < pattern.size() && depth > 0; ++close) {
+            const char c = pattern[close];
+            if (c == '\\') ++close;
+            else if (c == '(' || c == '[') plain = false;
+            else if (c == '|') plain = false;
+            else if (c == ')') --depth;
+        }
+        if (!plain || (close < pattern.size() && std::string_view("?*+{").find(pattern[close]) != std::string_view::npos)) break;
+        words.push_back(first);
+        break;
+    }
+    return words;
+}
+
+// True when the text after the line's first word `words` holds each of `following` in turn,
+// each after white space.
+bool has_following(std::string_view rest, const std::vector<std::string>& following) {
+    for (const std::string& w : following) {
+        const std::string_view after = after_space(rest);
+        if (after.size() == rest.size() || !after.starts_with(w)) return false;
+        rest = after.substr(w.size());
+    }
+    return true;
+}
+
 struct Row {
     std::vector<std::unique_ptr<Pattern>> patterns;
+    std::vector<std::vector<std::string>> following;  // of each pattern
     std::vector<std::unique_ptr<Pattern>> unless;
     Handler handle;
     std::string keyword;  // when every pattern begins `^\s*keyword`, else ""
@@ -290,13 +346,14 @@ const std::vector<Row>& rows() {
     static const std::vector<Row> compiled = [] {
         std::vector<Row> out;
         for (const RowSpec& spec : row_specs()) {
-            Row row{{}, {}, spec.handle, {}, {spec.needs.begin(), spec.needs.end()}};
+            Row row{{}, {}, {}, spec.handle, {}, {spec.needs.begin(), spec.needs.end()}};
             for (const char* p : spec.patterns) row.patterns.push_back(std::make_unique<Pattern>(p));
             for (const char* p : spec.unless) row.unless.push_back(std::make_unique<Pattern>(p));
             row.keyword = leading_keyword(spec.patterns.front());
             for (const char* p : spec.patterns) {
                 if (leading_keyword(p) != row.keyword) row.keyword.clear();
             }
+            for (const char* p : spec.patterns) row.following.push_back(following_words(p, row.keyword.size()));
             out.push_back(std::move(row));
         }
         return out;
@@ -309,8 +366,9 @@ RowText dispatch(Run& run, std::string_view line, bool execute) {
     const std::string_view words = after_space(d.line);
     for (const Row& row : rows()) {
         if (!row.may_take(d.line, words)) continue;
-        for (const auto& pattern : row.patterns) {
-            Match m = pattern->match(d.line);
+        for (std::size_t i = 0; i < row.patterns.size(); ++i) {
+            if (!has_following(words.substr(row.keyword.size()), row.following[i])) continue;
+            Match m = row.patterns[i]->match(d.line);
             if (!m) continue;
             bool declined = false;
             for (const auto& u : row.unless) declined = declined || u->test(d.line);

@@ -121,6 +121,10 @@ TEST_F(DispatchTranslateTest, CommandWordAfterAnyWhiteSpaceAndNotInsideLongerWor
         {"finder \"x\"", "finder \"x\";\n"},
         {"x[2] = 5", "&SVSet ('x[2]', 5);\n"},
         {"x Query", "x Query;\n"},
+        {"replace \t word\vwith $v", "&ReplaceWord('$v','', '');"},
+        {"replace\v\"a\" with $b", "&Replace('\"a\"', '$b', '', '');"},
+        {"replace wordy with $x", "replace wordy with $x;\n"},
+        {"find\t\"x\" ignore", "&Find('\"x\" ignore');"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(text(c.line), c.text) << c.line;
