@@ -2,6 +2,9 @@
 // They define many short macros; the ones that collide with C++ names are undone here.
 #pragma once
 
+// Every function that talks to the interpreter names it (dTHX, below, or its pTHX
+// parameter); without this the headers would look it up again on every call.
+#define PERL_NO_GET_CONTEXT
 #include <EXTERN.h>
 #include <perl.h>
 #include <XSUB.h>
