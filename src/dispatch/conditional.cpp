@@ -7,6 +7,7 @@
 #include "dispatch/dispatch_rows.hpp"
 #include "dispatch/text_tools.hpp"
 #include "results/status.hpp"
+#include "startup/line_text.hpp"
 #include "startup/run.hpp"
 
 namespace fdc {
@@ -34,6 +35,11 @@ const char* block_keyword(std::string_view line) {
         {Pattern(R"(^\s*custom\s*.+\s*$)"), "custom"},
         {Pattern(R"(^\s*subroutine\s*.+\s*$)"), "subroutine"},
     };
+    // Every head begins with one of these after its white space.
+    const std::string_view words = after_space(line);
+    if (words.empty() || std::string_view("weifcs{").find(words.front()) == std::string_view::npos) {
+        return nullptr;
+    }
     for (const BlockHead& h : heads) {
         if (h.pattern.test(line)) return h.keyword;
     }
@@ -84,12 +90,14 @@ void Conditional(Run& run) {
     // Anchored, and only the whole word: `find "include"` and `includes = 3` are no includes.
     static const Pattern include(R"(^\s*include\b\s*(.+))");
     static const Pattern passed_over(R"(^\s*\}\s*$|^\s*$|^\s*#)");
-    // The debugger may rebuild the lines while they run: walk a copy.
-    const std::vector<std::string> lines = run.FdcInMemory;
+    // A re-run rebuilds the lines and starts a new walk that never comes back here; each
+    // line is copied before it runs so that nothing here points into the lines meanwhile.
     PendingBlock block;
-    for (const std::string& raw : lines) {
+    std::string raw;
+    for (std::size_t i = 0; i < run.FdcInMemory.size(); ++i) {
         // Between two commands no view of a line is held: windows of a large file may go.
         run.Work.settle();
+        raw = run.FdcInMemory[i];
         run.FdcHold = raw;
         const std::string_view line = chomp(raw);
         const char* head = block_keyword(line);
@@ -107,14 +115,19 @@ void Conditional(Run& run) {
             }
             continue;
         }
-        if (Match m = include.match(line)) {
-            if (!block_handlers().includeSub) {
-                end_with_syntax_error(run, "The include command is not supported yet: " + std::string(line));
+        const std::string_view words = after_space(line);
+        if (words.starts_with("include")) {
+            if (Match m = include.match(line)) {
+                if (!block_handlers().includeSub) {
+                    end_with_syntax_error(run, "The include command is not supported yet: " + std::string(line));
+                }
+                block_handlers().includeSub(run, m.group(1));
+                continue;
             }
-            block_handlers().includeSub(run, m.group(1));
-            continue;
         }
-        if (passed_over.test(line)) continue;
+        // Only a blank line, a lone "}" or a comment can be passed over.
+        const bool may_pass = words.empty() || words.front() == '}' || words.front() == '#';
+        if (may_pass && passed_over.test(line)) continue;
         run_command(run, line);
     }
     if (block.active()) {

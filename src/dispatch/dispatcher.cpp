@@ -13,6 +13,7 @@
 #include "embed/errors.hpp"
 #include "embed/shared_vars.hpp"
 #include "results/status.hpp"
+#include "startup/line_text.hpp"
 #include "startup/preferences.hpp"
 #include "startup/run.hpp"
 #include "variables/arrays.hpp"
@@ -199,6 +200,7 @@ struct RowSpec {
     std::vector<const char*> patterns;   // the first that matches takes the line
     Handler handle;
     std::vector<const char*> unless = {};  // the row declines a line that matches one of these
+    std::vector<const char*> needs = {};   // a line the row takes holds one of these texts
 };
 
 // The command forms in the order they are tried.
@@ -209,9 +211,10 @@ const std::vector<RowSpec>& row_specs() {
         /* 3 */ {{R"(^\s*delimiter(.*))"}, delimiter},
         /* 4 */ {{R"(^\s*(\w+)\s*=\s*(.+)\s*$)", R"(^\s*(\w+\[.+\])\s*=\s*(.+)\s*$)"}, assignment,
                  {R"(\s*=\s*format\s*\()", R"(^\s*for\s*\()", R"(^\s*while\s*\()", R"(^\s*if\s*\()",
-                  R"(^\s*\}?\s*else\s*\()", R"(^\s*\}?\s*elsif\s*\()"}},
+                  R"(^\s*\}?\s*else\s*\()", R"(^\s*\}?\s*elsif\s*\()"},
+                 {"="}},
         /* 5 */ {{R"(^\s*call\s+&?(\w+)\s*\(?(.*)\)?)"}, subroutine_call},
-        /* 6 */ {{R"(^\s*(\w+)\s*(\[.*\])\s*$)"}, array_declaration},
+        /* 6 */ {{R"(^\s*(\w+)\s*(\[.*\])\s*$)"}, array_declaration, {}, {"["}},
         /* 7 */ {{R"(^\s*srand\s*\(\s*(.+)\s*\)\s*$)"}, srand_row},
         /* 8 */ {{R"(^\s*srandom\s*\(\s*(.+)\s*\)\s*$)"}, srandom_row},
         /* 9 */ {{R"(^\s*stop\s*$)"}, stop},
@@ -238,28 +241,119 @@ const std::vector<RowSpec>& row_specs() {
         /* 19 */ {{R"(^\s*return\s+(.+)\s*$)"}, return_row},
         /* 20 */ {{R"(^\s*(\w+)\s*([=]*)\s*\(*\s*(Query[^)]+\))\s*\)*\s*$)",
                    R"(^\s*(\w+\[.+\])\s*([=]*)\s*\(*\s*(Query[^)]+\))\s*\)*\s*$)"},
-                  query},
+                  query, {}, {"Query"}},
         /* 21 */ {{R"(^\s*(\S+)\s*=\s*format\s*\((.+)\)\s*$)"}, format_row},
         /* 22 */ {{R"(^\s*delete\s+(.+)$)"}, delete_row},
-        /* 23 */ {{R"(\$?(\w+)(\+\+))", R"(\$?(\w+)(\-\-))"}, step},
+        /* 23 */ {{R"(\$?(\w+)(\+\+))", R"(\$?(\w+)(\-\-))"}, step, {}, {"++", "--"}},
         /* 24 */ {{R"(^)"}, fallback},
     };
     return rows;
 }
 
+// A pattern that begins `^\s*` and a word can only match a line whose first word after
+// white space begins so; the test spares trying the row's patterns on every other line.
+std::string leading_keyword(std::string_view pattern) {
+    constexpr std::string_view head = R"(^\s*)";
+    if (!pattern.starts_with(head)) return {};
+    std::size_t end = head.size();
+    while (end < pattern.size() && ((pattern[end] >= 'a' && pattern[end] <= 'z') ||
+                                    (pattern[end] >= 'A' && pattern[end] <= 'Z'))) {
+        ++end;
+    }
+    // A quantifier would make the last letter optional.
+    if (end < pattern.size() && std::string_view("?*+{").find(pattern[end]) != std::string_view::npos) {
+        if (end == head.size()) return {};
+        --end;
+    }
+    return std::string(pattern.substr(head.size(), end - head.size()));
+}
+
+// After its keyword, the texts that a pattern takes each after white space (`\s+word`, or
+// `\s+(\$` and `\s+("` that open a group without alternatives): a line that lacks them is
+// not tried against the pattern.
+std::vector<std::string> following_words(std::string_view pattern, std::size_t keyword_size) {
+    constexpr std::string_view head = R"(^\s*)";
+    constexpr std::string_view space = R"(\s+)";
+    std::vector<std::string> words;
+    if (keyword_size == 0) return words;
+    std::size_t at = head.size() + keyword_size;
+    auto letter = [&](std::size_t i) {
+        return i < pattern.size() && ((pattern[i] >= 'a' && pattern[i] <= 'z') || (pattern[i] >= 'A' && pattern[i] <= 'Z'));
+    };
+    while (pattern.substr(at).starts_with(space)) {
+        std::size_t i = at + space.size();
+        if (letter(i)) {
+            std::size_t end = i;
+            while (letter(end)) ++end;
+            if (end < pattern.size() && std::string_view("?*+{").find(pattern[end]) != std::string_view::npos) break;
+            words.emplace_back(pattern.substr(i, end - i));
+            at = end;
+            continue;
+        }
+        // A group that must begin with a "$" or a quote.
+        if (i >= pattern.size() || pattern[i] != '(') break;
+        std::string first;
+        if (pattern.substr(i + 1).starts_with(R"(\$)")) first = "$";
+        else if (pattern.substr(i + 1).starts_with("\"")) first = "\"";
+        if (first.empty()) break;
+        std::size_t close = i + 1;
+        bool plain = true;
+        for (int depth = 1; close < pattern.size() && depth > 0; ++close) {
+            const char c = pattern[close];
+            if (c == '\\') ++close;
+            else if (c == '(' || c == '[') plain = false;
+            else if (c == '|') plain = false;
+            else if (c == ')') --depth;
+        }
+        if (!plain || (close < pattern.size() && std::string_view("?*+{").find(pattern[close]) != std::string_view::npos)) break;
+        words.push_back(first);
+        break;
+    }
+    return words;
+}
+
+// True when the text after the line's first word `words` holds each of `following` in turn,
+// each after white space.
+bool has_following(std::string_view rest, const std::vector<std::string>& following) {
+    for (const std::string& w : following) {
+        const std::string_view after = after_space(rest);
+        if (after.size() == rest.size() || !after.starts_with(w)) return false;
+        rest = after.substr(w.size());
+    }
+    return true;
+}
+
 struct Row {
     std::vector<std::unique_ptr<Pattern>> patterns;
+    std::vector<std::vector<std::string>> following;  // of each pattern
     std::vector<std::unique_ptr<Pattern>> unless;
     Handler handle;
+    std::string keyword;  // when every pattern begins `^\s*keyword`, else ""
+    std::vector<std::string_view> needs;
+
+    // False when none of the patterns can match the line.
+    bool may_take(std::string_view line, std::string_view words) const {
+        if (!keyword.empty() && !words.starts_with(keyword)) return false;
+        if (needs.empty()) return true;
+        for (std::string_view n : needs) {
+            if (line.find(n) != std::string_view::npos) return true;
+        }
+        return false;
+    }
 };
 
 const std::vector<Row>& rows() {
     static const std::vector<Row> compiled = [] {
         std::vector<Row> out;
         for (const RowSpec& spec : row_specs()) {
-            Row row{{}, {}, spec.handle};
+            Row row{{}, {}, {}, spec.handle, {}, {spec.needs.begin(), spec.needs.end()}};
             for (const char* p : spec.patterns) row.patterns.push_back(std::make_unique<Pattern>(p));
             for (const char* p : spec.unless) row.unless.push_back(std::make_unique<Pattern>(p));
+            row.keyword = leading_keyword(spec.patterns.front());
+            for (const char* p : spec.patterns) {
+                if (leading_keyword(p) != row.keyword) row.keyword.clear();
+            }
+            for (const char* p : spec.patterns) row.following.push_back(following_words(p, row.keyword.size()));
             out.push_back(std::move(row));
         }
         return out;
@@ -269,9 +363,12 @@ const std::vector<Row>& rows() {
 
 RowText dispatch(Run& run, std::string_view line, bool execute) {
     Dispatch d{run, execute, chomp(line), line};
+    const std::string_view words = after_space(d.line);
     for (const Row& row : rows()) {
-        for (const auto& pattern : row.patterns) {
-            Match m = pattern->match(d.line);
+        if (!row.may_take(d.line, words)) continue;
+        for (std::size_t i = 0; i < row.patterns.size(); ++i) {
+            if (!has_following(words.substr(row.keyword.size()), row.following[i])) continue;
+            Match m = row.patterns[i]->match(d.line);
             if (!m) continue;
             bool declined = false;
             for (const auto& u : row.unless) declined = declined || u->test(d.line);

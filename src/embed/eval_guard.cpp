@@ -119,18 +119,36 @@ std::vector<Value> eval_text_list(std::string_view code) {
     return evaluate(code, G_LIST);
 }
 
-Value call_perl(sv* sub, const std::vector<Value>& args) {
-    std::vector<SV*> raw_args;
-    raw_args.reserve(args.size());
-    for (const Value& a : args) {
-        dTHX;
-        raw_args.push_back(a.get() ? a.get() : &PL_sv_undef);
-    }
-    RawResult raw;
-    run_guarded(sub, false, G_SCALAR, raw_args.data(), raw_args.size(), &raw);
-    auto items = finish(raw);
-    return items.empty() ? Value() : std::move(items.back());
+namespace {
+
+// The last item of a scalar call; the others (none, in scalar context) are let go.
+Value finish_scalar(RawResult& raw) {
+    if (raw.outcome != Outcome::ok) finish(raw);  // throws
+    Value last;
+    for (SV* s : raw.items) last = Value::adopt(s);
+    return last;
 }
+
+Value call_scalar(sv* sub, const std::vector<Value>& args) {
+    dTHX;
+    constexpr std::size_t kFew = 4;
+    SV* few[kFew];
+    std::vector<SV*> many;
+    SV** raw_args = few;
+    if (args.size() > kFew) {
+        many.resize(args.size());
+        raw_args = many.data();
+    }
+    std::size_t n = 0;
+    for (const Value& a : args) raw_args[n++] = a.get() ? a.get() : &PL_sv_undef;
+    RawResult raw;
+    run_guarded(sub, false, G_SCALAR, raw_args, n, &raw);
+    return finish_scalar(raw);
+}
+
+}  // namespace
+
+Value call_perl(sv* sub, const std::vector<Value>& args) { return call_scalar(sub, args); }
 
 Value compile_sub(std::string_view code) {
     Value sub = eval_text(code);

@@ -16,9 +16,12 @@
 EXTERN_C void boot_DynaLoader(pTHX_ CV* cv);
 
 namespace fdc {
+
+PerlInterpreter* embedded_interpreter = nullptr;
+
 namespace {
 
-PerlInterpreter* the_interpreter = nullptr;  // read by nothing else
+PerlInterpreter*& the_interpreter = embedded_interpreter;
 MainProgram the_main_program = nullptr;
 
 EXTERN_C void init_extensions(pTHX) {
@@ -165,6 +168,7 @@ int process_entry(int argc, char** argv, MainProgram main_program) {
     set_interpreter_alive(false);
     perl_destruct(the_interpreter);
     perl_free(the_interpreter);
+    the_interpreter = nullptr;
     PERL_SYS_TERM();
     return status;
 }

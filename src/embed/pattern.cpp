@@ -4,17 +4,22 @@
 
 #include <pcre2.h>
 
+#include <new>
 #include <stdexcept>
 
 namespace fdc {
 
 std::string_view Match::group(std::size_t i) const {
     if (!has_group(i)) return {};
-    return subject_.substr(groups_[i].first, groups_[i].second - groups_[i].first);
+    const Span& s = at(i);
+    return subject_.substr(s.first, s.second - s.first);
 }
 
-bool Match::has_group(std::size_t i) const {
-    return i < groups_.size() && groups_[i].first != npos;
+bool Match::has_group(std::size_t i) const { return i < count_ && at(i).first != npos; }
+
+const Match::Span& Match::checked(std::size_t i) const {
+    if (i >= count_) throw std::out_of_range("no such group in the match");
+    return at(i);
 }
 
 Pattern::Pattern(std::string_view perl_pattern, unsigned flags) {
@@ -37,18 +42,20 @@ Pattern::Pattern(std::string_view perl_pattern, unsigned flags) {
         throw std::logic_error("bad pattern " + std::string(perl_pattern) + ": " +
                                reinterpret_cast<const char*>(buf));
     }
-    pcre2_jit_compile(static_cast<pcre2_code*>(code_), PCRE2_JIT_COMPLETE);
+    jit_ = pcre2_jit_compile(static_cast<pcre2_code*>(code_), PCRE2_JIT_COMPLETE) == 0;
+    match_data_ = pcre2_match_data_create_from_pattern(static_cast<pcre2_code*>(code_), nullptr);
+    if (!match_data_) {
+        pcre2_code_free(static_cast<pcre2_code*>(code_));
+        throw std::bad_alloc();
+    }
 }
 
-Pattern::~Pattern() { pcre2_code_free(static_cast<pcre2_code*>(code_)); }
+Pattern::~Pattern() {
+    pcre2_match_data_free(static_cast<pcre2_match_data*>(match_data_));
+    pcre2_code_free(static_cast<pcre2_code*>(code_));
+}
 
 namespace {
-
-struct MatchData {
-    pcre2_match_data* data;
-    explicit MatchData(const pcre2_code* code) : data(pcre2_match_data_create_from_pattern(code, nullptr)) {}
-    ~MatchData() { pcre2_match_data_free(data); }
-};
 
 pcre2_match_context* match_context() {
     static pcre2_match_context* ctx = [] {
@@ -71,23 +78,33 @@ Match Pattern::match_at(std::string_view subject, std::size_t from, bool not_emp
     m.subject_ = subject;
     if (from > subject.size()) return m;
     const auto* code = static_cast<const pcre2_code*>(code_);
-    MatchData md(code);
-    int rc = pcre2_match(code, reinterpret_cast<PCRE2_SPTR>(subject.data()), subject.size(), from,
-                         not_empty_at_start ? PCRE2_NOTEMPTY_ATSTART : 0, md.data, match_context());
+    auto* md = static_cast<pcre2_match_data*>(match_data_);
+    // An empty view may have no data; PCRE2 wants a pointer all the same.
+    const auto* text = reinterpret_cast<PCRE2_SPTR>(subject.data() ? subject.data() : "");
+    const uint32_t options = not_empty_at_start ? PCRE2_NOTEMPTY_ATSTART : 0;
+    // The compiled code directly: pcre2_match would only check the arguments and call it.
+    int rc = jit_ ? pcre2_jit_match(code, text, subject.size(), from, options, md, match_context())
+                  : pcre2_match(code, text, subject.size(), from, options, md, match_context());
     if (rc < 0) {
         if (rc == PCRE2_ERROR_NOMATCH) return m;
         throw std::runtime_error("pattern match failed (" + std::to_string(rc) + ")");
     }
-    uint32_t pairs = pcre2_get_ovector_count(md.data);
-    PCRE2_SIZE* ov = pcre2_get_ovector_pointer(md.data);
-    m.groups_.reserve(pairs);
+    const uint32_t pairs = pcre2_get_ovector_count(md);
+    const PCRE2_SIZE* ov = pcre2_get_ovector_pointer(md);
+    Match::Span* out = m.inline_;
+    if (pairs > Match::kInline) {
+        m.spilled_.resize(pairs);
+        out = m.spilled_.data();
+    }
     for (uint32_t i = 0; i < pairs; ++i) {
-        if (ov[2 * i] == PCRE2_UNSET) {
-            m.groups_.emplace_back(Match::npos, Match::npos);
+        // Groups past the highest one that took part are left unset by PCRE2.
+        if (i >= static_cast<uint32_t>(rc) || ov[2 * i] == PCRE2_UNSET) {
+            out[i] = {Match::npos, Match::npos};
         } else {
-            m.groups_.emplace_back(ov[2 * i], ov[2 * i + 1]);
+            out[i] = {ov[2 * i], ov[2 * i + 1]};
         }
     }
+    m.count_ = pairs;
     return m;
 }
 

@@ -5,26 +5,34 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace fdc {
 
+// The groups of a few-group pattern are kept inline: a match costs no allocation.
 class Match {
 public:
-    bool matched() const { return !groups_.empty(); }
+    bool matched() const { return count_ != 0; }
     explicit operator bool() const { return matched(); }
     // Group i (0 = whole match); "" when the group did not take part.
     std::string_view group(std::size_t i) const;
     bool has_group(std::size_t i) const;
-    std::size_t start(std::size_t i = 0) const { return groups_.at(i).first; }
-    std::size_t end(std::size_t i = 0) const { return groups_.at(i).second; }
-    std::size_t group_count() const { return groups_.size(); }
+    std::size_t start(std::size_t i = 0) const { return checked(i).first; }
+    std::size_t end(std::size_t i = 0) const { return checked(i).second; }
+    std::size_t group_count() const { return count_; }
 
 private:
     friend class Pattern;
+    using Span = std::pair<std::size_t, std::size_t>;
     static constexpr std::size_t npos = static_cast<std::size_t>(-1);
+    static constexpr std::size_t kInline = 6;
+    const Span& at(std::size_t i) const { return count_ <= kInline ? inline_[i] : spilled_[i]; }
+    const Span& checked(std::size_t i) const;
     std::string_view subject_;
-    std::vector<std::pair<std::size_t, std::size_t>> groups_;
+    std::size_t count_ = 0;
+    Span inline_[kInline] = {};
+    std::vector<Span> spilled_;  // all groups, when there are more than kInline
 };
 
 class Pattern {
@@ -51,7 +59,9 @@ public:
     std::string replace_first(std::string_view subject, F replace) const;
 
 private:
-    void* code_ = nullptr;  // pcre2_code_8*
+    void* code_ = nullptr;        // pcre2_code_8*
+    void* match_data_ = nullptr;  // pcre2_match_data_8*, reused: offsets are copied out of it
+    bool jit_ = false;
 };
 
 // Perl's split with a pattern: trailing empty fields are dropped unless a limit is given;
@@ -63,7 +73,13 @@ template <typename F>
 std::string Pattern::replace_all(std::string_view subject, F replace) const {
     std::string out;
     std::size_t last = 0;
-    for (const Match& m : match_all(subject)) {
+    std::size_t pos = 0;
+    bool after_empty = false;
+    while (pos <= subject.size()) {
+        Match m = match_at(subject, pos, after_empty);
+        if (!m) break;
+        after_empty = m.start() == m.end();
+        pos = m.end();
         out.append(subject.substr(last, m.start() - last));
         out.append(replace(m));
         last = m.end();

@@ -2,9 +2,20 @@
 // They define many short macros; the ones that collide with C++ names are undone here.
 #pragma once
 
+// Every function that talks to the interpreter names it (dTHX, below, or its pTHX
+// parameter); without this the headers would look it up again on every call.
+#define PERL_NO_GET_CONTEXT
 #include <EXTERN.h>
 #include <perl.h>
 #include <XSUB.h>
+
+// The process has one interpreter: its pointer is kept here rather than fetched from
+// thread-specific storage by every dTHX, which the value wrappers run millions of times.
+namespace fdc {
+extern PerlInterpreter* embedded_interpreter;
+}
+#undef dTHX
+#define dTHX pTHX = ::fdc::embedded_interpreter
 
 #undef do_open
 #undef do_close

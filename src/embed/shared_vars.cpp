@@ -70,6 +70,12 @@ void vars_clear() {
     hv_clear(vars_hv());
 }
 
+void vars_reserve(std::size_t more) {
+    dTHX;
+    HV* hv = vars_hv();
+    if (!SvRMAGICAL(hv)) hv_ksplit(hv, static_cast<IV>(HvUSEDKEYS(hv) + more));
+}
+
 std::vector<std::string> var_names() {
     dTHX;
     std::vector<std::string> names;

@@ -21,6 +21,8 @@ bool var_exists(std::string_view name);
 void var_set(std::string_view name, const Value& value);
 void var_delete(std::string_view name);
 void vars_clear();
+// Makes room for `more` entries beyond those held, so that storing them does not regrow it.
+void vars_reserve(std::size_t more);
 std::vector<std::string> var_names();            // in the hash's own order
 // The table as a Perl reference ("\%main::_g_FdcVars"), for passing to evaluated code.
 Value vars_ref();

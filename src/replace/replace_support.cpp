@@ -21,6 +21,12 @@ std::string reversed(std::string_view text) { return std::string(text.rbegin(), 
 Occurrences parse_occurrences(std::string_view replaceNum) {
     static const Pattern range(R"((\d+)\s+(\d+))");
     Occurrences o;
+    // A plain count of a few digits, the usual case, is its own number.
+    if (!replaceNum.empty() && replaceNum.size() <= 15 &&
+        std::all_of(replaceNum.begin(), replaceNum.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        o.count = static_cast<double>(std::strtoll(std::string(replaceNum).c_str(), nullptr, 10));
+        return o;
+    }
     if (Match m = range.match(replaceNum)) {
         const double a = std::strtod(std::string(m.group(1)).c_str(), nullptr);
         const double b = std::strtod(std::string(m.group(2)).c_str(), nullptr);

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "embed/pattern.hpp"
+#include "embed/shared_vars.hpp"
 #include "results/status.hpp"
 #include "startup/file_text.hpp"
 #include "startup/line_text.hpp"
@@ -25,10 +26,27 @@ std::string word_of_table_reference(std::string_view text) {
     return table_reference().replace_first(text, [](const Match& m) { return std::string(m.group(1)); });
 }
 
-void read_scalar(Run& run, const std::string& name, std::string value) {
-    value = ZeroPad(Value::text(value)).str();
+// A text such as ".5" or "-.5" gains its leading zero; the first line break goes.
+std::string zero_padded(std::string_view text) {
+    static const Pattern bare_fraction(R"(^([\+|\-])?(\.\d+)$)");
+    // Only a text that begins with the fraction's point, or a sign and the point, can match.
+    const bool may_match = text.starts_with('.') ||
+                           (text.size() > 1 && contains("+|-", text.substr(0, 1)) && text[1] == '.');
+    std::string padded = may_match ? bare_fraction.replace_first(text, [](const Match& m) {
+        return std::string(m.group(1)) + "0" + std::string(m.group(2));
+    })
+                                   : std::string(text);
+    std::size_t line_break = padded.find('\n');
+    if (line_break != std::string::npos) padded.erase(line_break, 1);
+    return padded;
+}
+
+void read_scalar(Run& run, const std::string& name, std::string_view text) {
+    std::string value = zero_padded(text);
     static const Pattern capital_exponent(R"(^\s*[\+|\-]?\d*\.\d+(E)[\+|\-]\d+\s*$)");
-    if (Match m = capital_exponent.match(value)) value[m.start(1)] = 'e';
+    if (contains(value, "E")) {
+        if (Match m = capital_exponent.match(value)) value[m.start(1)] = 'e';
+    }
     run.NvVars[name] = value;
     replace_every(value, "<NewLine>", "\n");
     SVSet(run, name, Value::text(value));
@@ -39,11 +57,7 @@ void read_scalar(Run& run, const std::string& name, std::string value) {
 Value ZeroPad(const Value& value) {
     if (!value.defined()) return value;
     std::string text = value.str();
-    static const Pattern bare_fraction(R"(^([\+|\-])?(\.\d+)$)");
-    std::string padded = bare_fraction.replace_first(
-        text, [](const Match& m) { return std::string(m.group(1)) + "0" + std::string(m.group(2)); });
-    std::size_t line_break = padded.find('\n');
-    if (line_break != std::string::npos) padded.erase(line_break, 1);
+    std::string padded = zero_padded(text);
     return padded == text ? value : Value::text(padded);
 }
 
@@ -61,6 +75,11 @@ void readNV(Run& run, const std::optional<std::string>& file) {
     static const Pattern scalar_word(R"(^\s*(\S+)\s+(\S+)\s*$)");
     static const Pattern scalar_quoted(R"(^\s*(\S+)\s+(".*")\s*$)");
 
+    // Room for every line as an entry: the tables are not rebuilt as they grow.
+    const auto lines = static_cast<std::size_t>(std::count(content.begin(), content.end(), '\n')) + 1;
+    run.NvVars.reserve(run.NvVars.size() + lines);
+    shared::vars_reserve(lines);
+
     long long line_number = 0;
     std::size_t from = 0;
     while (from < content.size()) {
@@ -70,15 +89,17 @@ void readNV(Run& run, const std::optional<std::string>& file) {
         from = end == std::string::npos ? content.size() : end + 1;
         ++line_number;
 
-        if (blank.test(line)) continue;
-        Match m = array_long.match(line);
-        if (!m) m = array_short.match(line);
+        if (after_space(line).empty() && blank.test(line)) continue;
+        // The array and list forms need a brace; most lines are name and value.
+        const bool braced = contains(line, "{");
+        Match m = braced ? array_long.match(line) : Match();
+        if (!m && braced) m = array_short.match(line);
         if (m) {
             ArrayNV(run, m.group(1), m.group(2), m.group(3));
             run.NvVars[std::string(m.group(1))] = "{dim " + std::string(m.group(2)) + "} {" + std::string(m.group(3)) + "}";
             continue;
         }
-        m = list.match(line);
+        m = braced ? list.match(line) : Match();
         if (m && !dim_braces.test(line)) {
             ListNV(run, m.group(1), m.group(2));
             run.NvVars[std::string(m.group(1))] = "{" + std::string(m.group(2)) + "}";
@@ -95,7 +116,7 @@ void readNV(Run& run, const std::optional<std::string>& file) {
                 record_message(ReturnSet(run, 207, path, std::to_string(line_number), name));
                 Output(run, kEndForced);
             }
-            read_scalar(run, name, std::string(m.group(2)));
+            read_scalar(run, name, m.group(2));
             continue;
         }
         record_message(ReturnSet(run, 204, path, std::to_string(line_number), line));

@@ -59,7 +59,12 @@ std::string line_value(Run& run, const std::string& name, const Value& raw, int 
         static const Pattern has_number(R"(([-+]?[0-9]*\.?[0-9]*[0-9]\.?)([eE]?[-+]?[0-9]*)?)");
         static const Pattern quoted(R"(^".*"$)");
         text = value.str();
-        if ((white_space.test(text) || !has_number.test(text)) && !quoted.test(text)) text = "\"" + text + "\"";
+        // Each pattern runs only when the text holds what it looks for.
+        const bool spaced = std::any_of(text.begin(), text.end(), is_perl_space) && white_space.test(text);
+        const bool numeric = std::any_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }) &&
+                             has_number.test(text);
+        const bool is_quoted = text.starts_with('"') && quoted.test(text);
+        if ((spaced || !numeric) && !is_quoted) text = "\"" + text + "\"";
     }
     replace_every(text, "\n", "<\\NewLine/>");
     return text;
@@ -132,7 +137,7 @@ void append_provided(Run& run, std::string& lines) {
         std::string name = run.NameValues[i];
         Value value;
         int dims = 0;
-        if (Match m = element.match(name)) {
+        if (Match m = contains(name, "[") ? element.match(name) : Match()) {
             value = ArrayGet(run, name);
             dims = static_cast<int>(std::count(name.begin(), name.end(), '['));
             name = std::string(m.group(1));

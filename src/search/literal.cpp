@@ -8,6 +8,8 @@
 namespace fdc {
 namespace {
 
+constexpr std::size_t kShortText = 256;
+
 unsigned char fold(unsigned char c) { return (c >= 'A' && c <= 'Z') ? c + ('a' - 'A') : c; }
 
 std::size_t find_folded(std::string_view text, std::string_view needle, std::size_t from) {
@@ -27,6 +29,8 @@ std::size_t find_literal(std::string_view text, std::string_view needle, std::si
     if (needle.empty()) return std::string_view::npos;
     if (ignore_case) return find_folded(text, needle, from);
     if (from > text.size()) return std::string_view::npos;
+    // A single line is searched faster without memmem's setup; its length bounds the work.
+    if (text.size() - from <= kShortText) return text.find(needle, from);
     // memmem: the texts searched can be whole stretches of a file of many megabytes.
     const void* hit = ::memmem(text.data() + from, text.size() - from, needle.data(), needle.size());
     return hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - text.data()) : std::string_view::npos;

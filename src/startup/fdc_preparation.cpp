@@ -18,6 +18,7 @@ namespace {
 
 std::string replace_elseif(std::string_view text) {
     static const Pattern elseif("elseif");
+    if (!contains(text, "elseif")) return std::string(text);
     return elseif.replace_all(text, [](const Match&) { return std::string("elsif"); });
 }
 
@@ -45,19 +46,21 @@ class Preparation {
 public:
     Preparation(Run& run, bool customCheck) : run_(run), customCheck_(customCheck) {}
 
-    void take(std::string line) {
-        if (is_blank_or_comment(line) || in_comment_block(line)) return;
-        if (take_preferences(line)) return;
-        line = rewrite_fmod(line);
-        line = drop_trailing_comment(line);
+    void take(const std::string& raw) {
+        if (is_blank_or_comment(raw) || in_comment_block(raw)) return;
+        if (take_preferences(raw)) return;
+        std::string line = rewrite_fmod(raw);
+        drop_trailing_comment(line);
         note_status_reference(line);
         if (should_split(line)) {
             split(line);
             return;
         }
-        line = open_search_success_block(line);
-        finish(line);
+        open_search_success_block(line);
+        finish(std::move(line));
     }
+
+    void reserve(std::size_t lines) { lines_.reserve(lines); }
 
     std::vector<std::string> result() {
         if (reference_found_ && !preferences_found_) run_.NoReturn = 0;
@@ -73,6 +76,8 @@ private:
     static bool is_blank_or_comment(const std::string& line) {
         static const Pattern blank(R"(^\s*$)");
         static const Pattern comment(R"(^\s*#)");
+        const std::string_view words = after_space(line);
+        if (!words.empty() && words.front() != '#') return false;
         return blank.test(line) || comment.test(line);
     }
 
@@ -80,15 +85,16 @@ private:
     bool in_comment_block(const std::string& line) {
         static const Pattern opens(R"(\#!)");
         static const Pattern closes(R"(!\#)");
-        if (!opens.test(line) && !comment_block_) return false;
+        if (!comment_block_ && !(contains(line, "#!") && opens.test(line))) return false;
         comment_block_ = true;
-        if (closes.test(line)) comment_block_ = false;
+        if (contains(line, "!#") && closes.test(line)) comment_block_ = false;
         return true;
     }
 
     // Runs before the trailing-comment rule, so a comment behind the words counts as words.
     bool take_preferences(const std::string& line) {
         static const Pattern preferences(R"(^\s*preferences\s*(.*)$)");
+        if (!after_space(line).starts_with("preferences")) return false;
         Match m = preferences.match(line);
         if (!m) return false;
         preferences_found_ = true;
@@ -100,6 +106,7 @@ private:
     static std::string rewrite_fmod(const std::string& line) {
         static const Pattern fmod(R"((.+)=\s*\s*fmod\(\s*(\S+) (\S+)\s*\))");
         static const Pattern blank(R"(^\s*$)");
+        if (!contains(line, "fmod(")) return line;
         Match m = fmod.match(line);
         if (!m) return line;
         std::string rest = line.substr(m.end());
@@ -109,22 +116,31 @@ private:
         return out + rest;
     }
 
-    static std::string drop_trailing_comment(const std::string& line) {
+    static void drop_trailing_comment(std::string& line) {
         static const Pattern quoted_hash(R"(".*\#.*")");
         static const Pattern comment(R"(\s*\#.*$)");
-        if (!contains(line, "#") || quoted_hash.test(line)) return line;
-        return comment.replace_first(line, [](const Match&) { return std::string(); });
+        if (!contains(line, "#") || quoted_hash.test(line)) return;
+        line = comment.replace_first(line, [](const Match&) { return std::string(); });
     }
 
     void note_status_reference(const std::string& line) {
-        static const Pattern references[] = {
-            Pattern(R"(\$(End_of_File))"),      Pattern(R"(\$(Match_Fail))"),
-            Pattern(R"(\$(Undefined_Variable))"), Pattern(R"(\$(Format_Mismatch))"),
-            Pattern(R"(\$(Invalid_Position))"), Pattern(R"(\$(File_End))"),
-            Pattern(R"((QueryEndOfFile))"),
+        // Each pattern with the text that it matches, tested first as a plain substring.
+        struct Reference {
+            Pattern pattern;
+            std::string_view text;
         };
-        for (const Pattern& reference : references) {
-            Match m = reference.match(line);
+        static const Reference references[] = {
+            {Pattern(R"(\$(End_of_File))"), "$End_of_File"},
+            {Pattern(R"(\$(Match_Fail))"), "$Match_Fail"},
+            {Pattern(R"(\$(Undefined_Variable))"), "$Undefined_Variable"},
+            {Pattern(R"(\$(Format_Mismatch))"), "$Format_Mismatch"},
+            {Pattern(R"(\$(Invalid_Position))"), "$Invalid_Position"},
+            {Pattern(R"(\$(File_End))"), "$File_End"},
+            {Pattern(R"((QueryEndOfFile))"), "QueryEndOfFile"},
+        };
+        for (const Reference& reference : references) {
+            if (!contains(line, reference.text)) continue;
+            Match m = reference.pattern.match(line);
             if (!m) continue;
             if (!preferences_found_ && !reference_found_ && warning_wanted()) {
                 shared::error_push(noreturn_warning(m.group(1)));
@@ -170,34 +186,41 @@ private:
     }
 
     // A search command that opens a block: the line without its "{", then the success block.
-    std::string open_search_success_block(const std::string& line) {
+    void open_search_success_block(std::string& line) {
         static const Pattern search_head(R"(^\s*(find|replace))");
         static const Pattern ends_in_brace(R"(\{\s*$)");
-        if (!search_head.test(line) || !ends_in_brace.test(line)) return line;
+        if (!contains(line, "{")) return;
+        if (!search_head.test(line) || !ends_in_brace.test(line)) return;
         append(without_open_brace(trim_left(line)));
-        return std::string(kSearchSuccessBlock);
+        line = std::string(kSearchSuccessBlock);
     }
 
     // "sub" lines keep their trailing white space.
     void finish(std::string line) {
         static const Pattern blank(R"(^\s*$)");
-        if (!line.starts_with("sub")) line = trim_left(line);
-        if (!line.starts_with("sub")) line = trim_right(line);
-        line = replace_elseif(line);
+        if (!line.starts_with("sub")) line.erase(0, line.size() - after_space(line).size());
+        if (!line.starts_with("sub")) {
+            std::size_t n = line.size();
+            while (n > 0 && is_perl_space(line[n - 1])) --n;
+            line.resize(n);
+        }
+        if (contains(line, "elseif")) line = replace_elseif(line);
         if (line.ends_with('\n')) line.pop_back();
-        if (blank.test(line)) return;
-        append(line);
+        if (after_space(line).empty() && blank.test(line)) return;
+        append(std::move(line));
     }
 
     // Every line that the run will walk passes here, so a `write` command is caught also
     // after a ";" and a word that merely holds "write" is not.
-    void append(const std::string& line) {
+    void append(std::string line) {
         static const Pattern write_command(R"(^\s*write\b)");
-        if (run_.TypeOfParse == "o" && run_.NameValueFile_2.empty() && write_command.test(line)) {
+        if (run_.TypeOfParse == "o" && run_.NameValueFile_2.empty() && after_space(line).starts_with("write") &&
+            write_command.test(line)) {
             record_message(ReturnSet(run_, 198, "Write command can only be used with input parsing\n"));
             Output(run_, kEndNormal);
         }
-        lines_.push_back(line + "\n");
+        line += '\n';
+        lines_.push_back(std::move(line));
     }
 
     Run& run_;
@@ -212,6 +235,7 @@ private:
 
 std::vector<std::string> FormatFDC(Run& run, bool customCheck) {
     Preparation preparation(run, customCheck);
+    preparation.reserve(run.FdcFileContents.size());
     for (const std::string& line : run.FdcFileContents) preparation.take(line);
     return preparation.result();
 }

@@ -11,11 +11,14 @@ inline bool is_perl_space(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
-inline std::string trim_left(std::string_view s) {
+// The text after its leading white space, as a view: where `^\s*word` would look for the word.
+inline std::string_view after_space(std::string_view s) {
     std::size_t i = 0;
     while (i < s.size() && is_perl_space(s[i])) ++i;
-    return std::string(s.substr(i));
+    return s.substr(i);
 }
+
+inline std::string trim_left(std::string_view s) { return std::string(after_space(s)); }
 
 inline std::string trim_right(std::string_view s) {
     std::size_t n = s.size();

@@ -1,6 +1,7 @@
 // The literal-or-name rule, storing with the quote markers, built-ins and `remember`.
 #include "variables/variables.hpp"
 
+#include <algorithm>
 #include <ctime>
 
 #include "debugger/change_report.hpp"
@@ -32,9 +33,15 @@ bool is_literal(std::string_view text) {
     static const Pattern format("%.+");
     static const Pattern blank("^\\s*$");
     static const Pattern two_words("\\S+\\s\\S+");
-    if (name_like_exponent.test(text)) return false;
-    return number_like.test(text) || quoted.test(text) || format.test(text) || blank.test(text) ||
-           two_words.test(text);
+    // Each pattern is tried only when the text holds what a match needs: most names hold none.
+    const bool starts_e = !text.empty() && (text.front() == 'e' || text.front() == 'E');
+    if (starts_e && name_like_exponent.test(text)) return false;
+    const bool number_chars = text.find_first_not_of(" \t\n\v\f\r+-.0123456789eE") == std::string_view::npos;
+    const bool has_space =
+        std::any_of(text.begin(), text.end(), [](char c) { return is_perl_space(c); });
+    return (number_chars && number_like.test(text)) || (contains(text, "\"") && quoted.test(text)) ||
+           (contains(text, "%") && format.test(text)) || (after_space(text).empty() && blank.test(text)) ||
+           (has_space && two_words.test(text));
 }
 
 bool is_position_name(std::string_view name) {

@@ -107,6 +107,30 @@ TEST_F(DispatchTranslateTest, FirstFormThatMatchesDecides) {
     }
 }
 
+TEST_F(DispatchTranslateTest, CommandWordAfterAnyWhiteSpaceAndNotInsideLongerWords) {
+    struct Case {
+        const char* line;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"\v\f\r\t find abc", "&Find(' abc');"},
+        {"\vread x", "&Read('x');"},
+        {"\fstop", "&Output(0);"},
+        {"readme", "readme;\n"},
+        {"stopped", "stopped;\n"},
+        {"finder \"x\"", "finder \"x\";\n"},
+        {"x[2] = 5", "&SVSet ('x[2]', 5);\n"},
+        {"x Query", "x Query;\n"},
+        {"replace \t word\vwith $v", "&ReplaceWord('$v','', '');"},
+        {"replace\v\"a\" with $b", "&Replace('\"a\"', '$b', '', '');"},
+        {"replace wordy with $x", "replace wordy with $x;\n"},
+        {"find\t\"x\" ignore", "&Find('\"x\" ignore');"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(text(c.line), c.text) << c.line;
+    }
+}
+
 TEST_F(DispatchTranslateTest, WriteModeFollowsOptionWordsOutsideQuotes) {
     run.TemplateFile = "t.txt";
     EXPECT_EQ(text("write \"insert here\""), "$_g_Insert_ = 0; &writeString('insert here', '');");

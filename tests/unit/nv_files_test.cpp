@@ -145,7 +145,7 @@ TEST_F(NvFilesTest, ListsWithQuotesNeedTheirCommas) {
 
 TEST_F(NvFilesTest, ZeroPad) {
     struct Case { const char* in; const char* out; };
-    const Case cases[] = {{".5", "0.5"}, {"-.25", "-0.25"}, {"+.5", "+0.5"}, {"1.5", "1.5"},
+    const Case cases[] = {{".5", "0.5"}, {"-.25", "-0.25"}, {"+.5", "+0.5"}, {"|.5", "|0.5"}, {"1.5", "1.5"},
                           {"a.5", "a.5"}, {".5\n", "0.5"},  {"a\nb\nc", "ab\nc"}, {"", ""}};
     for (const Case& c : cases) EXPECT_EQ(ZeroPad(Value::text(c.in)).str(), c.out) << c.in;
     EXPECT_FALSE(ZeroPad(Value()).defined());

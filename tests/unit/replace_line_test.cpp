@@ -4,11 +4,30 @@
 #include "replace_fixture.hpp"
 
 #include "replace/replace.hpp"
+#include "replace/replace_support.hpp"
 
 namespace fdc {
 namespace {
 
 class ReplaceLineTest : public ReplaceFixture {};
+
+TEST_F(ReplaceLineTest, OccurrenceArgumentReadsAsPerlNumbers) {
+    struct Case {
+        const char* text;
+        double count;
+        long long pass_over;
+    };
+    const Case cases[] = {
+        {"1", 1, 0},     {"007", 7, 0},   {"3 5", 3, 2},  {"2.5", 2.5, 0}, {"", 0, 0},
+        {"1e2", 100, 0}, {" 4", 4, 0},    {"4x", 4, 0},   {"x", 0, 0},
+        {"999999999999999", 999999999999999.0, 0}, {"12345678901234567", 12345678901234567.0, 0},
+    };
+    for (const Case& c : cases) {
+        const Occurrences o = parse_occurrences(c.text);
+        EXPECT_EQ(o.count, c.count) << c.text;
+        EXPECT_EQ(o.pass_over, c.pass_over) << c.text;
+    }
+}
 
 TEST_F(ReplaceLineTest, ForwardCountsAndRanges) {
     struct Case {

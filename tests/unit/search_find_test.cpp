@@ -3,12 +3,29 @@
 #include <gtest/gtest.h>
 
 #include "search/find.hpp"
+#include "search/literal.hpp"
 #include "search_test_fixture.hpp"
 
 namespace fdc {
 namespace {
 
 using FindTest = testing_support::SearchTest;
+
+// Short and long texts take different searches: both give the first occurrence at or after
+// the start, across the length where they change over.
+TEST(LiteralSearchTest, FirstOccurrenceWhateverTheLength) {
+    for (std::size_t length : {0u, 1u, 255u, 256u, 257u, 600u}) {
+        for (std::size_t at : {std::size_t{0}, length / 2, length > 3 ? length - 3 : 0}) {
+            std::string text(length, 'a');
+            if (at + 3 <= length) text.replace(at, 3, "xyz");
+            for (std::size_t from : {std::size_t{0}, at, at + 1, length, length + 1}) {
+                const std::size_t expected = from > length ? std::string::npos : text.find("xyz", from);
+                EXPECT_EQ(find_literal(text, "xyz", from, false), expected) << length << " " << at << " " << from;
+                EXPECT_EQ(find_literal(text, "XyZ", from, true), expected) << length << " " << at << " " << from;
+            }
+        }
+    }
+}
 
 // Byte table: 6, 16, 22, 30, 38.
 constexpr std::string_view kFile =
