@@ -16,6 +16,8 @@ namespace fdc {
 namespace {
 
 constexpr std::size_t kBlockBytes = std::size_t{2} << 20;
+// Windows read once wait in a queue of this many bytes.
+constexpr std::size_t kQueueBytes = std::size_t{1} << 20;
 constexpr std::size_t kStreamBytes = std::size_t{1} << 20;
 
 }  // namespace
@@ -30,9 +32,8 @@ FileWindows& FileWindows::operator=(FileWindows&& other) noexcept {
     ends_with_newline_ = other.ends_with_newline_;
     on_failure_ = std::move(other.on_failure_);
     windows_ = std::move(other.windows_);
-    newest_ = std::exchange(other.newest_, kNone);
-    oldest_ = std::exchange(other.oldest_, kNone);
-    held_bytes_ = std::exchange(other.held_bytes_, 0);
+    lists_[kQueued] = std::exchange(other.lists_[kQueued], List{});
+    lists_[kKept] = std::exchange(other.lists_[kKept], List{});
     slot_bytes_ = other.slot_bytes_;
     blocks_ = std::move(other.blocks_);
     free_slots_ = std::move(other.free_slots_);
@@ -62,8 +63,7 @@ void FileWindows::close() {
         if (w.data) give_back(w);
     }
     windows_.clear();
-    newest_ = oldest_ = kNone;
-    held_bytes_ = 0;
+    lists_[kQueued] = lists_[kKept] = List{};
     free_slots_.clear();
     for (char* block : blocks_) large_memory_release(block, kBlockBytes);
     blocks_.clear();
@@ -100,18 +100,22 @@ void FileWindows::give_back(Window& w) const {
 
 void FileWindows::link_first(std::size_t k) const {
     Window& w = windows_[k];
+    List& list = lists_[w.kept];
     w.newer = kNone;
-    w.older = newest_;
-    if (newest_ != kNone) windows_[newest_].newer = k;
-    newest_ = k;
-    if (oldest_ == kNone) oldest_ = k;
+    w.older = list.newest;
+    if (list.newest != kNone) windows_[list.newest].newer = k;
+    list.newest = k;
+    if (list.oldest == kNone) list.oldest = k;
+    list.bytes += w.capacity;
 }
 
 void FileWindows::unlink(std::size_t k) const {
     Window& w = windows_[k];
-    (w.newer != kNone ? windows_[w.newer].older : newest_) = w.older;
-    (w.older != kNone ? windows_[w.older].newer : oldest_) = w.newer;
+    List& list = lists_[w.kept];
+    (w.newer != kNone ? windows_[w.newer].older : list.newest) = w.older;
+    (w.older != kNone ? windows_[w.older].newer : list.oldest) = w.newer;
     w.newer = w.older = kNone;
+    list.bytes -= w.capacity;
 }
 
 bool FileWindows::read_at(char* into, std::size_t bytes, std::uint64_t offset) const {
@@ -132,9 +136,10 @@ void FileWindows::fail() const {
 
 const char* FileWindows::at(std::uint64_t offset, const LineEnds& ends) const {
     const auto k = static_cast<std::size_t>(offset / window_);
-    if (!windows_[k].data) {
+    const Window& w = windows_[k];
+    if (!w.data) {
         load(k, ends);
-    } else if (newest_ != k) {
+    } else if (w.kept == kKept && lists_[kKept].newest != k) {
         unlink(k);
         link_first(k);
     }
@@ -164,7 +169,8 @@ void FileWindows::load(std::size_t k, const LineEnds& ends) const {
         give_back(w);  // a later read tries again, and fails again
         fail();
     }
-    held_bytes_ += w.capacity;
+    w.kept = w.read_before ? kKept : kQueued;
+    w.read_before = true;
     link_first(k);
 }
 
@@ -203,11 +209,14 @@ void FileWindows::stream(std::uint64_t from, std::uint64_t to, const LineEnds& e
 }
 
 void FileWindows::settle() {
-    while (held_bytes_ > budget_ && oldest_ != kNone) {
-        const std::size_t k = oldest_;
-        unlink(k);
-        held_bytes_ -= windows_[k].capacity;
-        give_back(windows_[k]);
+    for (Kept kind : {kQueued, kKept}) {
+        List& list = lists_[kind];
+        const std::size_t limit = kind == kQueued ? std::min(kQueueBytes, budget_) : budget_;
+        while (list.bytes > limit && list.oldest != kNone) {
+            const std::size_t k = list.oldest;
+            unlink(k);
+            give_back(windows_[k]);
+        }
     }
 }
 

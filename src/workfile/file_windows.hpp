@@ -4,8 +4,10 @@
 //
 // Window k holds the lines that start in bytes [k * W, (k + 1) * W) of the file, each whole.
 // A pointer into a window stays valid until `settle`, which the caller calls only where no
-// view of a line is held (between commands); `settle` lets the least recently used windows
-// go until the rest fit the budget.
+// view of a line is held (between commands). A window read for the first time waits in a
+// small queue; one read again after it left the queue is kept, the least recently used going
+// first beyond the budget. So a walk through the file reuses a few windows' memory, and the
+// parts of a file a run goes back to stay read in.
 #pragma once
 
 #include <cstddef>
@@ -52,11 +54,19 @@ public:
 
 private:
     static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+    enum Kept : unsigned char { kQueued, kKept };
     struct Window {
         char* data = nullptr;  // a slot of the pool, or its own block when longer
         std::size_t capacity = 0;
-        std::size_t newer = kNone;  // the list of read-in windows, most recently used first
+        std::size_t newer = kNone;  // in the list of its kind, newest first
         std::size_t older = kNone;
+        Kept kept = kQueued;
+        bool read_before = false;
+    };
+    struct List {
+        std::size_t newest = kNone;
+        std::size_t oldest = kNone;
+        std::size_t bytes = 0;
     };
     char* take_room(std::size_t bytes, std::size_t& capacity) const;
     void give_back(Window& w) const;
@@ -73,9 +83,7 @@ private:
     bool ends_with_newline_ = true;
     Failure on_failure_;
     mutable std::vector<Window> windows_;  // index k; data null while not read in
-    mutable std::size_t newest_ = kNone;
-    mutable std::size_t oldest_ = kNone;
-    mutable std::size_t held_bytes_ = 0;
+    mutable List lists_[2];  // by Kept
     // Window slots, carved from blocks of huge pages: a first touch of small pages is slow.
     std::size_t slot_bytes_ = 0;
     mutable std::vector<char*> blocks_;
