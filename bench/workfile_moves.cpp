@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/program.hpp"
 #include "edit/delete.hpp"
 #include "edit/write.hpp"
 #include "embed/interpreter.hpp"
@@ -128,7 +129,7 @@ std::string label_of(const std::string& file) { return file.substr(file.find_las
 int main(int argc, char** argv) {
     char name[] = "workfile_moves";
     char* args[] = {name, nullptr};
-    fdc::start_interpreter_for_tests(1, args);
+    fdc::start_interpreter_for_tests(1, args, fdc::fdcparse_program());
     std::vector<std::vector<double>> figures;
     for (int i = 1; i < argc; ++i) figures.push_back(bench_file(argv[i]));
     char line[256];

@@ -11,7 +11,6 @@
 #include "embed/perl.hpp"
 #include "embed/shared_vars.hpp"
 #include "embed/value.hpp"
-#include "startup/run.hpp"
 
 EXTERN_C void boot_DynaLoader(pTHX_ CV* cv);
 
@@ -19,7 +18,7 @@ namespace fdc {
 namespace {
 
 PerlInterpreter* the_interpreter = nullptr;  // read by nothing else
-MainProgram the_main_program = nullptr;
+void (*the_main_program)() = nullptr;
 
 EXTERN_C void init_extensions(pTHX) {
     newXS("DynaLoader::boot_DynaLoader", boot_DynaLoader, __FILE__);
@@ -35,15 +34,7 @@ struct MainOutcome {
 void run_main_program(MainOutcome* out) {
     dTHX;
     try {
-        Run run;
-        set_current_run(&run);
-        try {
-            the_main_program(run);
-        } catch (...) {
-            set_current_run(nullptr);
-            throw;
-        }
-        set_current_run(nullptr);
+        the_main_program();
     } catch (const RunEnd& e) {
         out->exited = true;
         out->exit_status = e.status;
@@ -156,9 +147,10 @@ int install_program() {
     return 0;
 }
 
-int process_entry(int argc, char** argv, MainProgram main_program) {
+int process_entry(int argc, char** argv, const Program& program) {
     PERL_SYS_INIT3(&argc, &argv, nullptr);
-    the_main_program = main_program;
+    the_main_program = program.main;
+    use_operations(program.operations, program.current_run);
     int status = start_interpreter(argc, argv);
     if (status != 0) std::exit(status);
     status = perl_run(the_interpreter);
@@ -169,8 +161,10 @@ int process_entry(int argc, char** argv, MainProgram main_program) {
     return status;
 }
 
-void start_interpreter_for_tests(int argc, char** argv) {
+void start_interpreter_for_tests(int argc, char** argv, const Program& program) {
     PERL_SYS_INIT3(&argc, &argv, nullptr);
+    the_main_program = program.main;
+    use_operations(program.operations, program.current_run);
     int status = start_interpreter(argc, argv);
     if (status != 0) std::exit(status);
 }

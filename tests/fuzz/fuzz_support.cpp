@@ -9,6 +9,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include "app/program.hpp"
 #include "blocks/blocks.hpp"
 #include "blocks/translator.hpp"
 #include "dispatch/dispatcher.hpp"
@@ -46,7 +47,7 @@ void start_once() {
     static const bool started = [] {
         static char name[] = "fdc_fuzz";
         static char* argv[] = {name, nullptr};
-        start_interpreter_for_tests(1, argv);
+        start_interpreter_for_tests(1, argv, fdcparse_program());
         eval_text(kFencedBuiltins);
         eval_text(std::string("$SIG{PROF} = sub { die \"") + kBudgetMessage + "\\n\" }; 1");
         return true;

@@ -1,6 +1,6 @@
 // The main program: initial state, the command line, loading the data of the run, and the
 // run itself, once on the console or pass after pass under a client.
-#include "startup/main_program.hpp"
+#include "app/main_program.hpp"
 
 #include <cerrno>
 #include <string>

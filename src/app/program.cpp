@@ -1,0 +1,31 @@
+// The program that the interpreter runs: the main program with its run, and the operations.
+#include "app/program.hpp"
+
+#include "app/main_program.hpp"
+#include "app/operation_table.hpp"
+#include "startup/run.hpp"
+
+namespace fdc {
+namespace {
+
+// The run lives as long as the main program; operations called from Perl reach it meanwhile.
+void run_main_program() {
+    Run run;
+    set_current_run(&run);
+    try {
+        main_program(run);
+    } catch (...) {
+        set_current_run(nullptr);
+        throw;
+    }
+    set_current_run(nullptr);
+}
+
+}  // namespace
+
+const Program& fdcparse_program() {
+    static const Program program{run_main_program, system_operations(), current_run};
+    return program;
+}
+
+}  // namespace fdc
