@@ -15,9 +15,9 @@
 #include "embed/shared_vars.hpp"
 #include "results/name_value.hpp"
 #include "results/status.hpp"
+#include "run/run.hpp"
 #include "startup/options.hpp"
 #include "startup/reserved_names.hpp"
-#include "startup/run.hpp"
 #include "variables/variables.hpp"
 #include "workfile/workfile.hpp"
 

@@ -3,7 +3,7 @@
 
 #include "app/main_program.hpp"
 #include "app/operation_table.hpp"
-#include "startup/run.hpp"
+#include "run/run.hpp"
 
 namespace fdc {
 namespace {

@@ -5,7 +5,7 @@
 #include "blocks/translator.hpp"
 #include "dispatch/dispatcher.hpp"
 #include "results/status.hpp"
-#include "startup/run.hpp"
+#include "run/run.hpp"
 #include "variables/variables.hpp"
 
 namespace fdc {

@@ -12,9 +12,9 @@
 #include "embed/pattern.hpp"
 #include "embed/perl_io.hpp"
 #include "results/status.hpp"
+#include "run/run.hpp"
 #include "startup/fdc_preparation.hpp"
 #include "startup/file_text.hpp"
-#include "startup/run.hpp"
 
 namespace fdc {
 namespace {

@@ -10,7 +10,7 @@
 #include "dispatch/dispatcher.hpp"
 #include "dispatch/evaluation.hpp"
 #include "embed/pattern.hpp"
-#include "startup/run.hpp"
+#include "run/run.hpp"
 #include "variables/variables.hpp"
 
 namespace fdc {

@@ -13,9 +13,9 @@
 #include "embed/shared_vars.hpp"
 #include "results/limits.hpp"
 #include "results/status.hpp"
+#include "run/run.hpp"
 #include "startup/line_text.hpp"
 #include "startup/reserved_names.hpp"
-#include "startup/run.hpp"
 #include "variables/variables.hpp"
 
 namespace fdc {

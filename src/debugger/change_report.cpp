@@ -8,8 +8,8 @@
 #include "embed/pattern.hpp"
 #include "embed/perl_io.hpp"
 #include "embed/value.hpp"
+#include "run/run.hpp"
 #include "startup/line_text.hpp"
-#include "startup/run.hpp"
 #include "variables/variables.hpp"
 #include "workfile/workfile.hpp"
 

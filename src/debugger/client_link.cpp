@@ -18,9 +18,9 @@
 #include "debugger/peer_owner.hpp"
 #include "embed/errors.hpp"
 #include "embed/perl_io.hpp"
-#include "startup/temporary_fdc.hpp"
 #include "results/status.hpp"
-#include "startup/run.hpp"
+#include "run/run.hpp"
+#include "startup/temporary_fdc.hpp"
 
 namespace fdc {
 namespace {

@@ -12,7 +12,7 @@
 #include "embed/shared_vars.hpp"
 #include "results/name_value.hpp"
 #include "results/status.hpp"
-#include "startup/run.hpp"
+#include "run/run.hpp"
 #include "variables/arrays.hpp"
 #include "variables/variables.hpp"
 

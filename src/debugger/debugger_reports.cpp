@@ -8,7 +8,7 @@
 #include "debugger/client_link.hpp"
 #include "embed/pattern.hpp"
 #include "embed/shared_vars.hpp"
-#include "startup/run.hpp"
+#include "run/run.hpp"
 #include "variables/variables.hpp"
 
 namespace fdc {

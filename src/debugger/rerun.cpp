@@ -11,10 +11,10 @@
 #include "embed/shared_vars.hpp"
 #include "results/name_value.hpp"
 #include "results/status.hpp"
+#include "run/run.hpp"
 #include "startup/fdc_file.hpp"
 #include "startup/fdc_preparation.hpp"
 #include "startup/line_text.hpp"
-#include "startup/run.hpp"
 #include "variables/variables.hpp"
 #include "workfile/workfile.hpp"
 

@@ -8,8 +8,8 @@
 #include "dispatch/evaluation.hpp"
 #include "dispatch/text_tools.hpp"
 #include "embed/pattern.hpp"
+#include "run/run.hpp"
 #include "startup/line_text.hpp"
-#include "startup/run.hpp"
 #include "variables/arrays.hpp"
 #include "variables/variables.hpp"
 

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <vector>
 
-#include "dispatch/dispatcher.hpp"
 #include "dispatch/dispatch_rows.hpp"
+#include "dispatch/dispatcher.hpp"
 #include "dispatch/text_tools.hpp"
 #include "results/status.hpp"
-#include "startup/run.hpp"
+#include "run/run.hpp"
 
 namespace fdc {
 

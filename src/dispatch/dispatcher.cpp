@@ -13,8 +13,8 @@
 #include "embed/errors.hpp"
 #include "embed/shared_vars.hpp"
 #include "results/status.hpp"
+#include "run/run.hpp"
 #include "startup/preferences.hpp"
-#include "startup/run.hpp"
 #include "variables/arrays.hpp"
 #include "variables/variables.hpp"
 

@@ -8,8 +8,8 @@
 #include "embed/pattern.hpp"
 #include "results/limits.hpp"
 #include "results/status.hpp"
+#include "run/run.hpp"
 #include "startup/line_text.hpp"
-#include "startup/run.hpp"
 #include "variables/variables.hpp"
 
 namespace fdc {

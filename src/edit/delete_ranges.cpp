@@ -6,7 +6,7 @@
 #include "edit/delete.hpp"
 #include "edit/edit_support.hpp"
 #include "results/status.hpp"
-#include "startup/run.hpp"
+#include "run/run.hpp"
 #include "variables/variables.hpp"
 #include "workfile/workfile.hpp"
 

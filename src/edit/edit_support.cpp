@@ -6,7 +6,7 @@
 
 #include "debugger/change_report.hpp"
 #include "embed/shared_vars.hpp"
-#include "startup/run.hpp"
+#include "run/run.hpp"
 #include "variables/variables.hpp"
 #include "workfile/workfile.hpp"
 

@@ -11,8 +11,8 @@
 #include "replace/warning_capture.hpp"
 #include "results/limits.hpp"
 #include "results/status.hpp"
+#include "run/run.hpp"
 #include "startup/line_text.hpp"
-#include "startup/run.hpp"
 #include "variables/variables.hpp"
 #include "workfile/workfile.hpp"
 

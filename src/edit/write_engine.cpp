@@ -5,8 +5,8 @@
 
 #include "edit/edit_support.hpp"
 #include "embed/pattern.hpp"
+#include "run/run.hpp"
 #include "startup/line_text.hpp"
-#include "startup/run.hpp"
 #include "workfile/workfile.hpp"
 
 namespace fdc {

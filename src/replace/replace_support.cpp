@@ -9,8 +9,8 @@
 #include "debugger/change_report.hpp"
 #include "embed/pattern.hpp"
 #include "embed/value.hpp"
+#include "run/run.hpp"
 #include "search/literal.hpp"
-#include "startup/run.hpp"
 #include "variables/variables.hpp"
 #include "workfile/workfile.hpp"
 

@@ -6,10 +6,10 @@
 
 #include "embed/pattern.hpp"
 #include "results/status.hpp"
+#include "run/run.hpp"
 #include "startup/file_text.hpp"
 #include "startup/line_text.hpp"
 #include "startup/reserved_names.hpp"
-#include "startup/run.hpp"
 #include "variables/arrays.hpp"
 #include "variables/variables.hpp"
 

@@ -14,8 +14,8 @@
 #include "embed/perl_io.hpp"
 #include "embed/shared_vars.hpp"
 #include "results/status_messages.hpp"
+#include "run/run.hpp"
 #include "startup/line_text.hpp"
-#include "startup/run.hpp"
 #include "startup/temporary_fdc.hpp"
 #include "variables/variables.hpp"
 

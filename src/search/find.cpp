@@ -7,9 +7,9 @@
 #include "debugger/change_report.hpp"
 #include "embed/value.hpp"
 #include "results/status.hpp"
+#include "run/run.hpp"
 #include "search/literal.hpp"
 #include "search/text_scan.hpp"
-#include "startup/run.hpp"
 #include "variables/variables.hpp"
 #include "workfile/positions.hpp"
 

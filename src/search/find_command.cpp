@@ -5,9 +5,9 @@
 
 #include "embed/pattern.hpp"
 #include "results/status.hpp"
+#include "run/run.hpp"
 #include "search/find.hpp"
 #include "search/text_scan.hpp"
-#include "startup/run.hpp"
 #include "variables/variables.hpp"
 
 namespace fdc {

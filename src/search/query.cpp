@@ -10,8 +10,8 @@
 #include "embed/eval_guard.hpp"
 #include "embed/pattern.hpp"
 #include "results/status.hpp"
+#include "run/run.hpp"
 #include "search/text_scan.hpp"
-#include "startup/run.hpp"
 #include "variables/variables.hpp"
 #include "workfile/moveto.hpp"
 

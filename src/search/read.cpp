@@ -8,9 +8,9 @@
 #include "embed/pattern.hpp"
 #include "embed/value.hpp"
 #include "results/status.hpp"
+#include "run/run.hpp"
 #include "search/read_parts.hpp"
 #include "search/text_scan.hpp"
-#include "startup/run.hpp"
 #include "variables/variables.hpp"
 
 namespace fdc {

@@ -9,10 +9,10 @@
 #include "embed/pattern.hpp"
 #include "results/limits.hpp"
 #include "results/status.hpp"
+#include "run/run.hpp"
 #include "search/read.hpp"
 #include "search/read_parts.hpp"
 #include "search/text_scan.hpp"
-#include "startup/run.hpp"
 #include "variables/variables.hpp"
 #include "workfile/moveto.hpp"
 

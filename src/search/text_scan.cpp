@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "embed/pattern.hpp"
-#include "startup/run.hpp"
+#include "run/run.hpp"
 #include "workfile/workfile.hpp"
 
 namespace fdc {

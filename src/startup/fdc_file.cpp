@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "results/status.hpp"
+#include "run/run.hpp"
 #include "startup/fdc_preparation.hpp"
 #include "startup/file_text.hpp"
 #include "startup/preferences.hpp"
-#include "startup/run.hpp"
 #include "startup/temporary_fdc.hpp"
 
 namespace fdc {

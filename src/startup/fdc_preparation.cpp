@@ -9,9 +9,9 @@
 #include "embed/pattern.hpp"
 #include "embed/shared_vars.hpp"
 #include "results/status.hpp"
+#include "run/run.hpp"
 #include "startup/line_text.hpp"
 #include "startup/preferences.hpp"
-#include "startup/run.hpp"
 
 namespace fdc {
 namespace {

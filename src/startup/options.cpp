@@ -14,9 +14,9 @@
 #include "embed/pattern.hpp"
 #include "embed/perl_io.hpp"
 #include "results/status.hpp"
+#include "run/run.hpp"
 #include "startup/fdc_file.hpp"
 #include "startup/preferences.hpp"
-#include "startup/run.hpp"
 #include "workfile/workfile.hpp"
 
 namespace fdc {

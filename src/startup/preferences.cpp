@@ -9,8 +9,8 @@
 
 #include "embed/pattern.hpp"
 #include "results/status.hpp"
+#include "run/run.hpp"
 #include "startup/line_text.hpp"
-#include "startup/run.hpp"
 
 namespace fdc {
 namespace {

@@ -4,7 +4,7 @@
 #include <unistd.h>
 
 #include "base/exit_cleanup.hpp"
-#include "startup/run.hpp"
+#include "run/run.hpp"
 
 namespace fdc {
 namespace {

@@ -8,7 +8,7 @@
 #include "embed/shared_vars.hpp"
 #include "results/limits.hpp"
 #include "results/status.hpp"
-#include "startup/run.hpp"
+#include "run/run.hpp"
 #include "variables/arrays_cells.hpp"
 
 namespace fdc {

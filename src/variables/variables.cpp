@@ -7,8 +7,8 @@
 #include "embed/pattern.hpp"
 #include "embed/shared_vars.hpp"
 #include "results/status.hpp"
+#include "run/run.hpp"
 #include "startup/line_text.hpp"
-#include "startup/run.hpp"
 #include "variables/arrays.hpp"
 #include "workfile/positions.hpp"
 

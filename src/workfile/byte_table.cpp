@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "embed/value.hpp"
-#include "startup/run.hpp"
+#include "run/run.hpp"
 #include "variables/variables.hpp"
 #include "workfile/workfile.hpp"
 

@@ -1,5 +1,5 @@
 // The `delimiter` command: the word delimiter set that the word commands use.
-#include "startup/run.hpp"
+#include "run/run.hpp"
 #include "workfile/workfile.hpp"
 
 namespace fdc {

@@ -5,7 +5,7 @@
 
 #include "debugger/change_report.hpp"
 #include "embed/pattern.hpp"
-#include "startup/run.hpp"
+#include "run/run.hpp"
 #include "variables/variables.hpp"
 #include "workfile/moveto.hpp"
 

@@ -1,7 +1,7 @@
 // The four position values of the cursor, after the byte-table rebuild of the parse type.
 #include "workfile/positions.hpp"
 
-#include "startup/run.hpp"
+#include "run/run.hpp"
 #include "workfile/workfile.hpp"
 
 namespace fdc {

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "workfile/work_file.hpp"
+#include "run/work_file.hpp"
 
 namespace fdc {
 

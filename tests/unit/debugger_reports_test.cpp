@@ -2,15 +2,15 @@
 // the client payload.
 #include <gtest/gtest.h>
 
-#include "work_file_snapshot.hpp"
 #include "debugger/break_points.hpp"
 #include "debugger/debugger.hpp"
 #include "debugger/debugger_reports.hpp"
 #include "debugger/rerun.hpp"
 #include "embed/eval_guard.hpp"
 #include "embed/shared_vars.hpp"
-#include "startup/run.hpp"
+#include "run/run.hpp"
 #include "variables/variables.hpp"
+#include "work_file_snapshot.hpp"
 
 #include "run_fixture.hpp"
 

@@ -10,16 +10,16 @@
 #include <functional>
 #include <sstream>
 
-#include "work_file_snapshot.hpp"
 #include "embed/errors.hpp"
 #include "embed/eval_guard.hpp"
 #include "embed/shared_vars.hpp"
 #include "results/name_value.hpp"
 #include "results/result_files.hpp"
 #include "results/status.hpp"
-#include "startup/run.hpp"
+#include "run/run.hpp"
 #include "variables/arrays.hpp"
 #include "variables/variables.hpp"
+#include "work_file_snapshot.hpp"
 
 #include "run_fixture.hpp"
 

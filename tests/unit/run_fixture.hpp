@@ -12,7 +12,7 @@
 #include "embed/errors.hpp"
 #include "embed/shared_vars.hpp"
 #include "results/status.hpp"
-#include "startup/run.hpp"
+#include "run/run.hpp"
 #include "variables/variables.hpp"
 #include "workfile/workfile.hpp"
 

@@ -16,8 +16,8 @@
 #include "embed/errors.hpp"
 #include "embed/shared_vars.hpp"
 #include "results/status.hpp"
+#include "run/run.hpp"
 #include "startup/fdc_file.hpp"
-#include "startup/run.hpp"
 #include "variables/variables.hpp"
 
 namespace {

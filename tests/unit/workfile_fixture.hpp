@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
-#include "work_file_snapshot.hpp"
 #include "embed/shared_vars.hpp"
-#include "startup/run.hpp"
+#include "run/run.hpp"
+#include "work_file_snapshot.hpp"
 #include "workfile/positions.hpp"
 #include "workfile/workfile.hpp"
 

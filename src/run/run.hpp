@@ -9,7 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "workfile/work_file.hpp"
+#include "run/work_file.hpp"
 
 namespace fdc {
 

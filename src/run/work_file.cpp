@@ -1,6 +1,6 @@
 // The working file class: the line store over one buffer, the byte table with its pending
 // shifts and incremental rebuild, the position lookup and the delimiter set.
-#include "workfile/work_file.hpp"
+#include "run/work_file.hpp"
 
 #include <algorithm>
 #include <bit>

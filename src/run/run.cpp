@@ -1,5 +1,5 @@
 // The process-wide run context.
-#include "startup/run.hpp"
+#include "run/run.hpp"
 
 namespace fdc {
 namespace {

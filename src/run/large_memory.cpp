@@ -4,7 +4,7 @@
 
 #include <new>
 
-#include "workfile/work_file.hpp"
+#include "run/work_file.hpp"
 
 namespace fdc {
 namespace {
