@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "blocks/blocks.hpp"
+#include "debugger/change_report.hpp"
 #include "debugger/client_link.hpp"
 #include "dispatch/dispatcher.hpp"
 #include "embed/errors.hpp"
@@ -39,6 +40,7 @@ void initialise(Run& run) {
     shared::errors_clear();
     run.WarningsEnabled = eval_text("$^W").truthy();
     build_reserved_names(run);
+    run.change_reports = &debugger_change_reports();
     install_result_writers();
     install_block_handlers();
 }

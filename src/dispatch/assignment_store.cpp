@@ -3,11 +3,11 @@
 
 #include <algorithm>
 
-#include "debugger/change_report.hpp"
 #include "dispatch/dispatch_rows.hpp"
 #include "dispatch/evaluation.hpp"
 #include "dispatch/text_tools.hpp"
 #include "embed/pattern.hpp"
+#include "run/change_reports.hpp"
 #include "run/run.hpp"
 #include "startup/line_text.hpp"
 #include "variables/arrays.hpp"

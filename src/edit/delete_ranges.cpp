@@ -2,10 +2,10 @@
 #include <algorithm>
 #include <string>
 
-#include "debugger/change_report.hpp"
 #include "edit/delete.hpp"
 #include "edit/edit_support.hpp"
 #include "results/status.hpp"
+#include "run/change_reports.hpp"
 #include "run/run.hpp"
 #include "variables/variables.hpp"
 #include "workfile/workfile.hpp"

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <memory>
 
-#include "debugger/change_report.hpp"
 #include "embed/shared_vars.hpp"
+#include "run/change_reports.hpp"
 #include "run/run.hpp"
 #include "variables/variables.hpp"
 #include "workfile/workfile.hpp"

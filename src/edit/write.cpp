@@ -4,13 +4,13 @@
 #include <algorithm>
 #include <string>
 
-#include "debugger/change_report.hpp"
 #include "edit/edit_support.hpp"
 #include "embed/pattern.hpp"
 #include "replace/formatting.hpp"
 #include "replace/warning_capture.hpp"
 #include "results/limits.hpp"
 #include "results/status.hpp"
+#include "run/change_reports.hpp"
 #include "run/run.hpp"
 #include "startup/line_text.hpp"
 #include "variables/variables.hpp"

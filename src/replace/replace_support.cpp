@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "debugger/change_report.hpp"
 #include "embed/pattern.hpp"
 #include "embed/value.hpp"
+#include "run/change_reports.hpp"
 #include "run/run.hpp"
 #include "search/literal.hpp"
 #include "variables/variables.hpp"

@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <unistd.h>
 
-#include "debugger/change_report.hpp"
 #include "debugger/client_link.hpp"
 #include "embed/errors.hpp"
 #include "embed/operations.hpp"
@@ -14,6 +13,7 @@
 #include "embed/perl_io.hpp"
 #include "embed/shared_vars.hpp"
 #include "results/status_messages.hpp"
+#include "run/change_reports.hpp"
 #include "run/run.hpp"
 #include "startup/line_text.hpp"
 #include "startup/temporary_fdc.hpp"

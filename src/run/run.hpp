@@ -13,6 +13,8 @@
 
 namespace fdc {
 
+class ChangeReports;
+
 struct Run {
     // Configuration (command line, preferences).
     std::string TypeOfParse;                  // "i", "o"; empty = undefined
@@ -90,6 +92,9 @@ struct Run {
     // Set when a result file named on the command line is a file the run reads: the end of
     // the run then writes no result file at all.
     bool ResultFilesRefused = false;
+
+    // Seams, set at start-up by the program (and by test fixtures).
+    ChangeReports* change_reports = nullptr;  // the debugger's change reports
 };
 
 // The process-wide run; set by the main program (and by test fixtures).

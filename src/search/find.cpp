@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "debugger/change_report.hpp"
 #include "embed/value.hpp"
 #include "results/status.hpp"
+#include "run/change_reports.hpp"
 #include "run/run.hpp"
 #include "search/literal.hpp"
 #include "search/text_scan.hpp"

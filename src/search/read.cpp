@@ -4,10 +4,10 @@
 
 #include <string>
 
-#include "debugger/change_report.hpp"
 #include "embed/pattern.hpp"
 #include "embed/value.hpp"
 #include "results/status.hpp"
+#include "run/change_reports.hpp"
 #include "run/run.hpp"
 #include "search/read_parts.hpp"
 #include "search/text_scan.hpp"

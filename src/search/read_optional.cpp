@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "debugger/change_report.hpp"
 #include "embed/pattern.hpp"
 #include "results/limits.hpp"
 #include "results/status.hpp"
+#include "run/change_reports.hpp"
 #include "run/run.hpp"
 #include "search/read.hpp"
 #include "search/read_parts.hpp"

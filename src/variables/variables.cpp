@@ -3,10 +3,10 @@
 
 #include <ctime>
 
-#include "debugger/change_report.hpp"
 #include "embed/pattern.hpp"
 #include "embed/shared_vars.hpp"
 #include "results/status.hpp"
+#include "run/change_reports.hpp"
 #include "run/run.hpp"
 #include "startup/line_text.hpp"
 #include "variables/arrays.hpp"

@@ -2,9 +2,9 @@
 #include <cmath>
 #include <string>
 
-#include "debugger/change_report.hpp"
 #include "embed/value.hpp"
 #include "results/status.hpp"
+#include "run/change_reports.hpp"
 #include "run/run.hpp"
 #include "variables/variables.hpp"
 #include "workfile/moveto.hpp"
