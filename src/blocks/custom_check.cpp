@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "base/file_text.hpp"
 #include "blocks/blocks.hpp"
 #include "blocks/translator.hpp"
 #include "dispatch/evaluation.hpp"
@@ -14,7 +15,6 @@
 #include "results/status.hpp"
 #include "run/run.hpp"
 #include "startup/fdc_preparation.hpp"
-#include "startup/file_text.hpp"
 
 namespace fdc {
 namespace {

@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/line_text.hpp"
 #include "blocks/blocks.hpp"
 #include "blocks/translator.hpp"
 #include "dispatch/dispatcher.hpp"
@@ -14,7 +15,6 @@
 #include "results/status.hpp"
 #include "run/change_reports.hpp"
 #include "run/run.hpp"
-#include "startup/line_text.hpp"
 #include "startup/reserved_names.hpp"
 #include "variables/variables.hpp"
 

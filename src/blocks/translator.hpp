@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "startup/line_text.hpp"  // trim_left, trim_right
+#include "base/line_text.hpp"  // trim_left, trim_right
 
 namespace fdc {
 

@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include "base/line_text.hpp"
 #include "debugger/client_link.hpp"
 #include "dispatch/dispatcher.hpp"
 #include "embed/errors.hpp"
@@ -14,7 +15,6 @@
 #include "run/run.hpp"
 #include "startup/fdc_file.hpp"
 #include "startup/fdc_preparation.hpp"
-#include "startup/line_text.hpp"
 #include "variables/variables.hpp"
 #include "workfile/workfile.hpp"
 

@@ -3,13 +3,13 @@
 
 #include <algorithm>
 
+#include "base/line_text.hpp"
 #include "dispatch/dispatch_rows.hpp"
 #include "dispatch/evaluation.hpp"
 #include "dispatch/text_tools.hpp"
 #include "embed/pattern.hpp"
 #include "run/change_reports.hpp"
 #include "run/run.hpp"
-#include "startup/line_text.hpp"
 #include "variables/arrays.hpp"
 #include "variables/variables.hpp"
 

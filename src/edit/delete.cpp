@@ -4,12 +4,12 @@
 #include <stdexcept>
 #include <string>
 
+#include "base/line_text.hpp"
 #include "edit/edit_support.hpp"
 #include "embed/pattern.hpp"
 #include "results/limits.hpp"
 #include "results/status.hpp"
 #include "run/run.hpp"
-#include "startup/line_text.hpp"
 #include "variables/variables.hpp"
 
 namespace fdc {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <string>
 
+#include "base/line_text.hpp"
 #include "edit/edit_support.hpp"
 #include "embed/pattern.hpp"
 #include "replace/formatting.hpp"
@@ -12,7 +13,6 @@
 #include "results/status.hpp"
 #include "run/change_reports.hpp"
 #include "run/run.hpp"
-#include "startup/line_text.hpp"
 #include "variables/variables.hpp"
 #include "workfile/workfile.hpp"
 

@@ -3,10 +3,10 @@
 
 #include <algorithm>
 
+#include "base/line_text.hpp"
 #include "edit/edit_support.hpp"
 #include "embed/pattern.hpp"
 #include "run/run.hpp"
-#include "startup/line_text.hpp"
 #include "workfile/workfile.hpp"
 
 namespace fdc {

@@ -4,11 +4,11 @@
 #include <algorithm>
 #include <optional>
 
+#include "base/file_text.hpp"
+#include "base/line_text.hpp"
 #include "embed/pattern.hpp"
 #include "results/status.hpp"
 #include "run/run.hpp"
-#include "startup/file_text.hpp"
-#include "startup/line_text.hpp"
 #include "startup/reserved_names.hpp"
 #include "variables/arrays.hpp"
 #include "variables/variables.hpp"

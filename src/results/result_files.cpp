@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "base/line_text.hpp"
 #include "debugger/client_link.hpp"
 #include "embed/pattern.hpp"
 #include "embed/perl_io.hpp"
@@ -15,7 +16,6 @@
 #include "results/result_file.hpp"
 #include "results/status.hpp"
 #include "run/run.hpp"
-#include "startup/line_text.hpp"
 #include "variables/arrays.hpp"
 #include "variables/variables.hpp"
 #include "workfile/workfile.hpp"

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <unistd.h>
 
+#include "base/line_text.hpp"
 #include "debugger/client_link.hpp"
 #include "embed/errors.hpp"
 #include "embed/operations.hpp"
@@ -15,7 +16,6 @@
 #include "results/status_messages.hpp"
 #include "run/change_reports.hpp"
 #include "run/run.hpp"
-#include "startup/line_text.hpp"
 #include "startup/temporary_fdc.hpp"
 #include "variables/variables.hpp"
 

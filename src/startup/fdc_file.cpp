@@ -8,10 +8,10 @@
 #include <optional>
 #include <vector>
 
+#include "base/file_text.hpp"
 #include "results/status.hpp"
 #include "run/run.hpp"
 #include "startup/fdc_preparation.hpp"
-#include "startup/file_text.hpp"
 #include "startup/preferences.hpp"
 #include "startup/temporary_fdc.hpp"
 

@@ -5,12 +5,12 @@
 #include <cstdlib>
 #include <optional>
 
+#include "base/line_text.hpp"
 #include "debugger/client_link.hpp"
 #include "embed/pattern.hpp"
 #include "embed/shared_vars.hpp"
 #include "results/status.hpp"
 #include "run/run.hpp"
-#include "startup/line_text.hpp"
 #include "startup/preferences.hpp"
 
 namespace fdc {

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "base/line_text.hpp"
 #include "embed/pattern.hpp"
 #include "results/status.hpp"
 #include "run/run.hpp"
-#include "startup/line_text.hpp"
 
 namespace fdc {
 namespace {

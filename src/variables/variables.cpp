@@ -3,12 +3,12 @@
 
 #include <ctime>
 
+#include "base/line_text.hpp"
 #include "embed/pattern.hpp"
 #include "embed/shared_vars.hpp"
 #include "results/status.hpp"
 #include "run/change_reports.hpp"
 #include "run/run.hpp"
-#include "startup/line_text.hpp"
 #include "variables/arrays.hpp"
 #include "workfile/positions.hpp"
 
