@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/options.hpp"
 #include "blocks/blocks.hpp"
 #include "debugger/change_report.hpp"
 #include "debugger/client_link.hpp"
@@ -16,9 +17,8 @@
 #include "embed/shared_vars.hpp"
 #include "results/name_value.hpp"
 #include "results/status.hpp"
+#include "run/reserved_names.hpp"
 #include "run/run.hpp"
-#include "startup/options.hpp"
-#include "startup/reserved_names.hpp"
 #include "variables/variables.hpp"
 #include "workfile/workfile.hpp"
 

@@ -11,11 +11,11 @@
 #include "dispatch/text_tools.hpp"
 #include "embed/pattern.hpp"
 #include "embed/shared_vars.hpp"
-#include "results/limits.hpp"
 #include "results/status.hpp"
 #include "run/change_reports.hpp"
+#include "run/limits.hpp"
+#include "run/reserved_names.hpp"
 #include "run/run.hpp"
-#include "startup/reserved_names.hpp"
 #include "variables/variables.hpp"
 
 namespace fdc {

@@ -5,10 +5,10 @@
 #include <cstddef>
 
 #include "base/line_text.hpp"
-#include "debugger/client_link.hpp"
 #include "embed/pattern.hpp"
 #include "embed/perl_io.hpp"
 #include "embed/value.hpp"
+#include "run/client_channel.hpp"
 #include "run/run.hpp"
 #include "variables/variables.hpp"
 #include "workfile/workfile.hpp"

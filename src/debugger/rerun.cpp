@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include "base/line_text.hpp"
-#include "debugger/client_link.hpp"
 #include "dispatch/dispatcher.hpp"
 #include "embed/errors.hpp"
 #include "embed/operations.hpp"
@@ -12,6 +11,7 @@
 #include "embed/shared_vars.hpp"
 #include "results/name_value.hpp"
 #include "results/status.hpp"
+#include "run/client_channel.hpp"
 #include "run/run.hpp"
 #include "startup/fdc_file.hpp"
 #include "startup/fdc_preparation.hpp"

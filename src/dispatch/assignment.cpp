@@ -10,8 +10,8 @@
 #include "embed/pattern.hpp"
 #include "embed/shared_vars.hpp"
 #include "results/status.hpp"
+#include "run/reserved_names.hpp"
 #include "run/run.hpp"
-#include "startup/reserved_names.hpp"
 #include "variables/arrays.hpp"
 #include "variables/variables.hpp"
 

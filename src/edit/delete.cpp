@@ -7,8 +7,8 @@
 #include "base/line_text.hpp"
 #include "edit/edit_support.hpp"
 #include "embed/pattern.hpp"
-#include "results/limits.hpp"
 #include "results/status.hpp"
+#include "run/limits.hpp"
 #include "run/run.hpp"
 #include "variables/variables.hpp"
 

@@ -8,8 +8,8 @@
 #include "base/line_text.hpp"
 #include "embed/pattern.hpp"
 #include "results/status.hpp"
+#include "run/reserved_names.hpp"
 #include "run/run.hpp"
-#include "startup/reserved_names.hpp"
 #include "variables/arrays.hpp"
 #include "variables/variables.hpp"
 

@@ -8,17 +8,16 @@
 #include <optional>
 
 #include "base/line_text.hpp"
-#include "debugger/client_link.hpp"
 #include "embed/pattern.hpp"
 #include "embed/perl_io.hpp"
 #include "embed/shared_vars.hpp"
 #include "results/name_value.hpp"
 #include "results/result_file.hpp"
 #include "results/status.hpp"
+#include "run/client_channel.hpp"
 #include "run/run.hpp"
 #include "variables/arrays.hpp"
 #include "variables/variables.hpp"
-#include "workfile/workfile.hpp"
 
 namespace fdc {
 namespace {

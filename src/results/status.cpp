@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include "base/line_text.hpp"
-#include "debugger/client_link.hpp"
 #include "embed/errors.hpp"
 #include "embed/operations.hpp"
 #include "embed/pattern.hpp"
@@ -15,8 +14,9 @@
 #include "embed/shared_vars.hpp"
 #include "results/status_messages.hpp"
 #include "run/change_reports.hpp"
+#include "run/client_channel.hpp"
 #include "run/run.hpp"
-#include "startup/temporary_fdc.hpp"
+#include "run/temporary_fdc.hpp"
 #include "variables/variables.hpp"
 
 namespace fdc {

@@ -7,11 +7,11 @@
 #include "embed/value.hpp"
 #include "results/status.hpp"
 #include "run/change_reports.hpp"
+#include "run/positions.hpp"
 #include "run/run.hpp"
 #include "search/literal.hpp"
 #include "search/text_scan.hpp"
 #include "variables/variables.hpp"
-#include "workfile/positions.hpp"
 
 namespace fdc {
 namespace {

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "embed/pattern.hpp"
-#include "results/limits.hpp"
 #include "results/status.hpp"
 #include "run/change_reports.hpp"
+#include "run/limits.hpp"
 #include "run/run.hpp"
 #include "search/read.hpp"
 #include "search/read_parts.hpp"

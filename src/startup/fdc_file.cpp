@@ -11,9 +11,9 @@
 #include "base/file_text.hpp"
 #include "results/status.hpp"
 #include "run/run.hpp"
+#include "run/temporary_fdc.hpp"
 #include "startup/fdc_preparation.hpp"
 #include "startup/preferences.hpp"
-#include "startup/temporary_fdc.hpp"
 
 namespace fdc {
 namespace {

@@ -6,10 +6,10 @@
 #include <optional>
 
 #include "base/line_text.hpp"
-#include "debugger/client_link.hpp"
 #include "embed/pattern.hpp"
 #include "embed/shared_vars.hpp"
 #include "results/status.hpp"
+#include "run/client_channel.hpp"
 #include "run/run.hpp"
 #include "startup/preferences.hpp"
 

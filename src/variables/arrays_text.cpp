@@ -6,8 +6,8 @@
 
 #include "embed/pattern.hpp"
 #include "embed/shared_vars.hpp"
-#include "results/limits.hpp"
 #include "results/status.hpp"
+#include "run/limits.hpp"
 #include "run/run.hpp"
 #include "variables/arrays_cells.hpp"
 

@@ -8,9 +8,9 @@
 #include "embed/shared_vars.hpp"
 #include "results/status.hpp"
 #include "run/change_reports.hpp"
+#include "run/positions.hpp"
 #include "run/run.hpp"
 #include "variables/arrays.hpp"
-#include "workfile/positions.hpp"
 
 namespace fdc {
 

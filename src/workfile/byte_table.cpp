@@ -14,14 +14,6 @@ void store_file_end(Run& run) {
     SVSet(run, "File_End", last ? Value::integer(*last) : Value());
 }
 
-void computePosition(Run& run) {
-    run.Work.rebuild(static_cast<std::size_t>(std::max<long long>(run.Work.total_lines(), 1)));
-}
-
-void computePositionNoTemp(Run& run) {
-    run.Work.rebuild(std::max<std::size_t>(run.Work.size(), 1));
-}
-
 void rebuild_all_lines(Run& run) {
     computePositionNoTemp(run);
     store_file_end(run);

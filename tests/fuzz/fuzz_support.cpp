@@ -20,9 +20,9 @@
 #include "embed/operations.hpp"
 #include "embed/shared_vars.hpp"
 #include "results/status.hpp"
+#include "run/reserved_names.hpp"
 #include "startup/fdc_file.hpp"
 #include "startup/fdc_preparation.hpp"
-#include "startup/reserved_names.hpp"
 #include "variables/variables.hpp"
 
 namespace fdc::fuzzing {

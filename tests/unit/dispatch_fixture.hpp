@@ -13,8 +13,8 @@
 #include "embed/operations.hpp"
 #include "embed/shared_vars.hpp"
 #include "results/status.hpp"
+#include "run/reserved_names.hpp"
 #include "run/run.hpp"
-#include "startup/reserved_names.hpp"
 #include "variables/variables.hpp"
 
 #include "run_fixture.hpp"

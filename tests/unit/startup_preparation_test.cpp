@@ -8,10 +8,10 @@
 
 #include "embed/errors.hpp"
 #include "embed/shared_vars.hpp"
+#include "run/reserved_names.hpp"
 #include "run/run.hpp"
 #include "startup/fdc_preparation.hpp"
 #include "startup/preferences.hpp"
-#include "startup/reserved_names.hpp"
 #include "variables/variables.hpp"
 
 namespace {

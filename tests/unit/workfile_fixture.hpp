@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "embed/shared_vars.hpp"
+#include "run/positions.hpp"
 #include "run/run.hpp"
 #include "work_file_snapshot.hpp"
-#include "workfile/positions.hpp"
 #include "workfile/workfile.hpp"
 
 #include "run_fixture.hpp"

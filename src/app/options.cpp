@@ -1,6 +1,6 @@
 // The command line: the option table in its fixed order, the two positional files and the
 // checks after the options.
-#include "startup/options.hpp"
+#include "app/options.hpp"
 
 #include <sys/stat.h>
 #include <unistd.h>

@@ -1,5 +1,5 @@
 // The temporary FDC copy, held for removal at the end of the run and on every other way out.
-#include "startup/temporary_fdc.hpp"
+#include "run/temporary_fdc.hpp"
 
 #include <unistd.h>
 
