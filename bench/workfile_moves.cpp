@@ -100,6 +100,7 @@ const std::vector<Command>& commands() {
 // Microseconds per command (and position read) of each command on `file`.
 std::vector<double> bench_file(const std::string& file) {
     fdc::Run run;
+    fdc::connect_run(run);
     fdc::set_current_run(&run);
     fdc::shared::vars_clear();
     fdc::SVInit(run);

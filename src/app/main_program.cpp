@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "app/options.hpp"
+#include "app/program.hpp"
 #include "blocks/blocks.hpp"
-#include "debugger/change_report.hpp"
 #include "debugger/client_link.hpp"
 #include "dispatch/dispatcher.hpp"
 #include "embed/errors.hpp"
@@ -40,7 +40,7 @@ void initialise(Run& run) {
     shared::errors_clear();
     run.WarningsEnabled = eval_text("$^W").truthy();
     build_reserved_names(run);
-    run.change_reports = &debugger_change_reports();
+    connect_run(run);
     install_result_writers();
     install_block_handlers();
 }

@@ -3,6 +3,8 @@
 
 #include "app/main_program.hpp"
 #include "app/operation_table.hpp"
+#include "debugger/change_report.hpp"
+#include "results/status.hpp"
 #include "run/run.hpp"
 
 namespace fdc {
@@ -22,6 +24,11 @@ void run_main_program() {
 }
 
 }  // namespace
+
+void connect_run(Run& run) {
+    run.change_reports = &debugger_change_reports();
+    run.conditions = &status_conditions();
+}
 
 const Program& fdcparse_program() {
     static const Program program{run_main_program, system_operations(), current_run};

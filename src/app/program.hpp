@@ -5,6 +5,12 @@
 
 namespace fdc {
 
+struct Run;
+
 const Program& fdcparse_program();
+
+// Hands a run what the subsystems report through: the debugger's change reports and the
+// status conditions.
+void connect_run(Run& run);
 
 }  // namespace fdc

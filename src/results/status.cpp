@@ -87,9 +87,20 @@ std::string elapsed_text(double start) {
 
 [[noreturn]] void end_run(Run& run, int level);
 
+class StatusConditions final : public Conditions {
+public:
+    std::string set(Run& run, std::string_view code, std::string_view a2, std::string_view a3,
+                    std::string_view a4) override;
+    void fatal(Run& run, int stop, int code, std::string_view a2, std::string_view a3, std::string_view a4) override;
+    [[noreturn]] void end(Run& run, int level) override;
+};
+
 }  // namespace
 
-void record_message(std::string_view text) { shared::error_push(text); }
+Conditions& status_conditions() {
+    static StatusConditions conditions;
+    return conditions;
+}
 
 ResultWriters& result_writers() {
     static ResultWriters writers;
@@ -98,12 +109,8 @@ ResultWriters& result_writers() {
 
 void ReturnCalled(Run& run) { run.ReturnCalled = 1; }
 
-std::string ReturnSet(Run& run, int code, std::string_view a2, std::string_view a3, std::string_view a4) {
-    return ReturnSet(run, std::to_string(code), a2, a3, a4);
-}
-
-std::string ReturnSet(Run& run, std::string_view code_arg, std::string_view a2_in, std::string_view a3_in,
-                      std::string_view a4_in) {
+std::string StatusConditions::set(Run& run, std::string_view code_arg, std::string_view a2_in,
+                                  std::string_view a3_in, std::string_view a4_in) {
     std::string a2(trim_both(a2_in));
     std::string a3(trim_both(a3_in));
     std::string a4(trim_both(a4_in));
@@ -143,7 +150,8 @@ std::string ReturnSet(Run& run, std::string_view code_arg, std::string_view a2_i
     return message;
 }
 
-void ReturnFatal(Run& run, int stop, int code, std::string_view a2, std::string_view a3, std::string_view a4) {
+void StatusConditions::fatal(Run& run, int stop, int code, std::string_view a2, std::string_view a3,
+                             std::string_view a4) {
     std::string negated = std::to_string(-code);
     ShowDebugData(run, std::nullopt, negated, negated);
     if (run.NoReturn || stop != 0) {
@@ -161,7 +169,7 @@ void ReturnFatal(Run& run, int stop, int code, std::string_view a2, std::string_
     }
 }
 
-void Output(Run& run, int level) {
+void StatusConditions::end(Run& run, int level) {
     if (run.Ending) throw NestedEnd{};
     run.Ending = true;
     try {

@@ -14,6 +14,7 @@
 namespace fdc {
 
 class ChangeReports;
+class Conditions;
 
 struct Run {
     // Configuration (command line, preferences).
@@ -95,6 +96,7 @@ struct Run {
 
     // Seams, set at start-up by the program (and by test fixtures).
     ChangeReports* change_reports = nullptr;  // the debugger's change reports
+    Conditions* conditions = nullptr;         // ReturnSet, ReturnFatal, Output
 };
 
 // The process-wide run; set by the main program (and by test fixtures).

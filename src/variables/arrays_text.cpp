@@ -6,7 +6,7 @@
 
 #include "embed/pattern.hpp"
 #include "embed/shared_vars.hpp"
-#include "results/status.hpp"
+#include "run/conditions.hpp"
 #include "run/limits.hpp"
 #include "run/run.hpp"
 #include "variables/arrays_cells.hpp"

@@ -12,7 +12,6 @@
 #include "app/program.hpp"
 #include "blocks/blocks.hpp"
 #include "blocks/translator.hpp"
-#include "debugger/change_report.hpp"
 #include "dispatch/dispatcher.hpp"
 #include "embed/errors.hpp"
 #include "embed/eval_guard.hpp"
@@ -87,7 +86,7 @@ FreshRun::FreshRun(std::string_view type_of_parse) : run_(std::make_unique<Run>(
     shared::errors_clear();
     run_->TypeOfParse = std::string(type_of_parse);
     run_->FdcFile = "fuzz.fdc";
-    run_->change_reports = &debugger_change_reports();
+    connect_run(*run_);
     SVInit(*run_);
     build_reserved_names(*run_);
     install_block_handlers();

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "debugger/change_report.hpp"
+#include "app/program.hpp"
 #include "embed/errors.hpp"
 #include "embed/shared_vars.hpp"
 #include "results/status.hpp"
@@ -47,7 +47,7 @@ protected:
     // A fresh start of `run` as the current run: shared state cleared, built-ins set.
     void start(std::string_view type_of_parse) {
         set_current_run(&run);
-        run.change_reports = &debugger_change_reports();
+        connect_run(run);
         clear_shared();
         run.TypeOfParse = std::string(type_of_parse);
         SVInit(run);

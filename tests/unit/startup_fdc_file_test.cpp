@@ -13,6 +13,7 @@
 #include <sstream>
 #include <string>
 
+#include "app/program.hpp"
 #include "embed/errors.hpp"
 #include "embed/shared_vars.hpp"
 #include "results/status.hpp"
@@ -40,6 +41,7 @@ protected:
     void SetUp() override {
         char tmpl[] = "/tmp/fdc-startup-XXXXXX";
         dir = ::mkdtemp(tmpl);
+        fdc::connect_run(run);
         fdc::set_current_run(&run);
         fdc::shared::errors_clear();
         fdc::SVInit(run);

@@ -1,6 +1,7 @@
 // Status codes: message texts, status variables, what is recorded and when the run ends.
 #include <gtest/gtest.h>
 
+#include "app/program.hpp"
 #include "embed/errors.hpp"
 #include "embed/eval_guard.hpp"
 #include "embed/shared_vars.hpp"
@@ -100,6 +101,7 @@ TEST_F(StatusTest, RunEndingOnAFailureNeverExitsZero) {
 TEST_F(StatusTest, OpenFailedForcedEndsWithOneAndNoMessageOutput) {
     EXPECT_EQ(end_status([&] { OpenFailed(run, "x.nv", true); }), 1);
     fdc::Run other;
+    connect_run(other);
     other.TypeOfParse = "";
     EXPECT_EQ(end_status([&] { OpenFailed(other, "x.fdc", false); }), 205);
 }
