@@ -41,8 +41,8 @@ void initialise(Run& run) {
     run.WarningsEnabled = eval_text("$^W").truthy();
     build_reserved_names(run);
     connect_run(run);
-    install_result_writers();
-    install_block_handlers();
+    install_result_writers(run);
+    install_block_handlers(run);
 }
 
 void load_data(Run& run) {

@@ -82,9 +82,4 @@ std::string iteration_guard(Run& run, std::string_view head) {
            "++;\n }";
 }
 
-std::vector<std::string>& found_custom_block() {
-    static std::vector<std::string> gathered;
-    return gathered;
-}
-
 }  // namespace fdc

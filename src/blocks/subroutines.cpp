@@ -94,7 +94,7 @@ private:
         static const Pattern return_line(R"(^\s*return)");
         static const Pattern entry(R"(\$main::_g_FdcVars\{([^\}]+)\})");
 
-        if (!found_custom_block().empty()) {
+        if (!run_.custom_block_found.empty()) {
             return LoopConversion(run_, flag_, std::nullopt, {end_statement(line, "}{")});
         }
         if (Match m = head.match(line)) {
@@ -183,7 +183,7 @@ private:
 }  // namespace
 
 std::vector<std::string> SubCmd(Run& run, std::string_view incFile, const std::vector<std::string>& subCmds) {
-    found_custom_block().clear();
+    run.custom_block_found.clear();
     return Definition(run, incFile).translate(subCmds);
 }
 

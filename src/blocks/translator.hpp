@@ -53,8 +53,6 @@ std::string command_text(Run& run, const std::string& line);
 std::vector<std::string> ParseCustomCmds(const std::optional<std::string>& firstLine, std::string_view line);
 std::vector<std::string> CustomCmd(Run& run, const std::vector<std::string>& CONTENTS);
 
-// Lines of a custom block inside a subroutine, gathered one call at a time.
-std::vector<std::string>& found_custom_block();
 
 // Helpers over one text.
 bool is_word_char(char c);   // letters, digits and "_"

@@ -11,11 +11,6 @@
 
 namespace fdc {
 
-BlockHandlers& block_handlers() {
-    static BlockHandlers handlers;
-    return handlers;
-}
-
 namespace {
 
 struct BlockHead {
@@ -98,18 +93,18 @@ void Conditional(Run& run) {
                 const std::string first = block.first_line;
                 std::string text = std::move(block.text);
                 block = PendingBlock{};
-                if (!block_handlers().Loop) {
+                if (!run.block_handlers.Loop) {
                     end_with_syntax_error(run, "The " + keyword + " construct is not supported yet: " + first);
                 }
-                block_handlers().Loop(run, text);
+                run.block_handlers.Loop(run, text);
             }
             continue;
         }
         if (Match m = include.match(line)) {
-            if (!block_handlers().includeSub) {
+            if (!run.block_handlers.includeSub) {
                 end_with_syntax_error(run, "The include command is not supported yet: " + std::string(line));
             }
-            block_handlers().includeSub(run, m.group(1));
+            run.block_handlers.includeSub(run, m.group(1));
             continue;
         }
         if (passed_over.test(line)) continue;

@@ -3,6 +3,8 @@
 
 #include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "base/line_text.hpp"
 #include "edit/edit_support.hpp"
@@ -145,22 +147,30 @@ void DeleteWord(Run& run, const Value& number) {
         std::min(static_cast<std::size_t>(run.Work.cursor_column()), line.size());
     const std::string_view rest = std::string_view(line).substr(column);
 
-    const DelimPatterns& patterns = delim_patterns(run);
-    std::vector<Match> words = patterns.word.match_all(rest);
+    // The words: what each match of [$_g_Delim]*([^$_g_Delim]+) takes as its group, as
+    // (start, length).
+    std::vector<std::pair<std::size_t, std::size_t>> words;
+    for (std::size_t from = delimiter_span(run.Work, rest, 0, true); from < rest.size();) {
+        const std::size_t taken = delimiter_span(run.Work, rest, from, false);
+        words.emplace_back(from, taken);
+        from += taken;
+        from += delimiter_span(run.Work, rest, from, true);
+    }
     const long long count = static_cast<long long>(words.size());
     if (n > count || n < 1) {
         ReturnFatal(run, kStopAlways, 213, line, std::to_string(count), number.str());
         return;
     }
-    const Match& word = words[static_cast<std::size_t>(n - 1)];
-    const std::size_t at = column + word.start(1);
-    const long long length = static_cast<long long>(word.group(1).size());
+    const auto& word = words[static_cast<std::size_t>(n - 1)];
+    const std::size_t at = column + word.first;
+    const long long length = static_cast<long long>(word.second);
     std::string changed = line;
     changed.erase(at, static_cast<std::size_t>(length));
     report_change(run, static_cast<long long>(at), static_cast<long long>(at) + length - 1,
                   -length);
 
-    if (patterns.only_delims.test(changed)) {
+    // ^[$_g_Delim]+$, the newline always being a delimiter.
+    if (!changed.empty() && delimiter_span(run.Work, changed, 0, true) == changed.size()) {
         Value here = Value::integer(run.Work.cursor_line());
         DeleteLines(run, here, here);
         return;

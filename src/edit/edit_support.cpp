@@ -1,8 +1,7 @@
-// Delimiter patterns, change reports and byte-table upkeep for the editing commands.
+// Delimiter spans, change reports and byte-table upkeep for the editing commands.
 #include "edit/edit_support.hpp"
 
 #include <cmath>
-#include <memory>
 
 #include "embed/shared_vars.hpp"
 #include "run/change_reports.hpp"
@@ -12,19 +11,10 @@
 
 namespace fdc {
 
-DelimPatterns::DelimPatterns(const std::string& d)
-    : word("[" + d + "]*([^" + d + "]+)"),
-      only_delims("^[" + d + "]+$"),
-      aligned("^([" + d + "]*)?([^" + d + "]+)([" + d + "]*)?") {}
-
-const DelimPatterns& delim_patterns(Run& run) {
-    static std::string built_for;
-    static std::unique_ptr<DelimPatterns> patterns;
-    if (!patterns || built_for != run.Work.delimiters()) {
-        patterns = std::make_unique<DelimPatterns>(run.Work.delimiters());
-        built_for = run.Work.delimiters();
-    }
-    return *patterns;
+std::size_t delimiter_span(const WorkFile& wf, std::string_view text, std::size_t at, bool delimiters) {
+    std::size_t end = at;
+    while (end < text.size() && wf.is_delimiter(static_cast<unsigned char>(text[end])) == delimiters) ++end;
+    return end - at;
 }
 
 void report_change(Run& run, long long start, long long end, long long added) {

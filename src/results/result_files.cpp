@@ -173,9 +173,9 @@ void CreateAllFiles(Run& run, int status) {
     if (run.TypeOfParse == "i") write_input_file(run, status);
 }
 
-void install_result_writers() {
-    result_writers().createNV = [](Run& run, int status) { createNV(run, status); };
-    result_writers().CreateAllFiles = [](Run& run, int status) { CreateAllFiles(run, status); };
+void install_result_writers(Run& run) {
+    run.result_writers.createNV = [](Run& r, int status) { createNV(r, status); };
+    run.result_writers.CreateAllFiles = [](Run& r, int status) { CreateAllFiles(r, status); };
 }
 
 }  // namespace fdc

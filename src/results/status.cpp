@@ -102,11 +102,6 @@ Conditions& status_conditions() {
     return conditions;
 }
 
-ResultWriters& result_writers() {
-    static ResultWriters writers;
-    return writers;
-}
-
 void ReturnCalled(Run& run) { run.ReturnCalled = 1; }
 
 std::string StatusConditions::set(Run& run, std::string_view code_arg, std::string_view a2_in,
@@ -220,10 +215,10 @@ namespace {
     };
 
     if (!debugging && (level != kEndNormal || run.SyntaxSwitch == 1)) {
-        if (run.TypeOfParse == "o" && run.SyntaxSwitch != 1) write_result(result_writers().createNV);
+        if (run.TypeOfParse == "o" && run.SyntaxSwitch != 1) write_result(run.result_writers.createNV);
         throw RunEnd{finish()};
     }
-    if (run.SyntaxSwitch != 1 && !run.ClientConnected) write_result(result_writers().CreateAllFiles);
+    if (run.SyntaxSwitch != 1 && !run.ClientConnected) write_result(run.result_writers.CreateAllFiles);
 
     if (run.StartBenchmark) report_line(run, "Benchmark Results are Execution Time = " + elapsed_text(run.StartBenchmark));
     if (run.PositionData == 1) {

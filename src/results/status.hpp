@@ -27,12 +27,4 @@ void ReturnCalled(Run& run);
 // An evaluation gave no result: records 198 and ends the run (normal end).
 [[noreturn]] void NoVarMsg(Run& run, std::string_view value, std::string_view text = "");
 
-// Where the result files are written (name/value files, input file). Installed by the
-// name/value subsystem so that the end of the run does not depend on it directly.
-struct ResultWriters {
-    void (*createNV)(Run& run, int exit_status) = nullptr;        // output name/value file
-    void (*CreateAllFiles)(Run& run, int exit_status) = nullptr;  // every result file
-};
-ResultWriters& result_writers();
-
 }  // namespace fdc

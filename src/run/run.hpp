@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "run/handlers.hpp"
 #include "run/work_file.hpp"
 
 namespace fdc {
@@ -97,6 +98,11 @@ struct Run {
     // Seams, set at start-up by the program (and by test fixtures).
     ChangeReports* change_reports = nullptr;  // the debugger's change reports
     Conditions* conditions = nullptr;         // ReturnSet, ReturnFatal, Output
+    ResultWriters result_writers;             // none: the end of the run writes no result file
+    BlockHandlers block_handlers;
+
+    // Lines of a custom block inside a subroutine, gathered one call at a time.
+    std::vector<std::string> custom_block_found;
 };
 
 // The process-wide run; set by the main program (and by test fixtures).

@@ -89,9 +89,7 @@ FreshRun::FreshRun(std::string_view type_of_parse) : run_(std::make_unique<Run>(
     connect_run(*run_);
     SVInit(*run_);
     build_reserved_names(*run_);
-    install_block_handlers();
-    result_writers() = ResultWriters{};
-    found_custom_block().clear();
+    install_block_handlers(*run_);
     set_budget(kBudgetSeconds);
 }
 

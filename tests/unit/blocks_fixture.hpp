@@ -28,7 +28,6 @@ protected:
     void SetUp() override {
         start("o");
         build_reserved_names(run);
-        found_custom_block().clear();
         write_no_result_files();
     }
     void TearDown() override {

@@ -52,15 +52,9 @@ protected:
         run.TypeOfParse = std::string(type_of_parse);
         SVInit(run);
     }
-    // The end of a run writes no result files until the test is over.
-    void write_no_result_files() {
-        if (!saved_writers) saved_writers = result_writers();
-        result_writers() = ResultWriters{};
-    }
-    void TearDown() override {
-        if (saved_writers) result_writers() = *saved_writers;
-        set_current_run(nullptr);
-    }
+    // The end of a run writes no result files.
+    void write_no_result_files() { run.result_writers = ResultWriters{}; }
+    void TearDown() override { set_current_run(nullptr); }
 
     // The working file holds `contents`, the cursor at `line`, `column`.
     void load(std::string_view contents, long long line = 1, long long column = 0) {
@@ -79,9 +73,6 @@ protected:
     int end_status(const std::function<void()>& f) { return testing_support::end_status(f); }
     std::string last_message() const { return testing_support::last_message(); }
     std::string var(std::string_view name) const { return shared::var_get(name).str(); }
-
-private:
-    std::optional<ResultWriters> saved_writers;
 };
 
 }  // namespace fdc::testing_support

@@ -109,12 +109,11 @@ TEST_F(StatusTest, OpenFailedForcedEndsWithOneAndNoMessageOutput) {
 TEST_F(StatusTest, EndDuringEndDoesNotRecurse) {
     static fdc::Run* self = nullptr;
     self = &run;
-    result_writers().CreateAllFiles = [](fdc::Run& r, int) {
+    run.result_writers.CreateAllFiles = [](fdc::Run& r, int) {
         record_message(ReturnSet(r, 130, "gone"));
         Output(r, kEndForced);
     };
     EXPECT_EQ(end_status([&] { Output(run, kEndNormal); }), 130);
-    result_writers().CreateAllFiles = nullptr;
     (void)self;
 }
 
