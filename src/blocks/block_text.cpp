@@ -10,10 +10,6 @@
 
 namespace fdc {
 
-bool is_word_char(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
-}
-
 std::string join(const std::vector<std::string>& items, std::string_view between) {
     std::string out;
     for (std::size_t i = 0; i < items.size(); ++i) {

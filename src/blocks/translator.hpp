@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "base/line_text.hpp"  // trim_left, trim_right
+#include "base/line_text.hpp"  // trim_left, trim_right, is_word_char
 
 namespace fdc {
 
@@ -55,7 +55,6 @@ std::vector<std::string> CustomCmd(Run& run, const std::vector<std::string>& CON
 
 
 // Helpers over one text.
-bool is_word_char(char c);   // letters, digits and "_"
 std::string join(const std::vector<std::string>& items, std::string_view between);
 // Appends ";" unless the text ends, before trailing white space, in one of `enders`.
 std::string end_statement(std::string text, std::string_view enders);

@@ -54,9 +54,9 @@ ColumnCut cut_columns(Run& run, std::size_t index, long long column, long long w
 
 void DeleteColumns(Run& run, std::string_view argument, const Value& c, const Value& w,
                    const Value& l) {
-    const long long column = whole_number(c);
-    const long long width = whole_number(w);
-    const long long lines = whole_number(l);
+    const long long column = truncated_count(c);
+    const long long width = truncated_count(w);
+    const long long lines = truncated_count(l);
     // The line model has no negative columns.
     if (column < 0 || width < 0 || lines < 0) invalid_command(run, argument);
 
@@ -122,7 +122,7 @@ void Delete(Run& run, std::string_view argument) {
         Value b = value(m, 2);
         // Word numbers below 1 name no word.
         if (a.num() > b.num() || a.num() < 1) refuse(run, "Invalid word range: delete ", argument);
-        const long long times = a.num() == b.num() ? 1 : whole_number(b) - whole_number(a) + 1;
+        const long long times = a.num() == b.num() ? 1 : truncated_count(b) - truncated_count(a) + 1;
         // The later words move up into word A's place.
         for (long long i = 0; i < times; ++i) DeleteWord(run, a);
     } else if (Match m = word_one.match(argument)) {
@@ -139,7 +139,7 @@ void Delete(Run& run, std::string_view argument) {
 }
 
 void DeleteWord(Run& run, const Value& number) {
-    const long long n = whole_number(number);
+    const long long n = truncated_count(number);
     const std::size_t index = static_cast<std::size_t>(run.Work.cursor_line() - 1);
     const std::string line(index < run.Work.size() ? run.Work.line(index) : "");
     // Words are counted from the cursor on, so the text before it is kept as it is.

@@ -26,7 +26,7 @@ void report_change(Run& run, long long start, long long end) {
     ShowDebugData(run, std::nullopt, std::to_string(start), std::to_string(end));
 }
 
-long long whole_number(const Value& v) {
+long long truncated_count(const Value& v) {
     double d = std::trunc(v.num());
     if (std::isnan(d)) return 0;
     constexpr double limit = 1e15;

@@ -17,15 +17,12 @@ class WorkFile;
 // (`delimiters`), or all outside it: a class [$_g_Delim] or [^$_g_Delim] repeated.
 std::size_t delimiter_span(const WorkFile& wf, std::string_view text, std::size_t at, bool delimiters);
 
-// The default delimiter set (no set of the user's in force).
-inline constexpr std::string_view kDefaultDelim = " \t\n\r\x0c";
-
 // A change report with no value and numeric start, end and added bytes.
 void report_change(Run& run, long long start, long long end, long long added);
 void report_change(Run& run, long long start, long long end);
 
 // A resolved FDC number as a whole count (truncated toward zero, as Perl's int does).
-long long whole_number(const Value& v);
+long long truncated_count(const Value& v);
 
 // After lines were added, removed or changed: the line count becomes the number of lines
 // and, unless in fast mode, the byte table is rebuilt and File_End stored.

@@ -108,7 +108,7 @@ WriteRange optionalParse(Run& run, std::string_view options) {
         ReturnFatal(run, kStopAlways, 198,
                     "\"to\" argument (" + t + ") is greater than size of file (" + fe + ")\n");
     }
-    return {whole_number(from), whole_number(to)};
+    return {truncated_count(from), truncated_count(to)};
 }
 
 void writeNumber(Run& run, std::string_view number, std::string_view options) {

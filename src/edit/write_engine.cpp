@@ -53,7 +53,7 @@ std::string OverwriteWithDelim(Run& run, const std::string& line, std::size_t le
 
     static const Pattern single_space(R"(^[ \t\n]$)");
     std::size_t start = 0;
-    if (!single_space.test(data) && run.Work.delimiters() != kDefaultDelim) {
+    if (!single_space.test(data) && run.Work.delimiters() != kDefaultDelimiters) {
         // ^([$_g_Delim]*)?([^$_g_Delim]+): the first word after the cursor, when it is as
         // long as the data.
         const std::size_t lead = delimiter_span(run.Work, rest, 0, true);

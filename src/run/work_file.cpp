@@ -11,7 +11,6 @@ namespace fdc {
 namespace {
 
 constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
-constexpr std::string_view kDefaultDelimiters = " \t\n\r\x0c";
 
 }  // namespace
 

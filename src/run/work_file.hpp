@@ -19,6 +19,9 @@
 
 namespace fdc {
 
+// The word delimiter set while no `delimiter` command has set one.
+inline constexpr std::string_view kDefaultDelimiters = " \t\n\r\x0c";
+
 // Memory for the large arrays of the working file (one element per line): blocks of 2 MiB
 // and more come from huge pages where the system has them, since every first touch of a
 // small page is slow. Defined apart (large_memory.cpp), with the system calls.
