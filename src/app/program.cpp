@@ -31,7 +31,12 @@ void connect_run(Run& run) {
 }
 
 const Program& fdcparse_program() {
-    static const Program program{run_main_program, system_operations(), current_run};
+    static const Program program = [] {
+        // An operation called while no run is current (user Perl after the main program)
+        // acts on the fallback run, which reports like any other.
+        connect_run(fallback_run());
+        return Program{run_main_program, system_operations(), current_run};
+    }();
     return program;
 }
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "dispatch/dispatch_rows.hpp"
 #include "dispatch/dispatcher.hpp"
+#include "dispatch/dispatch_rows.hpp"
 #include "dispatch/text_tools.hpp"
 #include "results/status.hpp"
 #include "run/run.hpp"

@@ -6,10 +6,10 @@
 #include "embed/pattern.hpp"
 #include "replace/formatting.hpp"
 #include "replace/replace.hpp"
-#include "replace/replace_support.hpp"
 #include "results/status.hpp"
 #include "run/run.hpp"
 #include "variables/variables.hpp"
+#include "replace/replace_support.hpp"
 
 namespace fdc {
 

@@ -109,4 +109,7 @@ struct Run {
 Run& current_run();
 void set_current_run(Run* run);
 
+// The run that current_run() gives while none is set.
+Run& fallback_run();
+
 }  // namespace fdc

@@ -2,6 +2,7 @@
 // the client payload.
 #include <gtest/gtest.h>
 
+#include "work_file_snapshot.hpp"
 #include "debugger/break_points.hpp"
 #include "debugger/debugger.hpp"
 #include "debugger/debugger_reports.hpp"
@@ -10,7 +11,6 @@
 #include "embed/shared_vars.hpp"
 #include "run/run.hpp"
 #include "variables/variables.hpp"
-#include "work_file_snapshot.hpp"
 
 #include "run_fixture.hpp"
 

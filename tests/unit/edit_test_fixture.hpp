@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
+#include "work_file_snapshot.hpp"
 #include "embed/shared_vars.hpp"
 #include "run/run.hpp"
-#include "work_file_snapshot.hpp"
 #include "workfile/workfile.hpp"
 
 #include "run_fixture.hpp"

@@ -10,6 +10,7 @@
 #include <functional>
 #include <sstream>
 
+#include "work_file_snapshot.hpp"
 #include "app/program.hpp"
 #include "embed/errors.hpp"
 #include "embed/eval_guard.hpp"
@@ -20,7 +21,6 @@
 #include "run/run.hpp"
 #include "variables/arrays.hpp"
 #include "variables/variables.hpp"
-#include "work_file_snapshot.hpp"
 
 #include "run_fixture.hpp"
 

@@ -7,10 +7,10 @@
 #include <string_view>
 #include <vector>
 
+#include "work_file_snapshot.hpp"
 #include "embed/shared_vars.hpp"
 #include "run/positions.hpp"
 #include "run/run.hpp"
-#include "work_file_snapshot.hpp"
 #include "workfile/workfile.hpp"
 
 #include "run_fixture.hpp"
