@@ -9,15 +9,16 @@
 #include <string>
 #include <vector>
 
+#include "app/program.hpp"
 #include "edit/delete.hpp"
 #include "edit/write.hpp"
 #include "embed/interpreter.hpp"
 #include "embed/perl_io.hpp"
 #include "embed/shared_vars.hpp"
 #include "replace/replace.hpp"
+#include "run/run.hpp"
 #include "search/find.hpp"
 #include "search/read.hpp"
-#include "startup/run.hpp"
 #include "variables/variables.hpp"
 #include "workfile/moveto.hpp"
 #include "workfile/workfile.hpp"
@@ -99,6 +100,7 @@ const std::vector<Command>& commands() {
 // Microseconds per command (and position read) of each command on `file`.
 std::vector<double> bench_file(const std::string& file) {
     fdc::Run run;
+    fdc::connect_run(run);
     fdc::set_current_run(&run);
     fdc::shared::vars_clear();
     fdc::SVInit(run);
@@ -129,7 +131,7 @@ std::string label_of(const std::string& file) { return file.substr(file.find_las
 int main(int argc, char** argv) {
     char name[] = "workfile_moves";
     char* args[] = {name, nullptr};
-    fdc::start_interpreter_for_tests(1, args);
+    fdc::start_interpreter_for_tests(1, args, fdc::fdcparse_program());
     std::vector<std::vector<double>> figures;
     for (int i = 1; i < argc; ++i) figures.push_back(bench_file(argv[i]));
     char line[256];

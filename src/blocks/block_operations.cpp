@@ -3,13 +3,13 @@
 #include "blocks/block_operations.hpp"
 
 #include "blocks/blocks.hpp"
-#include "dispatch/dispatcher.hpp"
+#include "run/run.hpp"
 
 namespace fdc {
 
-void install_block_handlers() {
-    block_handlers().Loop = Loop;
-    block_handlers().includeSub = includeSub;
+void install_block_handlers(Run& run) {
+    run.block_handlers.Loop = Loop;
+    run.block_handlers.includeSub = includeSub;
 }
 
 namespace blocks {

@@ -5,14 +5,10 @@
 #include "blocks/translator.hpp"
 #include "dispatch/dispatcher.hpp"
 #include "results/status.hpp"
-#include "startup/run.hpp"
+#include "run/run.hpp"
 #include "variables/variables.hpp"
 
 namespace fdc {
-
-bool is_word_char(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
-}
 
 std::string join(const std::vector<std::string>& items, std::string_view between) {
     std::string out;
@@ -80,11 +76,6 @@ std::string iteration_guard(Run& run, std::string_view head) {
     return counter + " = 0;\n" + std::string(head) + " if (" + counter +
            " >= $Max_Iterations_Limit) {\n push(@main::_g_ErrorMsgs, &ReturnSet(216));\n } else {\n " + counter +
            "++;\n }";
-}
-
-std::vector<std::string>& found_custom_block() {
-    static std::vector<std::string> gathered;
-    return gathered;
 }
 
 }  // namespace fdc

@@ -5,7 +5,7 @@
 
 #include "blocks/translator.hpp"
 #include "embed/pattern.hpp"
-#include "startup/run.hpp"
+#include "run/run.hpp"
 
 namespace fdc {
 namespace {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "base/file_text.hpp"
 #include "blocks/blocks.hpp"
 #include "blocks/translator.hpp"
 #include "dispatch/evaluation.hpp"
@@ -12,9 +13,8 @@
 #include "embed/pattern.hpp"
 #include "embed/perl_io.hpp"
 #include "results/status.hpp"
+#include "run/run.hpp"
 #include "startup/fdc_preparation.hpp"
-#include "startup/file_text.hpp"
-#include "startup/run.hpp"
 
 namespace fdc {
 namespace {

@@ -10,7 +10,7 @@
 #include "dispatch/evaluation.hpp"
 #include "embed/pattern.hpp"
 #include "results/status.hpp"
-#include "startup/run.hpp"
+#include "run/run.hpp"
 
 namespace fdc {
 namespace {

@@ -10,7 +10,7 @@
 #include "dispatch/dispatcher.hpp"
 #include "dispatch/evaluation.hpp"
 #include "embed/pattern.hpp"
-#include "startup/run.hpp"
+#include "run/run.hpp"
 #include "variables/variables.hpp"
 
 namespace fdc {
@@ -64,7 +64,7 @@ private:
         std::string current = trim_left(lines_[i]);
         const std::string hookLine = current;
         if (custom_head.test(current)) return gather_custom(i);
-        std::vector<std::string>& gathered = found_custom_block();
+        std::vector<std::string>& gathered = run_.custom_block_found;
         if (!gathered.empty()) {
             gather_line(current);
             return i;
@@ -182,7 +182,7 @@ private:
 
     // A line handed over while a custom block of a subroutine is being gathered.
     void gather_line(const std::string& current) {
-        std::vector<std::string>& gathered = found_custom_block();
+        std::vector<std::string>& gathered = run_.custom_block_found;
         gathered.push_back(current);
         auto holding = [&](char c) {
             return std::count_if(gathered.begin(), gathered.end(),
@@ -217,7 +217,7 @@ private:
             if (!inSubCmd_ || j == first) {
                 statements_.push_back(join(CustomCmd(run_, pieces), " "));
             } else if (first_piece) {
-                found_custom_block().push_back(*first_piece);
+                run_.custom_block_found.push_back(*first_piece);
             }
             // Text after the closing brace is walked as a line of its own.
             if (close != std::string::npos && !trim_right(line.substr(close + 1)).empty()) {
@@ -225,7 +225,7 @@ private:
             }
             return j;
         }
-        if (inSubCmd_ && first_piece) found_custom_block().push_back(*first_piece);
+        if (inSubCmd_ && first_piece) run_.custom_block_found.push_back(*first_piece);
         return lines_.size() - 1;
     }
 };

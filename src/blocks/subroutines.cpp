@@ -4,18 +4,18 @@
 #include <utility>
 #include <vector>
 
+#include "base/line_text.hpp"
 #include "blocks/blocks.hpp"
 #include "blocks/translator.hpp"
-#include "debugger/change_report.hpp"
 #include "dispatch/dispatcher.hpp"
 #include "dispatch/text_tools.hpp"
 #include "embed/pattern.hpp"
 #include "embed/shared_vars.hpp"
-#include "results/limits.hpp"
 #include "results/status.hpp"
-#include "startup/line_text.hpp"
-#include "startup/reserved_names.hpp"
-#include "startup/run.hpp"
+#include "run/change_reports.hpp"
+#include "run/limits.hpp"
+#include "run/reserved_names.hpp"
+#include "run/run.hpp"
 #include "variables/variables.hpp"
 
 namespace fdc {
@@ -94,7 +94,7 @@ private:
         static const Pattern return_line(R"(^\s*return)");
         static const Pattern entry(R"(\$main::_g_FdcVars\{([^\}]+)\})");
 
-        if (!found_custom_block().empty()) {
+        if (!run_.custom_block_found.empty()) {
             return LoopConversion(run_, flag_, std::nullopt, {end_statement(line, "}{")});
         }
         if (Match m = head.match(line)) {
@@ -183,7 +183,7 @@ private:
 }  // namespace
 
 std::vector<std::string> SubCmd(Run& run, std::string_view incFile, const std::vector<std::string>& subCmds) {
-    found_custom_block().clear();
+    run.custom_block_found.clear();
     return Definition(run, incFile).translate(subCmds);
 }
 

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "startup/line_text.hpp"  // trim_left, trim_right
+#include "base/line_text.hpp"  // trim_left, trim_right, is_word_char
 
 namespace fdc {
 
@@ -53,11 +53,8 @@ std::string command_text(Run& run, const std::string& line);
 std::vector<std::string> ParseCustomCmds(const std::optional<std::string>& firstLine, std::string_view line);
 std::vector<std::string> CustomCmd(Run& run, const std::vector<std::string>& CONTENTS);
 
-// Lines of a custom block inside a subroutine, gathered one call at a time.
-std::vector<std::string>& found_custom_block();
 
 // Helpers over one text.
-bool is_word_char(char c);   // letters, digits and "_"
 std::string join(const std::vector<std::string>& items, std::string_view between);
 // Appends ";" unless the text ends, before trailing white space, in one of `enders`.
 std::string end_statement(std::string text, std::string_view enders);

@@ -4,7 +4,7 @@
 #include "debugger/debugger_reports.hpp"
 #include "embed/pattern.hpp"
 #include "embed/value.hpp"
-#include "startup/run.hpp"
+#include "run/run.hpp"
 
 namespace fdc {
 namespace {

@@ -4,12 +4,12 @@
 
 #include <cstddef>
 
-#include "debugger/client_link.hpp"
+#include "base/line_text.hpp"
 #include "embed/pattern.hpp"
 #include "embed/perl_io.hpp"
 #include "embed/value.hpp"
-#include "startup/line_text.hpp"
-#include "startup/run.hpp"
+#include "run/client_channel.hpp"
+#include "run/run.hpp"
 #include "variables/variables.hpp"
 #include "workfile/workfile.hpp"
 
@@ -194,8 +194,10 @@ std::string ConvertDebugValueData(Run& run, std::string_view value) {
     return grouped(text);
 }
 
-int ShowDebugData(Run& run, const std::optional<std::string>& value, const std::optional<std::string>& start,
-                  const std::optional<std::string>& end, const std::optional<std::string>& added) {
+namespace {
+
+int report_changes(Run& run, const std::optional<std::string>& value, const std::optional<std::string>& start,
+                   const std::optional<std::string>& end, const std::optional<std::string>& added) {
     if ((!run.ClientConnected && run.DebugShow == 0) || run.DebugAppendMode != 0) return 0;
     const bool collecting = run.ClientConnected && run.DebugAutoExe != 0;
     const std::string codes = codes_text(run.ExitStatus);
@@ -231,6 +233,21 @@ int ShowDebugData(Run& run, const std::optional<std::string>& value, const std::
         }
     }
     return 1;
+}
+
+class DebuggerChangeReports final : public ChangeReports {
+public:
+    int show(Run& run, const std::optional<std::string>& value, const std::optional<std::string>& start,
+             const std::optional<std::string>& end, const std::optional<std::string>& added) override {
+        return report_changes(run, value, start, end, added);
+    }
+};
+
+}  // namespace
+
+ChangeReports& debugger_change_reports() {
+    static DebuggerChangeReports reports;
+    return reports;
 }
 
 }  // namespace fdc

@@ -1,5 +1,5 @@
-// The change-report hook that commands call after they act, and the records it makes: "A:"
-// (what a command affected), "V:" (a value on a line with client data), "P:" (a value without).
+// The debugger's change reports, which commands make after they act: "A:" (what a command
+// affected), "V:" (a value on a line with client data), "P:" (a value without).
 #pragma once
 
 #include <optional>
@@ -7,16 +7,14 @@
 #include <string_view>
 #include <vector>
 
+#include "run/change_reports.hpp"
+
 namespace fdc {
 
 struct Run;
 
-// Without a client and outside a next_show step, or during an append run before its last line,
-// does nothing and returns 0; else reports and returns 1.
-int ShowDebugData(Run& run, const std::optional<std::string>& value = std::nullopt,
-                  const std::optional<std::string>& start = std::nullopt,
-                  const std::optional<std::string>& end = std::nullopt,
-                  const std::optional<std::string>& added = std::nullopt);
+// The reports that commands make through ShowDebugData; the program hands them to the run.
+ChangeReports& debugger_change_reports();
 
 // " 131 196" for the recorded codes, "0" when none is recorded.
 std::string codes_text(const std::vector<int>& codes);

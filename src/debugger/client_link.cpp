@@ -1,5 +1,4 @@
-// The client link: two IPv4 connections on the local host, the message forms towards the
-// client, and the trace lines of the trace switches.
+// The client link: two IPv4 connections on the local host, set up for the client channel.
 #include "debugger/client_link.hpp"
 
 #include <arpa/inet.h>
@@ -10,32 +9,21 @@
 
 #include <cerrno>
 #include <csignal>
-#include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <optional>
 
 #include "debugger/peer_owner.hpp"
 #include "embed/errors.hpp"
 #include "embed/perl_io.hpp"
-#include "startup/temporary_fdc.hpp"
 #include "results/status.hpp"
-#include "startup/run.hpp"
+#include "run/run.hpp"
+#include "run/temporary_fdc.hpp"
 
 namespace fdc {
 namespace {
 
 constexpr int kBacklog = 5;
-constexpr int kClientGoneStatus = 1;
 constexpr int kRefusedStatus = 1;
-
-std::string with_bel(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) {
-        if (c == '\n') c = '\x07';
-    }
-    return out;
-}
 
 std::string system_error(const char* step) { return std::string(step) + std::strerror(errno); }
 
@@ -71,12 +59,6 @@ int bound_socket(Run& run, const sockaddr_in& local) {
     return fd;
 }
 
-// The client is gone: nobody can read a report any more, so the run ends without one.
-[[noreturn]] void client_gone(Run& run) {
-    delete_temporary_fdc(run);
-    throw RunEnd{kClientGoneStatus};
-}
-
 // Only a program of the user who runs the tool may drive it: anyone else could run commands
 // with the user's rights. A peer of another user, or one whose owner cannot be found, is
 // closed and the run ends before a byte is exchanged with it.
@@ -91,36 +73,7 @@ void check_peer(Run& run, int& fd, const std::string& what) {
     throw RunEnd{kRefusedStatus};
 }
 
-void send_all(Run& run, int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        ssize_t n = ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) client_gone(run);
-        bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
-}
-
 }  // namespace
-
-std::string framed_message(std::string_view text) { return with_bel(text) + "\x01@EOD\n"; }
-
-std::string error_channel_line(std::string_view text) { return with_bel(text) + "\n"; }
-
-bool client_connected(const Run& run) { return run.ClientConnected; }
-
-void send_framed(Run& run, std::string_view text) {
-    io::print_stdout(framed_message(text));
-    if (run.ClientConnected) {
-        io::flush_stdout();
-        if (io::stdout_write_failed()) client_gone(run);
-    }
-}
-
-void send_error_raw(Run& run, std::string_view text) {
-    if (run.ClientErrorsFd >= 0) send_all(run, run.ClientErrorsFd, text);
-}
-
-void send_error_line(Run& run, std::string_view text) { send_error_raw(run, error_channel_line(text)); }
 
 void CreateConnection(Run& run) {
     // A client that goes away must not kill the process with a signal.
@@ -148,7 +101,7 @@ void CreateConnection(Run& run) {
     } while (connected != 0 && errno == EINTR);
     if (connected != 0) link_failed(run, "connect: ");
     check_peer(run, run.ClientErrorsFd, "the program listening on port " + std::to_string(ntohs(port)));
-    send_all(run, run.ClientErrorsFd, std::to_string(ntohs(listening.sin_port)) + "\n");
+    send_error_raw(run, std::to_string(ntohs(listening.sin_port)) + "\n");
 
     int accepted;
     do {
@@ -165,29 +118,6 @@ void CreateConnection(Run& run) {
     io::set_stdout_unbuffered();
     io::reset_stdin();
     run.DebugMode = 1;
-}
-
-bool socket_msgs_traced() { return std::getenv("ORV_QZ_SOCKET_MSGS") != nullptr; }
-
-bool next_info_traced() { return std::getenv("ORV_QZ_NEXT_INFO") != nullptr; }
-
-std::string trace_log_line(long long seconds, std::string_view text) {
-    return "time=" + std::to_string(seconds) + ", " + std::string(text);
-}
-
-void DebugPrint(Run& run, std::string_view text) {
-    if (!run.ClientConnected) {
-        io::print_stdout(std::string(text) + "\n");
-        return;
-    }
-    // Opened for each line, never through a link; a log that cannot be opened loses the line.
-    const int log = ::open("qel_dbg.log", O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (log < 0) return;
-    const std::string line = trace_log_line(static_cast<long long>(std::time(nullptr)), text) + "\n";
-    if (::write(log, line.data(), line.size()) < 0) {
-        // A lost trace line changes nothing in the run.
-    }
-    ::close(log);
 }
 
 }  // namespace fdc

@@ -3,7 +3,6 @@
 
 #include "debugger/break_points.hpp"
 #include "debugger/change_report.hpp"
-#include "debugger/client_link.hpp"
 #include "debugger/debugger_commands.hpp"
 #include "debugger/debugger_reports.hpp"
 #include "debugger/rerun.hpp"
@@ -12,7 +11,8 @@
 #include "embed/shared_vars.hpp"
 #include "results/name_value.hpp"
 #include "results/status.hpp"
-#include "startup/run.hpp"
+#include "run/client_channel.hpp"
+#include "run/run.hpp"
 #include "variables/arrays.hpp"
 #include "variables/variables.hpp"
 

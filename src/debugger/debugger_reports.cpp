@@ -5,10 +5,10 @@
 #include <set>
 #include <vector>
 
-#include "debugger/client_link.hpp"
 #include "embed/pattern.hpp"
 #include "embed/shared_vars.hpp"
-#include "startup/run.hpp"
+#include "run/client_channel.hpp"
+#include "run/run.hpp"
 #include "variables/variables.hpp"
 
 namespace fdc {

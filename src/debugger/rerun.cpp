@@ -3,7 +3,7 @@
 
 #include <unistd.h>
 
-#include "debugger/client_link.hpp"
+#include "base/line_text.hpp"
 #include "dispatch/dispatcher.hpp"
 #include "embed/errors.hpp"
 #include "embed/operations.hpp"
@@ -11,10 +11,10 @@
 #include "embed/shared_vars.hpp"
 #include "results/name_value.hpp"
 #include "results/status.hpp"
+#include "run/client_channel.hpp"
+#include "run/run.hpp"
 #include "startup/fdc_file.hpp"
 #include "startup/fdc_preparation.hpp"
-#include "startup/line_text.hpp"
-#include "startup/run.hpp"
 #include "variables/variables.hpp"
 #include "workfile/workfile.hpp"
 

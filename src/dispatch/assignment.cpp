@@ -4,14 +4,14 @@
 #include <algorithm>
 #include <vector>
 
+#include "base/line_text.hpp"
 #include "dispatch/assignment_store.hpp"
 #include "dispatch/text_tools.hpp"
 #include "embed/pattern.hpp"
 #include "embed/shared_vars.hpp"
 #include "results/status.hpp"
-#include "startup/line_text.hpp"
-#include "startup/reserved_names.hpp"
-#include "startup/run.hpp"
+#include "run/reserved_names.hpp"
+#include "run/run.hpp"
 #include "variables/arrays.hpp"
 #include "variables/variables.hpp"
 

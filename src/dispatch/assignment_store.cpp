@@ -3,13 +3,13 @@
 
 #include <algorithm>
 
-#include "debugger/change_report.hpp"
+#include "base/line_text.hpp"
 #include "dispatch/dispatch_rows.hpp"
 #include "dispatch/evaluation.hpp"
 #include "dispatch/text_tools.hpp"
 #include "embed/pattern.hpp"
-#include "startup/line_text.hpp"
-#include "startup/run.hpp"
+#include "run/change_reports.hpp"
+#include "run/run.hpp"
 #include "variables/arrays.hpp"
 #include "variables/variables.hpp"
 

@@ -7,15 +7,10 @@
 #include "dispatch/dispatch_rows.hpp"
 #include "dispatch/text_tools.hpp"
 #include "results/status.hpp"
-#include "startup/line_text.hpp"
-#include "startup/run.hpp"
+#include "base/line_text.hpp"
+#include "run/run.hpp"
 
 namespace fdc {
-
-BlockHandlers& block_handlers() {
-    static BlockHandlers handlers;
-    return handlers;
-}
 
 namespace {
 
@@ -108,20 +103,20 @@ void Conditional(Run& run) {
                 const std::string first = block.first_line;
                 std::string text = std::move(block.text);
                 block = PendingBlock{};
-                if (!block_handlers().Loop) {
+                if (!run.block_handlers.Loop) {
                     end_with_syntax_error(run, "The " + keyword + " construct is not supported yet: " + first);
                 }
-                block_handlers().Loop(run, text);
+                run.block_handlers.Loop(run, text);
             }
             continue;
         }
         const std::string_view words = after_space(line);
         if (words.starts_with("include")) {
             if (Match m = include.match(line)) {
-                if (!block_handlers().includeSub) {
+                if (!run.block_handlers.includeSub) {
                     end_with_syntax_error(run, "The include command is not supported yet: " + std::string(line));
                 }
-                block_handlers().includeSub(run, m.group(1));
+                run.block_handlers.includeSub(run, m.group(1));
                 continue;
             }
         }

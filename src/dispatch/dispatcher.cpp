@@ -5,7 +5,6 @@
 #include <memory>
 #include <vector>
 
-#include "debugger/change_report.hpp"
 #include "dispatch/assignment.hpp"
 #include "dispatch/dispatch_rows.hpp"
 #include "dispatch/evaluation.hpp"
@@ -13,9 +12,10 @@
 #include "embed/errors.hpp"
 #include "embed/shared_vars.hpp"
 #include "results/status.hpp"
-#include "startup/line_text.hpp"
+#include "base/line_text.hpp"
+#include "run/change_reports.hpp"
+#include "run/run.hpp"
 #include "startup/preferences.hpp"
-#include "startup/run.hpp"
 #include "variables/arrays.hpp"
 #include "variables/variables.hpp"
 

@@ -21,14 +21,4 @@ void WhichCommand(Run& run, std::string_view line);
 // yields no statement. An unrecognised form clears run.SyntaxIsValid.
 std::string WhichCommandText(Run& run, std::string_view line);
 
-// Where blocks and include lines go. Installed by the block subsystem; while a handler is
-// missing, the construct ends the run with 198 saying that it is not supported yet.
-struct BlockHandlers {
-    // A whole block: its lines, each followed by "\n".
-    void (*Loop)(Run& run, const std::string& block) = nullptr;
-    // The text after the word "include".
-    void (*includeSub)(Run& run, std::string_view files) = nullptr;
-};
-BlockHandlers& block_handlers();
-
 }  // namespace fdc

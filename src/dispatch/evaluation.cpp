@@ -9,7 +9,7 @@
 #include "embed/pattern.hpp"
 #include "embed/warning_hook.hpp"
 #include "results/status.hpp"
-#include "startup/run.hpp"
+#include "run/run.hpp"
 
 namespace fdc {
 namespace {

@@ -5,7 +5,7 @@
 #include "dispatch/dispatch_rows.hpp"
 #include "dispatch/text_tools.hpp"
 #include "embed/shared_vars.hpp"
-#include "startup/run.hpp"
+#include "run/run.hpp"
 
 namespace fdc {
 namespace {

@@ -2,7 +2,7 @@
 #include "dispatch/dispatch_rows.hpp"
 #include "dispatch/text_tools.hpp"
 #include "results/status.hpp"
-#include "startup/run.hpp"
+#include "run/run.hpp"
 
 namespace fdc {
 namespace {

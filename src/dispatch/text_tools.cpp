@@ -1,8 +1,8 @@
 // Text helpers of the dispatcher and the assignment translator.
 #include "dispatch/text_tools.hpp"
 
+#include "base/line_text.hpp"
 #include "embed/pattern.hpp"
-#include "startup/line_text.hpp"
 
 namespace fdc {
 std::string trim(std::string_view text) { return trim_both(text); }

@@ -3,13 +3,15 @@
 
 #include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "base/line_text.hpp"
 #include "edit/edit_support.hpp"
 #include "embed/pattern.hpp"
-#include "results/limits.hpp"
 #include "results/status.hpp"
-#include "startup/line_text.hpp"
-#include "startup/run.hpp"
+#include "run/limits.hpp"
+#include "run/run.hpp"
 #include "variables/variables.hpp"
 
 namespace fdc {
@@ -52,9 +54,9 @@ ColumnCut cut_columns(Run& run, std::size_t index, long long column, long long w
 
 void DeleteColumns(Run& run, std::string_view argument, const Value& c, const Value& w,
                    const Value& l) {
-    const long long column = whole_number(c);
-    const long long width = whole_number(w);
-    const long long lines = whole_number(l);
+    const long long column = truncated_count(c);
+    const long long width = truncated_count(w);
+    const long long lines = truncated_count(l);
     // The line model has no negative columns.
     if (column < 0 || width < 0 || lines < 0) invalid_command(run, argument);
 
@@ -120,7 +122,7 @@ void Delete(Run& run, std::string_view argument) {
         Value b = value(m, 2);
         // Word numbers below 1 name no word.
         if (a.num() > b.num() || a.num() < 1) refuse(run, "Invalid word range: delete ", argument);
-        const long long times = a.num() == b.num() ? 1 : whole_number(b) - whole_number(a) + 1;
+        const long long times = a.num() == b.num() ? 1 : truncated_count(b) - truncated_count(a) + 1;
         // The later words move up into word A's place.
         for (long long i = 0; i < times; ++i) DeleteWord(run, a);
     } else if (Match m = word_one.match(argument)) {
@@ -137,7 +139,7 @@ void Delete(Run& run, std::string_view argument) {
 }
 
 void DeleteWord(Run& run, const Value& number) {
-    const long long n = whole_number(number);
+    const long long n = truncated_count(number);
     const std::size_t index = static_cast<std::size_t>(run.Work.cursor_line() - 1);
     const std::string line(index < run.Work.size() ? run.Work.line(index) : "");
     // Words are counted from the cursor on, so the text before it is kept as it is.
@@ -145,22 +147,30 @@ void DeleteWord(Run& run, const Value& number) {
         std::min(static_cast<std::size_t>(run.Work.cursor_column()), line.size());
     const std::string_view rest = std::string_view(line).substr(column);
 
-    const DelimPatterns& patterns = delim_patterns(run);
-    std::vector<Match> words = patterns.word.match_all(rest);
+    // The words: what each match of [$_g_Delim]*([^$_g_Delim]+) takes as its group, as
+    // (start, length).
+    std::vector<std::pair<std::size_t, std::size_t>> words;
+    for (std::size_t from = delimiter_span(run.Work, rest, 0, true); from < rest.size();) {
+        const std::size_t taken = delimiter_span(run.Work, rest, from, false);
+        words.emplace_back(from, taken);
+        from += taken;
+        from += delimiter_span(run.Work, rest, from, true);
+    }
     const long long count = static_cast<long long>(words.size());
     if (n > count || n < 1) {
         ReturnFatal(run, kStopAlways, 213, line, std::to_string(count), number.str());
         return;
     }
-    const Match& word = words[static_cast<std::size_t>(n - 1)];
-    const std::size_t at = column + word.start(1);
-    const long long length = static_cast<long long>(word.group(1).size());
+    const auto& word = words[static_cast<std::size_t>(n - 1)];
+    const std::size_t at = column + word.first;
+    const long long length = static_cast<long long>(word.second);
     std::string changed = line;
     changed.erase(at, static_cast<std::size_t>(length));
     report_change(run, static_cast<long long>(at), static_cast<long long>(at) + length - 1,
                   -length);
 
-    if (patterns.only_delims.test(changed)) {
+    // ^[$_g_Delim]+$, the newline always being a delimiter.
+    if (!changed.empty() && delimiter_span(run.Work, changed, 0, true) == changed.size()) {
         Value here = Value::integer(run.Work.cursor_line());
         DeleteLines(run, here, here);
         return;

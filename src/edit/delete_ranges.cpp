@@ -2,11 +2,11 @@
 #include <algorithm>
 #include <string>
 
-#include "debugger/change_report.hpp"
 #include "edit/delete.hpp"
 #include "edit/edit_support.hpp"
 #include "results/status.hpp"
-#include "startup/run.hpp"
+#include "run/change_reports.hpp"
+#include "run/run.hpp"
 #include "variables/variables.hpp"
 #include "workfile/workfile.hpp"
 
@@ -95,8 +95,8 @@ int ValidByteRange(Run& run, const Value& first, const Value& last) {
 
 void DeleteLines(Run& run, const Value& first_v, const Value& last_v, int saveAffected) {
     if (!ValidLineRange(run, first_v, last_v)) return;
-    const long long first = whole_number(first_v);
-    const long long last = whole_number(last_v);
+    const long long first = truncated_count(first_v);
+    const long long last = truncated_count(last_v);
     if (saveAffected == 1) {
         ShowDebugData(run, std::nullopt, "LINE/" + std::to_string(first),
                       "LINE/" + std::to_string(last), std::to_string(first - last + 1));
@@ -108,8 +108,8 @@ void DeleteLines(Run& run, const Value& first_v, const Value& last_v, int saveAf
 
 void DeleteBytes(Run& run, const Value& first_v, const Value& last_v) {
     if (!ValidByteRange(run, first_v, last_v)) return;
-    const long long first = whole_number(first_v);
-    const long long last = whole_number(last_v);
+    const long long first = truncated_count(first_v);
+    const long long last = truncated_count(last_v);
     WorkFile& wf = run.Work;
     const long long count = static_cast<long long>(wf.size());
 

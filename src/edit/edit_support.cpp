@@ -1,30 +1,20 @@
-// Delimiter patterns, change reports and byte-table upkeep for the editing commands.
+// Delimiter spans, change reports and byte-table upkeep for the editing commands.
 #include "edit/edit_support.hpp"
 
 #include <cmath>
-#include <memory>
 
-#include "debugger/change_report.hpp"
 #include "embed/shared_vars.hpp"
-#include "startup/run.hpp"
+#include "run/change_reports.hpp"
+#include "run/run.hpp"
 #include "variables/variables.hpp"
 #include "workfile/workfile.hpp"
 
 namespace fdc {
 
-DelimPatterns::DelimPatterns(const std::string& d)
-    : word("[" + d + "]*([^" + d + "]+)"),
-      only_delims("^[" + d + "]+$"),
-      aligned("^([" + d + "]*)?([^" + d + "]+)([" + d + "]*)?") {}
-
-const DelimPatterns& delim_patterns(Run& run) {
-    static std::string built_for;
-    static std::unique_ptr<DelimPatterns> patterns;
-    if (!patterns || built_for != run.Work.delimiters()) {
-        patterns = std::make_unique<DelimPatterns>(run.Work.delimiters());
-        built_for = run.Work.delimiters();
-    }
-    return *patterns;
+std::size_t delimiter_span(const WorkFile& wf, std::string_view text, std::size_t at, bool delimiters) {
+    std::size_t end = at;
+    while (end < text.size() && wf.is_delimiter(static_cast<unsigned char>(text[end])) == delimiters) ++end;
+    return end - at;
 }
 
 void report_change(Run& run, long long start, long long end, long long added) {
@@ -36,7 +26,7 @@ void report_change(Run& run, long long start, long long end) {
     ShowDebugData(run, std::nullopt, std::to_string(start), std::to_string(end));
 }
 
-long long whole_number(const Value& v) {
+long long truncated_count(const Value& v) {
     double d = std::trunc(v.num());
     if (std::isnan(d)) return 0;
     constexpr double limit = 1e15;

@@ -1,35 +1,28 @@
-// Helpers shared by the delete and write commands: patterns over the word delimiter set,
-// change reports with numbers, and the byte-table upkeep after lines have changed.
+// Helpers shared by the delete and write commands: spans over the word delimiter set, change
+// reports with numbers, and the byte-table upkeep after lines have changed.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
-#include "embed/pattern.hpp"
 #include "embed/value.hpp"
 
 namespace fdc {
 
 struct Run;
+class WorkFile;
 
-// Patterns built from run.Work.delimiters(), recompiled only when the set changes.
-struct DelimPatterns {
-    Pattern word;         // [$_g_Delim]*([^$_g_Delim]+)
-    Pattern only_delims;  // ^[$_g_Delim]+$
-    Pattern aligned;      // ^([$_g_Delim]*)?([^$_g_Delim]+)([$_g_Delim]*)?
-    explicit DelimPatterns(const std::string& delim);
-};
-const DelimPatterns& delim_patterns(Run& run);
-
-// The default delimiter set (no set of the user's in force).
-inline constexpr std::string_view kDefaultDelim = " \t\n\r\x0c";
+// The bytes of `text` from `at` on that are all in the working file's delimiter set
+// (`delimiters`), or all outside it: a class [$_g_Delim] or [^$_g_Delim] repeated.
+std::size_t delimiter_span(const WorkFile& wf, std::string_view text, std::size_t at, bool delimiters);
 
 // A change report with no value and numeric start, end and added bytes.
 void report_change(Run& run, long long start, long long end, long long added);
 void report_change(Run& run, long long start, long long end);
 
 // A resolved FDC number as a whole count (truncated toward zero, as Perl's int does).
-long long whole_number(const Value& v);
+long long truncated_count(const Value& v);
 
 // After lines were added, removed or changed: the line count becomes the number of lines
 // and, unless in fast mode, the byte table is rebuilt and File_End stored.

@@ -4,15 +4,15 @@
 #include <algorithm>
 #include <string>
 
-#include "debugger/change_report.hpp"
+#include "base/line_text.hpp"
 #include "edit/edit_support.hpp"
 #include "embed/pattern.hpp"
 #include "replace/formatting.hpp"
 #include "replace/warning_capture.hpp"
-#include "results/limits.hpp"
 #include "results/status.hpp"
-#include "startup/line_text.hpp"
-#include "startup/run.hpp"
+#include "run/change_reports.hpp"
+#include "run/limits.hpp"
+#include "run/run.hpp"
 #include "variables/variables.hpp"
 #include "workfile/workfile.hpp"
 
@@ -108,7 +108,7 @@ WriteRange optionalParse(Run& run, std::string_view options) {
         ReturnFatal(run, kStopAlways, 198,
                     "\"to\" argument (" + t + ") is greater than size of file (" + fe + ")\n");
     }
-    return {whole_number(from), whole_number(to)};
+    return {truncated_count(from), truncated_count(to)};
 }
 
 void writeNumber(Run& run, std::string_view number, std::string_view options) {

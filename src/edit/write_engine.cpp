@@ -3,10 +3,10 @@
 
 #include <algorithm>
 
+#include "base/line_text.hpp"
 #include "edit/edit_support.hpp"
 #include "embed/pattern.hpp"
-#include "startup/line_text.hpp"
-#include "startup/run.hpp"
+#include "run/run.hpp"
 #include "workfile/workfile.hpp"
 
 namespace fdc {
@@ -53,9 +53,12 @@ std::string OverwriteWithDelim(Run& run, const std::string& line, std::size_t le
 
     static const Pattern single_space(R"(^[ \t\n]$)");
     std::size_t start = 0;
-    if (!single_space.test(data) && run.Work.delimiters() != kDefaultDelim) {
-        Match m = delim_patterns(run).aligned.match(rest);
-        if (m && m.group(2).size() == data.size()) start = m.group(1).size();
+    if (!single_space.test(data) && run.Work.delimiters() != kDefaultDelimiters) {
+        // ^([$_g_Delim]*)?([^$_g_Delim]+): the first word after the cursor, when it is as
+        // long as the data.
+        const std::size_t lead = delimiter_span(run.Work, rest, 0, true);
+        const std::size_t word = delimiter_span(run.Work, rest, lead, false);
+        if (word > 0 && word == data.size()) start = lead;
     }
     rest.replace(start, length, data);
     return before + rest;

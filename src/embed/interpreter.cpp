@@ -11,7 +11,6 @@
 #include "embed/perl.hpp"
 #include "embed/shared_vars.hpp"
 #include "embed/value.hpp"
-#include "startup/run.hpp"
 
 EXTERN_C void boot_DynaLoader(pTHX_ CV* cv);
 
@@ -22,7 +21,7 @@ PerlInterpreter* embedded_interpreter = nullptr;
 namespace {
 
 PerlInterpreter*& the_interpreter = embedded_interpreter;
-MainProgram the_main_program = nullptr;
+void (*the_main_program)() = nullptr;
 
 EXTERN_C void init_extensions(pTHX) {
     newXS("DynaLoader::boot_DynaLoader", boot_DynaLoader, __FILE__);
@@ -38,15 +37,7 @@ struct MainOutcome {
 void run_main_program(MainOutcome* out) {
     dTHX;
     try {
-        Run run;
-        set_current_run(&run);
-        try {
-            the_main_program(run);
-        } catch (...) {
-            set_current_run(nullptr);
-            throw;
-        }
-        set_current_run(nullptr);
+        the_main_program();
     } catch (const RunEnd& e) {
         out->exited = true;
         out->exit_status = e.status;
@@ -159,9 +150,10 @@ int install_program() {
     return 0;
 }
 
-int process_entry(int argc, char** argv, MainProgram main_program) {
+int process_entry(int argc, char** argv, const Program& program) {
     PERL_SYS_INIT3(&argc, &argv, nullptr);
-    the_main_program = main_program;
+    the_main_program = program.main;
+    use_operations(program.operations, program.current_run);
     int status = start_interpreter(argc, argv);
     if (status != 0) std::exit(status);
     status = perl_run(the_interpreter);
@@ -173,8 +165,10 @@ int process_entry(int argc, char** argv, MainProgram main_program) {
     return status;
 }
 
-void start_interpreter_for_tests(int argc, char** argv) {
+void start_interpreter_for_tests(int argc, char** argv, const Program& program) {
     PERL_SYS_INIT3(&argc, &argv, nullptr);
+    the_main_program = program.main;
+    use_operations(program.operations, program.current_run);
     int status = start_interpreter(argc, argv);
     if (status != 0) std::exit(status);
 }

@@ -6,10 +6,12 @@
 #include "embed/errors.hpp"
 #include "embed/eval_guard.hpp"
 #include "embed/perl.hpp"
-#include "startup/run.hpp"
 
 namespace fdc {
 namespace {
+
+std::span<const OperationEntry> the_table;
+Run& (*the_run)() = nullptr;
 
 const Value& undefined_value() {
     static const Value undef;
@@ -31,7 +33,7 @@ void run_operation(const OperationEntry* entry, SV** stack_args, I32 items, Outc
         Args args;
         args.reserve(static_cast<std::size_t>(items));
         for (I32 i = 0; i < items; ++i) args.push_back(Value::copy_of(stack_args[i]));
-        Value r = entry->fn(current_run(), args);
+        Value r = entry->fn(the_run(), args);
         out->result = r.release();
     } catch (const RunEnd& e) {
         out->exited = true;
@@ -79,6 +81,13 @@ CV* current_cv(std::string_view name) {
 }
 
 }  // namespace
+
+void use_operations(std::span<const OperationEntry> table, Run& (*current_run)()) {
+    the_table = table;
+    the_run = current_run;
+}
+
+std::span<const OperationEntry> operation_table() { return the_table; }
 
 const Value& arg(const Args& args, std::size_t i) {
     return i < args.size() ? args[i] : undefined_value();

@@ -22,7 +22,11 @@ struct OperationEntry {
     Operation fn;
 };
 
-// The registration table (operation_table.cpp).
+// The program's registration table and the run its operations act on, handed in once by the
+// composition root, which knows every subsystem; the bridge knows none of them.
+void use_operations(std::span<const OperationEntry> table, Run& (*current_run)());
+
+// The table handed in (empty before).
 std::span<const OperationEntry> operation_table();
 
 // Argument helpers for the adapters: absent arguments read as undefined.

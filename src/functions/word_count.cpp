@@ -5,7 +5,7 @@
 #include "embed/pattern.hpp"
 #include "functions/functions.hpp"
 #include "results/status.hpp"
-#include "startup/run.hpp"
+#include "run/run.hpp"
 #include "variables/variables.hpp"
 
 namespace fdc {

@@ -7,7 +7,7 @@
 #include "embed/pattern.hpp"
 #include "replace/warning_capture.hpp"
 #include "results/status.hpp"
-#include "startup/run.hpp"
+#include "run/run.hpp"
 #include "variables/variables.hpp"
 
 namespace fdc {

@@ -8,8 +8,8 @@
 #include "replace/replace.hpp"
 #include "replace/replace_support.hpp"
 #include "results/status.hpp"
+#include "run/run.hpp"
 #include "search/find.hpp"
-#include "startup/run.hpp"
 #include "workfile/workfile.hpp"
 
 namespace fdc {

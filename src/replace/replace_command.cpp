@@ -7,7 +7,7 @@
 #include "replace/formatting.hpp"
 #include "replace/replace.hpp"
 #include "results/status.hpp"
-#include "startup/run.hpp"
+#include "run/run.hpp"
 #include "variables/variables.hpp"
 #include "replace/replace_support.hpp"
 

@@ -4,7 +4,7 @@
 
 #include "replace/replace.hpp"
 #include "replace/replace_support.hpp"
-#include "startup/run.hpp"
+#include "run/run.hpp"
 #include "workfile/workfile.hpp"
 
 namespace fdc {

@@ -6,11 +6,11 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "debugger/change_report.hpp"
 #include "embed/pattern.hpp"
 #include "embed/value.hpp"
+#include "run/change_reports.hpp"
+#include "run/run.hpp"
 #include "search/literal.hpp"
-#include "startup/run.hpp"
 #include "variables/variables.hpp"
 #include "workfile/workfile.hpp"
 

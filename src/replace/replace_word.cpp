@@ -5,7 +5,7 @@
 #include "replace/replace.hpp"
 #include "replace/replace_support.hpp"
 #include "results/status.hpp"
-#include "startup/run.hpp"
+#include "run/run.hpp"
 #include "workfile/workfile.hpp"
 
 namespace fdc {

@@ -9,8 +9,8 @@
 #include "embed/errors.hpp"
 #include "embed/eval_guard.hpp"
 #include "embed/pattern.hpp"
-#include "results/limits.hpp"
 #include "results/status.hpp"
+#include "run/limits.hpp"
 
 namespace fdc {
 

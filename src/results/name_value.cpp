@@ -4,13 +4,13 @@
 #include <algorithm>
 #include <optional>
 
+#include "base/file_text.hpp"
+#include "base/line_text.hpp"
 #include "embed/pattern.hpp"
 #include "embed/shared_vars.hpp"
 #include "results/status.hpp"
-#include "startup/file_text.hpp"
-#include "startup/line_text.hpp"
-#include "startup/reserved_names.hpp"
-#include "startup/run.hpp"
+#include "run/reserved_names.hpp"
+#include "run/run.hpp"
 #include "variables/arrays.hpp"
 #include "variables/variables.hpp"
 

@@ -35,6 +35,6 @@ void createNV(Run& run, int status, const std::string& file);
 void CreateAllFiles(Run& run, int status = 0);
 
 // Installs createNV and CreateAllFiles as the writers that the end of the run calls.
-void install_result_writers();
+void install_result_writers(Run& run);
 
 }  // namespace fdc

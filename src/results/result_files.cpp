@@ -7,18 +7,17 @@
 #include <algorithm>
 #include <optional>
 
-#include "debugger/client_link.hpp"
+#include "base/line_text.hpp"
 #include "embed/pattern.hpp"
 #include "embed/perl_io.hpp"
 #include "embed/shared_vars.hpp"
 #include "results/name_value.hpp"
 #include "results/result_file.hpp"
 #include "results/status.hpp"
-#include "startup/line_text.hpp"
-#include "startup/run.hpp"
+#include "run/client_channel.hpp"
+#include "run/run.hpp"
 #include "variables/arrays.hpp"
 #include "variables/variables.hpp"
-#include "workfile/workfile.hpp"
 
 namespace fdc {
 namespace {
@@ -179,9 +178,9 @@ void CreateAllFiles(Run& run, int status) {
     if (run.TypeOfParse == "i") write_input_file(run, status);
 }
 
-void install_result_writers() {
-    result_writers().createNV = [](Run& run, int status) { createNV(run, status); };
-    result_writers().CreateAllFiles = [](Run& run, int status) { CreateAllFiles(run, status); };
+void install_result_writers(Run& run) {
+    run.result_writers.createNV = [](Run& r, int status) { createNV(r, status); };
+    run.result_writers.CreateAllFiles = [](Run& r, int status) { CreateAllFiles(r, status); };
 }
 
 }  // namespace fdc

@@ -6,17 +6,17 @@
 #include <cstdio>
 #include <unistd.h>
 
-#include "debugger/change_report.hpp"
-#include "debugger/client_link.hpp"
+#include "base/line_text.hpp"
 #include "embed/errors.hpp"
 #include "embed/operations.hpp"
 #include "embed/pattern.hpp"
 #include "embed/perl_io.hpp"
 #include "embed/shared_vars.hpp"
 #include "results/status_messages.hpp"
-#include "startup/line_text.hpp"
-#include "startup/run.hpp"
-#include "startup/temporary_fdc.hpp"
+#include "run/change_reports.hpp"
+#include "run/client_channel.hpp"
+#include "run/run.hpp"
+#include "run/temporary_fdc.hpp"
 #include "variables/variables.hpp"
 
 namespace fdc {
@@ -87,23 +87,25 @@ std::string elapsed_text(double start) {
 
 [[noreturn]] void end_run(Run& run, int level);
 
+class StatusConditions final : public Conditions {
+public:
+    std::string set(Run& run, std::string_view code, std::string_view a2, std::string_view a3,
+                    std::string_view a4) override;
+    void fatal(Run& run, int stop, int code, std::string_view a2, std::string_view a3, std::string_view a4) override;
+    [[noreturn]] void end(Run& run, int level) override;
+};
+
 }  // namespace
 
-void record_message(std::string_view text) { shared::error_push(text); }
-
-ResultWriters& result_writers() {
-    static ResultWriters writers;
-    return writers;
+Conditions& status_conditions() {
+    static StatusConditions conditions;
+    return conditions;
 }
 
 void ReturnCalled(Run& run) { run.ReturnCalled = 1; }
 
-std::string ReturnSet(Run& run, int code, std::string_view a2, std::string_view a3, std::string_view a4) {
-    return ReturnSet(run, std::to_string(code), a2, a3, a4);
-}
-
-std::string ReturnSet(Run& run, std::string_view code_arg, std::string_view a2_in, std::string_view a3_in,
-                      std::string_view a4_in) {
+std::string StatusConditions::set(Run& run, std::string_view code_arg, std::string_view a2_in,
+                                  std::string_view a3_in, std::string_view a4_in) {
     std::string a2(trim_both(a2_in));
     std::string a3(trim_both(a3_in));
     std::string a4(trim_both(a4_in));
@@ -143,7 +145,8 @@ std::string ReturnSet(Run& run, std::string_view code_arg, std::string_view a2_i
     return message;
 }
 
-void ReturnFatal(Run& run, int stop, int code, std::string_view a2, std::string_view a3, std::string_view a4) {
+void StatusConditions::fatal(Run& run, int stop, int code, std::string_view a2, std::string_view a3,
+                             std::string_view a4) {
     std::string negated = std::to_string(-code);
     ShowDebugData(run, std::nullopt, negated, negated);
     if (run.NoReturn || stop != 0) {
@@ -161,7 +164,7 @@ void ReturnFatal(Run& run, int stop, int code, std::string_view a2, std::string_
     }
 }
 
-void Output(Run& run, int level) {
+void StatusConditions::end(Run& run, int level) {
     if (run.Ending) throw NestedEnd{};
     run.Ending = true;
     try {
@@ -212,10 +215,10 @@ namespace {
     };
 
     if (!debugging && (level != kEndNormal || run.SyntaxSwitch == 1)) {
-        if (run.TypeOfParse == "o" && run.SyntaxSwitch != 1) write_result(result_writers().createNV);
+        if (run.TypeOfParse == "o" && run.SyntaxSwitch != 1) write_result(run.result_writers.createNV);
         throw RunEnd{finish()};
     }
-    if (run.SyntaxSwitch != 1 && !run.ClientConnected) write_result(result_writers().CreateAllFiles);
+    if (run.SyntaxSwitch != 1 && !run.ClientConnected) write_result(run.result_writers.CreateAllFiles);
 
     if (run.StartBenchmark) report_line(run, "Benchmark Results are Execution Time = " + elapsed_text(run.StartBenchmark));
     if (run.PositionData == 1) {

@@ -4,8 +4,8 @@
 #include <optional>
 #include <string>
 
-#include "debugger/change_report.hpp"
 #include "results/status.hpp"
+#include "run/change_reports.hpp"
 
 namespace fdc {
 

@@ -4,14 +4,14 @@
 
 #include <string>
 
-#include "debugger/change_report.hpp"
 #include "embed/value.hpp"
 #include "results/status.hpp"
+#include "run/change_reports.hpp"
+#include "run/positions.hpp"
+#include "run/run.hpp"
 #include "search/literal.hpp"
 #include "search/text_scan.hpp"
-#include "startup/run.hpp"
 #include "variables/variables.hpp"
-#include "workfile/positions.hpp"
 
 namespace fdc {
 namespace {

@@ -5,9 +5,9 @@
 
 #include "embed/pattern.hpp"
 #include "results/status.hpp"
+#include "run/run.hpp"
 #include "search/find.hpp"
 #include "search/text_scan.hpp"
-#include "startup/run.hpp"
 #include "variables/variables.hpp"
 
 namespace fdc {
@@ -68,7 +68,7 @@ struct Count {
 // A count or range bound: a whole number of at least 1, else 211.
 std::optional<Count> count_value(Run& run, std::string_view findArgs, std::string_view token) {
     std::string text = SVGetText(run, token);
-    std::optional<long long> n = whole_number(text);
+    std::optional<long long> n = digits_value(text);
     if (n && *n >= 1) return Count{text, *n};
     ReturnFatal(run, kStopAlways, 211, "find " + std::string(findArgs), token, text);
     return std::nullopt;

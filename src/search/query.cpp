@@ -10,8 +10,8 @@
 #include "embed/eval_guard.hpp"
 #include "embed/pattern.hpp"
 #include "results/status.hpp"
+#include "run/run.hpp"
 #include "search/text_scan.hpp"
-#include "startup/run.hpp"
 #include "variables/variables.hpp"
 #include "workfile/moveto.hpp"
 
@@ -183,7 +183,7 @@ Value query_find(Run& run, std::string_view arg) {
             if (line.find('$') != std::string::npos) line = SVGetText(run, line);
         }
         if (!pattern.empty() && !line.empty()) {
-            std::optional<long long> n = whole_number(line);
+            std::optional<long long> n = digits_value(line);
             if (!n || *n < 1 || *n > run.Work.total_lines()) return Value::integer(0);
             const auto text = file_line(run, *n);
             return pattern_matches(run, pattern, text ? std::string_view(*text) : "");

@@ -4,13 +4,13 @@
 
 #include <string>
 
-#include "debugger/change_report.hpp"
 #include "embed/pattern.hpp"
 #include "embed/value.hpp"
 #include "results/status.hpp"
+#include "run/change_reports.hpp"
+#include "run/run.hpp"
 #include "search/read_parts.hpp"
 #include "search/text_scan.hpp"
-#include "startup/run.hpp"
 #include "variables/variables.hpp"
 
 namespace fdc {

@@ -5,10 +5,10 @@
 
 #include "embed/pattern.hpp"
 #include "results/status.hpp"
+#include "run/run.hpp"
 #include "search/read.hpp"
 #include "search/read_parts.hpp"
 #include "search/text_scan.hpp"
-#include "startup/run.hpp"
 
 namespace fdc {
 namespace {
@@ -59,7 +59,7 @@ std::optional<ReadFormat> parse_read_format(Run& run, const std::string& written
     }
     ReadFormat format;
     format.written = written;
-    format.width = whole_number(m.group(1)).value_or(0);
+    format.width = digits_value(m.group(1)).value_or(0);
     format.letter = static_cast<char>(std::tolower(static_cast<unsigned char>(m.group(3)[0])));
     if (GetFormat(format.letter).empty()) {
         ReturnFatal(run, kStopAlways, 198, "Unknown format " + written);

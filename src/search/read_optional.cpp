@@ -5,14 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "debugger/change_report.hpp"
 #include "embed/pattern.hpp"
-#include "results/limits.hpp"
 #include "results/status.hpp"
+#include "run/change_reports.hpp"
+#include "run/limits.hpp"
+#include "run/run.hpp"
 #include "search/read.hpp"
 #include "search/read_parts.hpp"
 #include "search/text_scan.hpp"
-#include "startup/run.hpp"
 #include "variables/variables.hpp"
 #include "workfile/moveto.hpp"
 
@@ -51,7 +51,7 @@ std::string joined(const std::vector<std::string>& pieces) {
 
 ReadOutcome read_words(Run& run, std::string_view rest, const std::string& token) {
     const std::string value = token.find('$') != std::string::npos ? SVGetText(run, token) : token;
-    std::optional<long long> wanted = whole_number(value);
+    std::optional<long long> wanted = digits_value(value);
     if (!wanted) {
         ReturnFatal(run, kStopAlways, 211, read_text(rest), token, value);
         return reported();
@@ -100,7 +100,7 @@ ReadOutcome read_words(Run& run, std::string_view rest, const std::string& token
 
 // Resolves C, W or L of a column block; 211 when it is not a whole number.
 std::optional<long long> block_number(Run& run, std::string_view rest, std::string_view token) {
-    std::optional<long long> n = whole_number(SVGetText(run, token));
+    std::optional<long long> n = digits_value(SVGetText(run, token));
     if (!n) ReturnFatal(run, kStopAlways, 211, read_text(rest));
     return n;
 }
@@ -150,7 +150,7 @@ ReadOutcome read_block(Run& run, std::string_view rest, const Match& m) {
 // Resolves P1 or P2 of a byte range; 211 when it is not a whole number.
 std::optional<long long> range_position(Run& run, std::string_view rest, std::string_view token,
                                         const std::string& value) {
-    std::optional<long long> n = whole_number(value);
+    std::optional<long long> n = digits_value(value);
     if (!n) ReturnFatal(run, kStopAlways, 211, read_text(rest), token, value);
     return n;
 }

@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "embed/pattern.hpp"
-#include "startup/run.hpp"
+#include "run/run.hpp"
 #include "workfile/workfile.hpp"
 
 namespace fdc {
@@ -48,7 +48,7 @@ bool is_number_word(std::string_view word) {
     return number.test(word);
 }
 
-std::optional<long long> whole_number(std::string_view text) {
+std::optional<long long> digits_value(std::string_view text) {
     static const Pattern digits(R"(^\d+$)");
     if (!digits.test(text)) return std::nullopt;
     long long v = 0;

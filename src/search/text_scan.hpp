@@ -44,7 +44,7 @@ long long absolute_position(const Run& run, long long n, long long col);
 bool is_number_word(std::string_view word);
 
 // A whole number written in digits only (`^\d+$`); the value (saturated) when it is.
-std::optional<long long> whole_number(std::string_view text);
+std::optional<long long> digits_value(std::string_view text);
 
 // The text without one trailing newline.
 std::string_view without_newline(std::string_view text);

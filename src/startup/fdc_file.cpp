@@ -9,12 +9,12 @@
 #include <optional>
 #include <vector>
 
+#include "base/file_text.hpp"
 #include "results/status.hpp"
+#include "run/run.hpp"
+#include "run/temporary_fdc.hpp"
 #include "startup/fdc_preparation.hpp"
-#include "startup/file_text.hpp"
 #include "startup/preferences.hpp"
-#include "startup/run.hpp"
-#include "startup/temporary_fdc.hpp"
 
 namespace fdc {
 namespace {

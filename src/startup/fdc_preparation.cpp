@@ -5,13 +5,13 @@
 #include <cstdlib>
 #include <optional>
 
-#include "debugger/client_link.hpp"
+#include "base/line_text.hpp"
 #include "embed/pattern.hpp"
 #include "embed/shared_vars.hpp"
 #include "results/status.hpp"
-#include "startup/line_text.hpp"
+#include "run/client_channel.hpp"
+#include "run/run.hpp"
 #include "startup/preferences.hpp"
-#include "startup/run.hpp"
 
 namespace fdc {
 namespace {

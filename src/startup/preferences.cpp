@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "base/line_text.hpp"
 #include "embed/pattern.hpp"
 #include "results/status.hpp"
-#include "startup/line_text.hpp"
-#include "startup/run.hpp"
+#include "run/run.hpp"
 
 namespace fdc {
 namespace {

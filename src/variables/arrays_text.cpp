@@ -6,9 +6,9 @@
 
 #include "embed/pattern.hpp"
 #include "embed/shared_vars.hpp"
-#include "results/limits.hpp"
-#include "results/status.hpp"
-#include "startup/run.hpp"
+#include "run/conditions.hpp"
+#include "run/limits.hpp"
+#include "run/run.hpp"
 #include "variables/arrays_cells.hpp"
 
 namespace fdc {

@@ -4,14 +4,14 @@
 #include <algorithm>
 #include <ctime>
 
-#include "debugger/change_report.hpp"
+#include "base/line_text.hpp"
 #include "embed/pattern.hpp"
 #include "embed/shared_vars.hpp"
-#include "results/status.hpp"
-#include "startup/line_text.hpp"
-#include "startup/run.hpp"
+#include "run/change_reports.hpp"
+#include "run/conditions.hpp"
+#include "run/positions.hpp"
+#include "run/run.hpp"
 #include "variables/arrays.hpp"
-#include "workfile/positions.hpp"
 
 namespace fdc {
 

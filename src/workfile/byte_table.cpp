@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "embed/value.hpp"
-#include "startup/run.hpp"
+#include "run/run.hpp"
 #include "variables/variables.hpp"
 #include "workfile/workfile.hpp"
 
@@ -12,14 +12,6 @@ namespace fdc {
 void store_file_end(Run& run) {
     const std::optional<long long> last = run.Work.table_last();
     SVSet(run, "File_End", last ? Value::integer(*last) : Value());
-}
-
-void computePosition(Run& run) {
-    run.Work.rebuild(static_cast<std::size_t>(std::max<long long>(run.Work.total_lines(), 1)));
-}
-
-void computePositionNoTemp(Run& run) {
-    run.Work.rebuild(std::max<std::size_t>(run.Work.size(), 1));
 }
 
 void rebuild_all_lines(Run& run) {

@@ -3,9 +3,9 @@
 
 #include <cmath>
 
-#include "debugger/change_report.hpp"
 #include "embed/pattern.hpp"
-#include "startup/run.hpp"
+#include "run/change_reports.hpp"
+#include "run/run.hpp"
 #include "variables/variables.hpp"
 #include "workfile/moveto.hpp"
 

@@ -3,9 +3,9 @@
 
 #include "embed/shared_vars.hpp"
 #include "embed/value.hpp"
-#include "results/limits.hpp"
 #include "results/status.hpp"
-#include "startup/run.hpp"
+#include "run/limits.hpp"
+#include "run/run.hpp"
 #include "variables/variables.hpp"
 #include "workfile/moveto.hpp"
 #include "workfile/moveto_args.hpp"

@@ -2,10 +2,10 @@
 #include <cmath>
 #include <string>
 
-#include "debugger/change_report.hpp"
 #include "embed/value.hpp"
 #include "results/status.hpp"
-#include "startup/run.hpp"
+#include "run/change_reports.hpp"
+#include "run/run.hpp"
 #include "variables/variables.hpp"
 #include "workfile/moveto.hpp"
 #include "workfile/moveto_args.hpp"

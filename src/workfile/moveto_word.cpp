@@ -5,7 +5,7 @@
 
 #include "embed/value.hpp"
 #include "results/status.hpp"
-#include "startup/run.hpp"
+#include "run/run.hpp"
 #include "variables/variables.hpp"
 #include "workfile/moveto.hpp"
 #include "workfile/moveto_args.hpp"

@@ -7,7 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "workfile/work_file.hpp"
+#include "run/positions.hpp"
+#include "run/work_file.hpp"
 
 namespace fdc {
 
@@ -32,10 +33,6 @@ void RecomputePosition(Run& run, long long change,
 void RecomputePosition(Run& run, std::string_view change,
                        std::optional<long long> first_index = std::nullopt);
 
-// Byte-table rebuilds of an input parse with and without a template: the running totals up
-// to the line count, or up to the line array's size (at least one element either way).
-void computePosition(Run& run);
-void computePositionNoTemp(Run& run);
 
 // Stores File_End from the byte table as it stands (undefined for an empty table).
 void store_file_end(Run& run);

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "fuzz_support.hpp"
-#include "results/limits.hpp"
 #include "results/name_value.hpp"
+#include "run/limits.hpp"
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include "app/program.hpp"
 #include "blocks/blocks.hpp"
 #include "blocks/translator.hpp"
 #include "dispatch/dispatcher.hpp"
@@ -18,9 +19,9 @@
 #include "embed/operations.hpp"
 #include "embed/shared_vars.hpp"
 #include "results/status.hpp"
+#include "run/reserved_names.hpp"
 #include "startup/fdc_file.hpp"
 #include "startup/fdc_preparation.hpp"
-#include "startup/reserved_names.hpp"
 #include "variables/variables.hpp"
 
 namespace fdc::fuzzing {
@@ -46,7 +47,7 @@ void start_once() {
     static const bool started = [] {
         static char name[] = "fdc_fuzz";
         static char* argv[] = {name, nullptr};
-        start_interpreter_for_tests(1, argv);
+        start_interpreter_for_tests(1, argv, fdcparse_program());
         eval_text(kFencedBuiltins);
         eval_text(std::string("$SIG{PROF} = sub { die \"") + kBudgetMessage + "\\n\" }; 1");
         return true;
@@ -85,11 +86,10 @@ FreshRun::FreshRun(std::string_view type_of_parse) : run_(std::make_unique<Run>(
     shared::errors_clear();
     run_->TypeOfParse = std::string(type_of_parse);
     run_->FdcFile = "fuzz.fdc";
+    connect_run(*run_);
     SVInit(*run_);
     build_reserved_names(*run_);
-    install_block_handlers();
-    result_writers() = ResultWriters{};
-    found_custom_block().clear();
+    install_block_handlers(*run_);
     set_budget(kBudgetSeconds);
 }
 

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "startup/run.hpp"
+#include "run/run.hpp"
 
 namespace fdc::fuzzing {
 

@@ -4,12 +4,13 @@
 #include <string>
 
 #include "embed/eval_guard.hpp"
+#include "app/program.hpp"
 #include "embed/interpreter.hpp"
 #include "embed/perl_io.hpp"
 
 namespace {
 
-void probe_program(fdc::Run&) {
+void probe_program() {
     fdc::Value shown = fdc::eval_text(
         "join('', \"0=$0\\n\", \"X=$^X\\n\", map { \"[$_]\\n\" } @ARGV)");
     fdc::io::print_stdout(shown.str());
@@ -19,5 +20,7 @@ void probe_program(fdc::Run&) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::exit(fdc::process_entry(argc, argv, probe_program));
+    fdc::Program probe = fdc::fdcparse_program();
+    probe.main = probe_program;
+    std::exit(fdc::process_entry(argc, argv, probe));
 }

@@ -4,11 +4,12 @@
 
 #include <functional>
 
+#include "app/program.hpp"
 #include "embed/errors.hpp"
 #include "embed/eval_guard.hpp"
 #include "embed/shared_vars.hpp"
 #include "results/status.hpp"
-#include "startup/run.hpp"
+#include "run/run.hpp"
 #include "variables/arrays.hpp"
 #include "variables/variables.hpp"
 
@@ -118,6 +119,7 @@ TEST_F(ArraysTest, ReferenceChecks) {
     SVSet(run, "x", Value::integer(5));
     for (const Case& c : cases) {
         fdc::Run fresh;
+        connect_run(fresh);
         fresh.ArrayIndex = run.ArrayIndex;
         fresh.ArrayDimension = run.ArrayDimension;
         set_current_run(&fresh);
@@ -135,6 +137,7 @@ TEST_F(ArraysTest, UnsetElementsAndUndeclaredArrays) {
     EXPECT_EQ(last_message(), "Syntax_Error: \narray a has been declared,\nbut element [1] hasn't been defined.\n");
 
     fdc::Run other;
+    connect_run(other);
     set_current_run(&other);
     EXPECT_EQ(end_status([&] { ArraySet(other, "b[0]", Value::integer(1)); }), 198);
     EXPECT_EQ(last_message(), "Syntax_Error: \nerror setting array value for b[0] - array not declared\n");

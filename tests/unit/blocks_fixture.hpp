@@ -13,8 +13,8 @@
 #include "embed/eval_guard.hpp"
 #include "embed/shared_vars.hpp"
 #include "results/status.hpp"
-#include "startup/reserved_names.hpp"
-#include "startup/run.hpp"
+#include "run/reserved_names.hpp"
+#include "run/run.hpp"
 #include "variables/variables.hpp"
 
 #include "run_fixture.hpp"
@@ -28,7 +28,6 @@ protected:
     void SetUp() override {
         start("o");
         build_reserved_names(run);
-        found_custom_block().clear();
         write_no_result_files();
     }
     void TearDown() override {

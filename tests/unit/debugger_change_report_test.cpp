@@ -10,9 +10,9 @@
 #include <sstream>
 
 #include "debugger/change_report.hpp"
-#include "debugger/client_link.hpp"
 #include "embed/eval_guard.hpp"
 #include "results/status.hpp"
+#include "run/client_channel.hpp"
 #include "workfile_fixture.hpp"
 
 namespace fdc {

@@ -9,7 +9,7 @@
 #include "debugger/rerun.hpp"
 #include "embed/eval_guard.hpp"
 #include "embed/shared_vars.hpp"
-#include "startup/run.hpp"
+#include "run/run.hpp"
 #include "variables/variables.hpp"
 
 #include "run_fixture.hpp"

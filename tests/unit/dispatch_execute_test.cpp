@@ -91,13 +91,9 @@ protected:
         use_stand_ins();
         seen().clear();
     }
-    void TearDown() override {
-        block_handlers() = BlockHandlers{};
-        DispatchTest::TearDown();
-    }
     void take_blocks() {
-        block_handlers().Loop = [](fdc::Run&, const std::string& block) { seen().push_back(block); };
-        block_handlers().includeSub = [](fdc::Run&, std::string_view files) {
+        run.block_handlers.Loop = [](fdc::Run&, const std::string& block) { seen().push_back(block); };
+        run.block_handlers.includeSub = [](fdc::Run&, std::string_view files) {
             seen().push_back("include:" + std::string(files));
         };
     }

@@ -13,8 +13,8 @@
 #include "embed/operations.hpp"
 #include "embed/shared_vars.hpp"
 #include "results/status.hpp"
-#include "startup/reserved_names.hpp"
-#include "startup/run.hpp"
+#include "run/reserved_names.hpp"
+#include "run/run.hpp"
 #include "variables/variables.hpp"
 
 #include "run_fixture.hpp"

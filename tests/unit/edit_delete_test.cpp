@@ -159,6 +159,31 @@ TEST_F(DeleteTest, WordsFollowTheDelimiterSet) {
     EXPECT_EQ(file(), "ab,,ef\n");
 }
 
+TEST_F(DeleteTest, WordsOfSetsWithPatternCharacters) {
+    struct Case {
+        const char* delimiter;
+        const char* before;
+        const char* argument;
+        const char* after;
+    };
+    const Case cases[] = {
+        {"]", "ab]cd]ef\n", "word 2", "ab]]ef\n"},
+        {"\\", "ab\\cd\\ef\n", "word 3", "ab\\cd\\\n"},
+        {"^-", "a-b^c\n", "word 2", "a-^c\n"},
+        {"s", "assb s\n", "word 2", "ass s\n"},
+        // What is left of the line is delimiters only: the line goes.
+        {",", "ab,\ncd\n", "word 1", "cd\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.delimiter) + " " + c.before);
+        with_template(c.before);
+        cursor(1, 0);
+        fdc::Delimiter(run, c.delimiter);
+        Delete(run, c.argument);
+        EXPECT_EQ(file(), c.after);
+    }
+}
+
 TEST_F(DeleteTest, TheLastWordTakesItsLineWithIt) {
     with_template("ab\ncd\n");
     Delete(run, "word 1");

@@ -8,7 +8,7 @@
 
 #include "work_file_snapshot.hpp"
 #include "embed/shared_vars.hpp"
-#include "startup/run.hpp"
+#include "run/run.hpp"
 #include "workfile/workfile.hpp"
 
 #include "run_fixture.hpp"

@@ -8,7 +8,7 @@
 #include "embed/eval_guard.hpp"
 #include "embed/operations.hpp"
 #include "embed/shared_vars.hpp"
-#include "startup/run.hpp"
+#include "run/run.hpp"
 
 #include "run_fixture.hpp"
 

@@ -6,7 +6,7 @@
 
 #include "replace/formatting.hpp"
 #include "replace/warning_capture.hpp"
-#include "startup/run.hpp"
+#include "run/run.hpp"
 
 namespace fdc {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "replace/formatting.hpp"
-#include "results/limits.hpp"
+#include "run/limits.hpp"
 #include "search/read.hpp"
 #include "variables/arrays.hpp"
 #include "workfile/moveto.hpp"

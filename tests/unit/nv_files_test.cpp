@@ -11,13 +11,14 @@
 #include <sstream>
 
 #include "work_file_snapshot.hpp"
+#include "app/program.hpp"
 #include "embed/errors.hpp"
 #include "embed/eval_guard.hpp"
 #include "embed/shared_vars.hpp"
 #include "results/name_value.hpp"
 #include "results/result_files.hpp"
 #include "results/status.hpp"
-#include "startup/run.hpp"
+#include "run/run.hpp"
 #include "variables/arrays.hpp"
 #include "variables/variables.hpp"
 
@@ -110,6 +111,8 @@ TEST_F(NvFilesTest, BadLinesEndTheRunAfterTheLinesBefore) {
     };
     for (const Case& c : cases) {
         fdc::Run fresh;
+    connect_run(fresh);
+        connect_run(fresh);
         fresh.ReservedNames = run.ReservedNames;
         set_current_run(&fresh);
         shared::vars_clear();
@@ -126,6 +129,7 @@ TEST_F(NvFilesTest, BadLinesEndTheRunAfterTheLinesBefore) {
     // List and array lines named like a reserved word are not tested; Match_Fail may be set.
     shared::vars_clear();
     fdc::Run fresh;
+    connect_run(fresh);
     fresh.ReservedNames = run.ReservedNames;
     set_current_run(&fresh);
     SVInit(fresh);
@@ -233,6 +237,7 @@ TEST_F(NvFilesTest, ArraysAndListsReadBackFromAWrittenFile) {
     EXPECT_EQ(read_file("round.nv"), "TelmarStatus 0\na { { dim 2 2} { 0 7 0 x } }\nl { p q }\n");
 
     fdc::Run back;
+    connect_run(back);
     set_current_run(&back);
     shared::vars_clear();
     SVInit(back);

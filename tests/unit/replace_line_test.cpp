@@ -125,6 +125,7 @@ TEST_F(ReplaceLineTest, RangeErrorEndsTheRunInBothModes) {
     for (int stop : {0, 1}) {
         shared::errors_clear();
         fdc::Run fresh;
+        connect_run(fresh);
         fresh.NoReturn = stop;
         load_contents(fresh, "a a a\n");
         EXPECT_EQ(end_status([&] { Replace(fresh, "\"a\"", "\"b\"", "", "occurrence 3..1"); }), 198);

@@ -9,10 +9,11 @@
 #include <string>
 #include <string_view>
 
+#include "app/program.hpp"
 #include "embed/errors.hpp"
 #include "embed/shared_vars.hpp"
 #include "results/status.hpp"
-#include "startup/run.hpp"
+#include "run/run.hpp"
 #include "variables/variables.hpp"
 #include "workfile/workfile.hpp"
 
@@ -46,19 +47,14 @@ protected:
     // A fresh start of `run` as the current run: shared state cleared, built-ins set.
     void start(std::string_view type_of_parse) {
         set_current_run(&run);
+        connect_run(run);
         clear_shared();
         run.TypeOfParse = std::string(type_of_parse);
         SVInit(run);
     }
-    // The end of a run writes no result files until the test is over.
-    void write_no_result_files() {
-        if (!saved_writers) saved_writers = result_writers();
-        result_writers() = ResultWriters{};
-    }
-    void TearDown() override {
-        if (saved_writers) result_writers() = *saved_writers;
-        set_current_run(nullptr);
-    }
+    // The end of a run writes no result files.
+    void write_no_result_files() { run.result_writers = ResultWriters{}; }
+    void TearDown() override { set_current_run(nullptr); }
 
     // The working file holds `contents`, the cursor at `line`, `column`.
     void load(std::string_view contents, long long line = 1, long long column = 0) {
@@ -77,9 +73,6 @@ protected:
     int end_status(const std::function<void()>& f) { return testing_support::end_status(f); }
     std::string last_message() const { return testing_support::last_message(); }
     std::string var(std::string_view name) const { return shared::var_get(name).str(); }
-
-private:
-    std::optional<ResultWriters> saved_writers;
 };
 
 }  // namespace fdc::testing_support

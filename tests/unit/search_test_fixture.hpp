@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "startup/run.hpp"
+#include "run/run.hpp"
 #include "variables/variables.hpp"
 
 #include "run_fixture.hpp"

@@ -13,11 +13,12 @@
 #include <sstream>
 #include <string>
 
+#include "app/program.hpp"
 #include "embed/errors.hpp"
 #include "embed/shared_vars.hpp"
 #include "results/status.hpp"
+#include "run/run.hpp"
 #include "startup/fdc_file.hpp"
-#include "startup/run.hpp"
 #include "variables/variables.hpp"
 
 namespace {
@@ -40,6 +41,7 @@ protected:
     void SetUp() override {
         char tmpl[] = "/tmp/fdc-startup-XXXXXX";
         dir = ::mkdtemp(tmpl);
+        fdc::connect_run(run);
         fdc::set_current_run(&run);
         fdc::shared::errors_clear();
         fdc::SVInit(run);

@@ -6,12 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "app/program.hpp"
 #include "embed/errors.hpp"
 #include "embed/shared_vars.hpp"
+#include "run/reserved_names.hpp"
+#include "run/run.hpp"
 #include "startup/fdc_preparation.hpp"
 #include "startup/preferences.hpp"
-#include "startup/reserved_names.hpp"
-#include "startup/run.hpp"
 #include "variables/variables.hpp"
 
 namespace {
@@ -22,6 +23,7 @@ class StartupPreparation : public ::testing::Test {
 protected:
     void SetUp() override {
         ::unsetenv("TELMAR_PREFERENCES");
+        fdc::connect_run(run);
         fdc::set_current_run(&run);
         fdc::shared::errors_clear();
         fdc::SVInit(run);
@@ -179,6 +181,7 @@ TEST_F(StartupPreparation, NothingLeftEndsWith208) {
     EXPECT_EQ(ending_status({"# only a comment\n", "\n", "x = 1 #! a\n", "b !#\n"}), 208);
     EXPECT_EQ(messages(), (Lines{"Invalid_FDC_file: FDC file is empty and contains no data\n file = t.fdc\n"}));
     fdc::Run empty;
+    fdc::connect_run(empty);
     empty.SyntaxSwitch = 1;
     empty.FdcFileContents.clear();
     EXPECT_THROW(fdc::FormatFDC(empty, false), fdc::RunEnd);
@@ -199,6 +202,7 @@ TEST_F(StartupPreparation, WriteCommandInAPlainOutputParse) {
     };
     for (const WriteCase& c : cases) {
         fdc::Run r;
+        fdc::connect_run(r);
         fdc::set_current_run(&r);
         fdc::SVInit(r);
         fdc::shared::errors_clear();

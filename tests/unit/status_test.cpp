@@ -1,11 +1,12 @@
 // Status codes: message texts, status variables, what is recorded and when the run ends.
 #include <gtest/gtest.h>
 
+#include "app/program.hpp"
 #include "embed/errors.hpp"
 #include "embed/eval_guard.hpp"
 #include "embed/shared_vars.hpp"
 #include "results/status.hpp"
-#include "startup/run.hpp"
+#include "run/run.hpp"
 #include "variables/variables.hpp"
 
 #include "run_fixture.hpp"
@@ -100,6 +101,7 @@ TEST_F(StatusTest, RunEndingOnAFailureNeverExitsZero) {
 TEST_F(StatusTest, OpenFailedForcedEndsWithOneAndNoMessageOutput) {
     EXPECT_EQ(end_status([&] { OpenFailed(run, "x.nv", true); }), 1);
     fdc::Run other;
+    connect_run(other);
     other.TypeOfParse = "";
     EXPECT_EQ(end_status([&] { OpenFailed(other, "x.fdc", false); }), 205);
 }
@@ -107,12 +109,11 @@ TEST_F(StatusTest, OpenFailedForcedEndsWithOneAndNoMessageOutput) {
 TEST_F(StatusTest, EndDuringEndDoesNotRecurse) {
     static fdc::Run* self = nullptr;
     self = &run;
-    result_writers().CreateAllFiles = [](fdc::Run& r, int) {
+    run.result_writers.CreateAllFiles = [](fdc::Run& r, int) {
         record_message(ReturnSet(r, 130, "gone"));
         Output(r, kEndForced);
     };
     EXPECT_EQ(end_status([&] { Output(run, kEndNormal); }), 130);
-    result_writers().CreateAllFiles = nullptr;
     (void)self;
 }
 

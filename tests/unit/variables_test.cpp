@@ -5,7 +5,7 @@
 #include "embed/eval_guard.hpp"
 #include "embed/shared_vars.hpp"
 #include "results/status.hpp"
-#include "startup/run.hpp"
+#include "run/run.hpp"
 #include "variables/arrays.hpp"
 #include "variables/variables.hpp"
 #include "workfile/workfile.hpp"

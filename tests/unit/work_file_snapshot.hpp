@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "workfile/work_file.hpp"
+#include "run/work_file.hpp"
 
 namespace fdc {
 

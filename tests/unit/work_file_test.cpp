@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "workfile/work_file.hpp"
+#include "run/work_file.hpp"
 #include "work_file_snapshot.hpp"
 
 namespace {

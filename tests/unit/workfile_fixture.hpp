@@ -9,8 +9,8 @@
 
 #include "work_file_snapshot.hpp"
 #include "embed/shared_vars.hpp"
-#include "startup/run.hpp"
-#include "workfile/positions.hpp"
+#include "run/positions.hpp"
+#include "run/run.hpp"
 #include "workfile/workfile.hpp"
 
 #include "run_fixture.hpp"

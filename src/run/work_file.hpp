@@ -17,11 +17,14 @@
 #include <utility>
 #include <vector>
 
-#include "workfile/file_windows.hpp"
-#include "workfile/large_memory.hpp"
-#include "workfile/line_ends.hpp"
+#include "run/file_windows.hpp"
+#include "run/large_memory.hpp"
+#include "run/line_ends.hpp"
 
 namespace fdc {
+
+// The word delimiter set while no `delimiter` command has set one.
+inline constexpr std::string_view kDefaultDelimiters = " \t\n\r\x0c";
 
 // An absolute position (1-based) turned into a cursor.
 struct CursorPlace {

@@ -1,5 +1,5 @@
 // Whole-file reads: one open, a size hint for regular files, reads to the end.
-#include "startup/file_text.hpp"
+#include "base/file_text.hpp"
 
 #include <cerrno>
 #include <fcntl.h>

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "workfile/large_memory.hpp"
+#include "run/large_memory.hpp"
 
 namespace fdc {
 

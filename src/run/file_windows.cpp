@@ -1,9 +1,9 @@
 // Reading a large file in windows: each read checked against the line ends found when the
 // file was indexed, so that a file changed under the run is reported, never parsed as
 // something it no longer is.
-#include "workfile/file_windows.hpp"
+#include "run/file_windows.hpp"
 
-#include "workfile/large_memory.hpp"
+#include "run/large_memory.hpp"
 
 #include <unistd.h>
 

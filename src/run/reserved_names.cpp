@@ -1,7 +1,7 @@
 // The reserved-names table: 11 assignable status and match names, 129 names that are not.
-#include "startup/reserved_names.hpp"
+#include "run/reserved_names.hpp"
 
-#include "startup/run.hpp"
+#include "run/run.hpp"
 
 namespace fdc {
 namespace {

@@ -1,6 +1,6 @@
 // The command line: the option table in its fixed order, the two positional files and the
 // checks after the options.
-#include "startup/options.hpp"
+#include "app/options.hpp"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,9 +14,9 @@
 #include "embed/pattern.hpp"
 #include "embed/perl_io.hpp"
 #include "results/status.hpp"
+#include "run/run.hpp"
 #include "startup/fdc_file.hpp"
 #include "startup/preferences.hpp"
-#include "startup/run.hpp"
 #include "workfile/workfile.hpp"
 
 namespace fdc {

@@ -12,6 +12,11 @@ struct PositionValues {
     long long file_end = 0;
 };
 
+// Byte-table rebuilds of an input parse with and without a template: the running totals up
+// to the line count, or up to the line array's size (at least one element either way).
+void computePosition(Run& run);
+void computePositionNoTemp(Run& run);
+
 // Rebuilds the byte table as the parse type asks (input parse with or without a template;
 // an output parse rebuilds nothing), then applies the position formulas to the cursor.
 PositionValues position_values(Run& run);

@@ -1,5 +1,5 @@
 // Small text helpers of FDC lines: white-space trimming with Perl's \s set (blank, \t, \n,
-// \v, \f, \r), substring tests and replacing every occurrence of a text.
+// \v, \f, \r), Perl's \w set, substring tests and replacing every occurrence of a text.
 #pragma once
 
 #include <string>
@@ -9,6 +9,11 @@ namespace fdc {
 
 inline bool is_perl_space(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+// Letters, digits and "_" (\w over bytes, no locale).
+inline bool is_word_char(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
 }
 
 // The text after its leading white space, as a view: where `^\s*word` would look for the word.

@@ -1,6 +1,6 @@
 // The working file class: the line store over one buffer, the byte table with its pending
 // shifts and incremental rebuild, the position lookup and the delimiter set.
-#include "workfile/work_file.hpp"
+#include "run/work_file.hpp"
 
 #include <algorithm>
 #include <bit>
@@ -15,7 +15,6 @@ namespace fdc {
 namespace {
 
 constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
-constexpr std::string_view kDefaultDelimiters = " \t\n\r\x0c";
 
 }  // namespace
 

@@ -1,10 +1,19 @@
 // The four position values of the cursor, after the byte-table rebuild of the parse type.
-#include "workfile/positions.hpp"
+#include "run/positions.hpp"
 
-#include "startup/run.hpp"
-#include "workfile/workfile.hpp"
+#include <algorithm>
+
+#include "run/run.hpp"
 
 namespace fdc {
+
+void computePosition(Run& run) {
+    run.Work.rebuild(static_cast<std::size_t>(std::max<long long>(run.Work.total_lines(), 1)));
+}
+
+void computePositionNoTemp(Run& run) {
+    run.Work.rebuild(std::max<std::size_t>(run.Work.size(), 1));
+}
 
 PositionValues position_values(Run& run) {
     if (run.TypeOfParse == "i") {

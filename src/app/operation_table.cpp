@@ -1,6 +1,7 @@
 // The one registration table: every operation that evaluated Perl text can call, by name.
 // Each subsystem adds its rows in its own section.
-#include "embed/operations.hpp"
+#include "app/operation_table.hpp"
+
 #include "blocks/block_operations.hpp"
 #include "replace/replace_operations.hpp"
 #include "dispatch/dispatch_operations.hpp"
@@ -107,7 +108,7 @@ const OperationEntry table[] = {
 };
 }  // namespace
 
-std::span<const OperationEntry> operation_table() {
+std::span<const OperationEntry> system_operations() {
     return std::span<const OperationEntry>(table, std::size(table) - 1);
 }
 

@@ -1,11 +1,13 @@
 // The main program: initial state, the command line, loading the data of the run, and the
 // run itself, once on the console or pass after pass under a client.
-#include "startup/main_program.hpp"
+#include "app/main_program.hpp"
 
 #include <cerrno>
 #include <string>
 #include <vector>
 
+#include "app/options.hpp"
+#include "app/program.hpp"
 #include "blocks/blocks.hpp"
 #include "debugger/client_link.hpp"
 #include "dispatch/dispatcher.hpp"
@@ -15,9 +17,8 @@
 #include "embed/shared_vars.hpp"
 #include "results/name_value.hpp"
 #include "results/status.hpp"
-#include "startup/options.hpp"
-#include "startup/reserved_names.hpp"
-#include "startup/run.hpp"
+#include "run/reserved_names.hpp"
+#include "run/run.hpp"
 #include "variables/variables.hpp"
 #include "workfile/workfile.hpp"
 
@@ -39,8 +40,9 @@ void initialise(Run& run) {
     shared::errors_clear();
     run.WarningsEnabled = eval_text("$^W").truthy();
     build_reserved_names(run);
-    install_result_writers();
-    install_block_handlers();
+    connect_run(run);
+    install_result_writers(run);
+    install_block_handlers(run);
 }
 
 void load_data(Run& run) {

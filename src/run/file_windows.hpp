@@ -18,7 +18,7 @@
 #include <utility>
 #include <vector>
 
-#include "workfile/line_ends.hpp"
+#include "run/line_ends.hpp"
 
 namespace fdc {
 

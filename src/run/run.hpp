@@ -9,9 +9,13 @@
 #include <unordered_map>
 #include <vector>
 
-#include "workfile/work_file.hpp"
+#include "run/handlers.hpp"
+#include "run/work_file.hpp"
 
 namespace fdc {
+
+class ChangeReports;
+class Conditions;
 
 struct Run {
     // Configuration (command line, preferences).
@@ -90,10 +94,22 @@ struct Run {
     // Set when a result file named on the command line is a file the run reads: the end of
     // the run then writes no result file at all.
     bool ResultFilesRefused = false;
+
+    // Seams, set at start-up by the program (and by test fixtures).
+    ChangeReports* change_reports = nullptr;  // the debugger's change reports
+    Conditions* conditions = nullptr;         // ReturnSet, ReturnFatal, Output
+    ResultWriters result_writers;             // none: the end of the run writes no result file
+    BlockHandlers block_handlers;
+
+    // Lines of a custom block inside a subroutine, gathered one call at a time.
+    std::vector<std::string> custom_block_found;
 };
 
 // The process-wide run; set by the main program (and by test fixtures).
 Run& current_run();
 void set_current_run(Run* run);
+
+// The run that current_run() gives while none is set.
+Run& fallback_run();
 
 }  // namespace fdc

@@ -1,10 +1,10 @@
 // The temporary FDC copy, held for removal at the end of the run and on every other way out.
-#include "startup/temporary_fdc.hpp"
+#include "run/temporary_fdc.hpp"
 
 #include <unistd.h>
 
 #include "base/exit_cleanup.hpp"
-#include "startup/run.hpp"
+#include "run/run.hpp"
 
 namespace fdc {
 namespace {

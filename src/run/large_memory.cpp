@@ -4,7 +4,7 @@
 
 #include <new>
 
-#include "workfile/work_file.hpp"
+#include "run/large_memory.hpp"
 
 namespace fdc {
 namespace {

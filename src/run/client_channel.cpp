@@ -1,0 +1,90 @@
+// The channel to a client program: the message forms, sending them, and the trace lines.
+#include "run/client_channel.hpp"
+
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <ctime>
+
+#include "embed/errors.hpp"
+#include "embed/perl_io.hpp"
+#include "run/run.hpp"
+#include "run/temporary_fdc.hpp"
+
+namespace fdc {
+namespace {
+
+constexpr int kClientGoneStatus = 1;
+
+std::string with_bel(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) {
+        if (c == '\n') c = '\x07';
+    }
+    return out;
+}
+
+// The client is gone: nobody can read a report any more, so the run ends without one.
+[[noreturn]] void client_gone(Run& run) {
+    delete_temporary_fdc(run);
+    throw RunEnd{kClientGoneStatus};
+}
+
+void send_all(Run& run, int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        ssize_t n = ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) client_gone(run);
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+}
+
+}  // namespace
+
+std::string framed_message(std::string_view text) { return with_bel(text) + "\x01@EOD\n"; }
+
+std::string error_channel_line(std::string_view text) { return with_bel(text) + "\n"; }
+
+bool client_connected(const Run& run) { return run.ClientConnected; }
+
+void send_framed(Run& run, std::string_view text) {
+    io::print_stdout(framed_message(text));
+    if (run.ClientConnected) {
+        io::flush_stdout();
+        if (io::stdout_write_failed()) client_gone(run);
+    }
+}
+
+void send_error_raw(Run& run, std::string_view text) {
+    if (run.ClientErrorsFd >= 0) send_all(run, run.ClientErrorsFd, text);
+}
+
+void send_error_line(Run& run, std::string_view text) { send_error_raw(run, error_channel_line(text)); }
+
+bool socket_msgs_traced() { return std::getenv("ORV_QZ_SOCKET_MSGS") != nullptr; }
+
+bool next_info_traced() { return std::getenv("ORV_QZ_NEXT_INFO") != nullptr; }
+
+std::string trace_log_line(long long seconds, std::string_view text) {
+    return "time=" + std::to_string(seconds) + ", " + std::string(text);
+}
+
+void DebugPrint(Run& run, std::string_view text) {
+    if (!run.ClientConnected) {
+        io::print_stdout(std::string(text) + "\n");
+        return;
+    }
+    // Opened for each line, never through a link; a log that cannot be opened loses the line.
+    const int log = ::open("qel_dbg.log", O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (log < 0) return;
+    const std::string line = trace_log_line(static_cast<long long>(std::time(nullptr)), text) + "\n";
+    if (::write(log, line.data(), line.size()) < 0) {
+        // A lost trace line changes nothing in the run.
+    }
+    ::close(log);
+}
+
+}  // namespace fdc
