@@ -108,18 +108,9 @@ Match Pattern::match_at(std::string_view subject, std::size_t from, bool not_emp
     return m;
 }
 
-// As m//g: after an empty match the next one may not be empty at the same place.
 std::vector<Match> Pattern::match_all(std::string_view subject) const {
     std::vector<Match> out;
-    std::size_t pos = 0;
-    bool after_empty = false;
-    while (pos <= subject.size()) {
-        Match m = match_at(subject, pos, after_empty);
-        if (!m) break;
-        after_empty = m.start() == m.end();
-        pos = m.end();
-        out.push_back(std::move(m));
-    }
+    for_each_match(subject, [&](Match& m) { out.push_back(std::move(m)); });
     return out;
 }
 

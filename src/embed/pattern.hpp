@@ -49,7 +49,10 @@ public:
     // empty match, and split's rule at a field start).
     Match match_at(std::string_view subject, std::size_t from, bool not_empty_at_start) const;
     bool test(std::string_view subject) const { return match(subject).matched(); }
-    // Every non-overlapping match, stepping as Perl's m//g does (an empty match advances one).
+    // Every non-overlapping match, stepping as Perl's m//g does (an empty match advances one),
+    // handed to `each` in order.
+    template <typename F>
+    void for_each_match(std::string_view subject, F each) const;
     std::vector<Match> match_all(std::string_view subject) const;
     // s///g: `replace` is called for each match and returns the replacement text.
     template <typename F>
@@ -69,10 +72,9 @@ private:
 std::vector<std::string> perl_split(const Pattern& separator, std::string_view text, int limit = 0);
 std::vector<std::string> perl_split_whitespace(std::string_view text, int limit = 0);
 
+// After an empty match the next one may not be empty at the same place.
 template <typename F>
-std::string Pattern::replace_all(std::string_view subject, F replace) const {
-    std::string out;
-    std::size_t last = 0;
+void Pattern::for_each_match(std::string_view subject, F each) const {
     std::size_t pos = 0;
     bool after_empty = false;
     while (pos <= subject.size()) {
@@ -80,10 +82,19 @@ std::string Pattern::replace_all(std::string_view subject, F replace) const {
         if (!m) break;
         after_empty = m.start() == m.end();
         pos = m.end();
+        each(m);
+    }
+}
+
+template <typename F>
+std::string Pattern::replace_all(std::string_view subject, F replace) const {
+    std::string out;
+    std::size_t last = 0;
+    for_each_match(subject, [&](const Match& m) {
         out.append(subject.substr(last, m.start() - last));
         out.append(replace(m));
         last = m.end();
-    }
+    });
     out.append(subject.substr(last));
     return out;
 }
