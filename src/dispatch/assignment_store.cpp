@@ -38,25 +38,27 @@ std::string with_report(Run& run, std::string text, const std::string& report) {
 }
 
 // Removes the concatenation operators outside quoted texts: a "." with white space on both
-// sides, or next to a quoted text. Decimal points stay.
+// sides, or next to a quoted text. Decimal points stay. The white space that one removal
+// took cannot serve the next operator (". ." keeps its second dot).
 std::string glue(std::string_view right) {
     return edit_outside_quotes(right, [&](std::string_view s, bool after_quote, bool before_quote) {
         std::string out;
         std::size_t i = 0;
+        std::size_t taken = 0;  // end of the last removal
         while (i < s.size()) {
             if (s[i] != '.') {
                 out += s[i++];
                 continue;
             }
             std::size_t b = i;
-            while (b > 0 && is_perl_space(s[b - 1])) --b;
+            while (b > taken && is_perl_space(s[b - 1])) --b;
             std::size_t e = i + 1;
             while (e < s.size() && is_perl_space(s[e])) ++e;
             const bool left_ok = (b == 0 && after_quote) || b < i;
             const bool right_ok = (e == s.size() && before_quote) || e > i + 1;
             if (left_ok && right_ok) {
                 out.erase(out.size() - (i - b));
-                i = e;
+                i = taken = e;
             } else {
                 out += s[i++];
             }

@@ -90,6 +90,9 @@ TEST_F(DispatchAssignmentTest, ExecuteStoresEachClass) {
     EXPECT_EQ(store("x", "1.5 . \"a\""), "1.5a");
     EXPECT_EQ(store("x", "\"a . b\" . \"c\""), "a . bc");
     EXPECT_EQ(store("x", "$abc . \"b\""), "7b");
+    // Two operators in a row: the white space between them went with the first.
+    EXPECT_EQ(store("x", "\"a\" . . \"b\""), "a. b");
+    EXPECT_EQ(store("x", "\"a\" .\r\r. \"b\""), "a. b");
     EXPECT_EQ(store("x", "\"recall\""), "recall");
     FoundAssignment(run, "m", "[1, 2, 3]", true);
     EXPECT_EQ(store("x", "m[1] * 10"), "20");
