@@ -34,6 +34,7 @@ FileWindows& FileWindows::operator=(FileWindows&& other) noexcept {
     windows_ = std::move(other.windows_);
     lists_[kQueued] = std::exchange(other.lists_[kQueued], List{});
     lists_[kKept] = std::exchange(other.lists_[kKept], List{});
+    last_read_ = std::exchange(other.last_read_, kNone);
     slot_bytes_ = other.slot_bytes_;
     blocks_ = std::move(other.blocks_);
     free_slots_ = std::move(other.free_slots_);
@@ -64,6 +65,7 @@ void FileWindows::close() {
     }
     windows_.clear();
     lists_[kQueued] = lists_[kKept] = List{};
+    last_read_ = kNone;
     free_slots_.clear();
     for (char* block : blocks_) large_memory_release(block, kBlockBytes);
     blocks_.clear();
@@ -169,8 +171,12 @@ void FileWindows::load(std::size_t k, const LineEnds& ends) const {
         give_back(w);  // a later read tries again, and fails again
         fail();
     }
-    w.kept = w.read_before ? kKept : kQueued;
+    // A window next to the one read last belongs to a walk through the file: it waits in the
+    // queue. One read again, or reached by a jump, is kept.
+    const bool walking = last_read_ != kNone && (k + 1 == last_read_ || k == last_read_ + 1);
+    w.kept = w.read_before || !walking ? kKept : kQueued;
     w.read_before = true;
+    last_read_ = k;
     link_first(k);
 }
 

@@ -4,10 +4,11 @@
 //
 // Window k holds the lines that start in bytes [k * W, (k + 1) * W) of the file, each whole.
 // A pointer into a window stays valid until `settle`, which the caller calls only where no
-// view of a line is held (between commands). A window read for the first time waits in a
-// small queue; one read again after it left the queue is kept, the least recently used going
-// first beyond the budget. So a walk through the file reuses a few windows' memory, and the
-// parts of a file a run goes back to stay read in.
+// view of a line is held (between commands). A window read for the first time next to the
+// one read before waits in a small queue; one read again after it left the queue, or reached
+// by a jump, is kept, the least recently used going first beyond the budget. So a walk
+// through the file reuses a few windows' memory, and the parts of a file a run goes back to
+// stay read in.
 #pragma once
 
 #include <cstddef>
@@ -84,6 +85,7 @@ private:
     Failure on_failure_;
     mutable std::vector<Window> windows_;  // index k; data null while not read in
     mutable List lists_[2];  // by Kept
+    mutable std::size_t last_read_ = kNone;
     // Window slots, carved from blocks of huge pages: a first touch of small pages is slow.
     std::size_t slot_bytes_ = 0;
     mutable std::vector<char*> blocks_;
