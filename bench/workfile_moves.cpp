@@ -104,9 +104,9 @@ std::vector<double> bench_file(const std::string& file) {
     fdc::set_current_run(&run);
     fdc::shared::vars_clear();
     fdc::SVInit(run);
-    run.TypeOfParse = "i";
-    run.TemplateFile = file;
-    run.NoReturn = 0;
+    run.options.parse_type = fdc::ParseType::input;
+    run.options.template_file = file;
+    run.options.conditions_end_run = false;
     fdc::CopyFile(run, file);
     std::mt19937_64 random(42);
     std::vector<double> micros;

@@ -46,14 +46,14 @@ void initialise(Run& run) {
 }
 
 void load_data(Run& run) {
-    if (run.TypeOfParse == "i") {
+    if (run.options.parse_type == ParseType::input) {
         readNV(run);
         return;
     }
-    CopyFile(run, *run.InputFile);
-    if (!run.NameValueFile_2.empty()) readNV(run, run.NameValueFile_2);
+    CopyFile(run, *run.options.input_output_file);
+    if (!run.options.io_name_value_file.empty()) readNV(run, run.options.io_name_value_file);
     if (run.Work.total_lines() == 0) {
-        record_message(ReturnSet(run, 201, *run.InputFile));
+        record_message(ReturnSet(run, 201, *run.options.input_output_file));
         Output(run, kEndForced);
     }
 }
@@ -85,7 +85,7 @@ void main_program(Run& run) {
     SVInit(run);
     io::set_stderr_unbuffered();
     read_command_line(run, args);
-    if (run.ServerPort) CreateConnection(run);
+    if (run.options.server_port) CreateConnection(run);
     load_data(run);
     if (run.ClientConnected) {
         client_run_loop(run);

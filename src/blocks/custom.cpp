@@ -83,7 +83,7 @@ std::vector<std::string> CustomCmd(Run& run, const std::vector<std::string>& CON
     static const Pattern sub(R"(\s*sub\s+(\w+).*)");
     std::vector<std::string> texts;
     std::set<std::string> locals;
-    if (run.DebugMode) texts.push_back("&Debugger('custom ...'," + std::to_string(run.FdcLineNum) + "+1);");
+    if (run.options.debug_mode) texts.push_back("&Debugger('custom ...'," + std::to_string(run.FdcLineNum) + "+1);");
     for (const std::string& content : CONTENTS) {
         std::string piece = content;
         if (!piece.empty() && piece.back() == '\n') piece.pop_back();

@@ -54,7 +54,7 @@ private:
 
     std::string line_id() { return given_ ? *given_ : std::to_string(++run_.FdcLineNum); }
     std::string hook(const std::string& hookLine, const std::string& id, bool spaced) {
-        return run_.DebugMode ? debugger_hook(hookLine, id, spaced) : std::string();
+        return run_.options.debug_mode ? debugger_hook(hookLine, id, spaced) : std::string();
     }
 
     // One line of the walk; returns the index of the last line it consumed.
@@ -145,7 +145,7 @@ private:
         if (else_line.test(current)) {
             const std::string id = line_id();
             std::string statement = current;
-            if (run_.DebugMode) {
+            if (run_.options.debug_mode) {
                 const std::string hooked = debugger_hook(hookLine, id, true);
                 // "&Debugger(...);" without its ";" as the condition of an elsif.
                 statement.replace(statement.find("else"), 4, "elsif(" + hooked.substr(0, hooked.size() - 1) + ")");
@@ -161,7 +161,7 @@ private:
             std::string condition = rewrite_condition(m.group(2));
             std::string statement;
             if (keyword.front() == '}') {
-                if (run_.DebugMode) {
+                if (run_.options.debug_mode) {
                     const std::string hooked = debugger_hook(hookLine, id, true);
                     condition = hooked.substr(0, hooked.size() - 1) + " && (" + condition + ")";
                 }

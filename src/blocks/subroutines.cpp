@@ -58,7 +58,7 @@ public:
             texts_.push_back(finish(text_of(line)));
         }
         add_globals();
-        if (run_.DebugMode && head_met_) insert_before_last(exit_print());
+        if (run_.options.debug_mode && head_met_) insert_before_last(exit_print());
         return texts_;
     }
 
@@ -78,7 +78,7 @@ private:
     }
 
     std::string hook(const std::string& line, const std::string& id) {
-        return run_.DebugMode ? debugger_hook(line, id, false) : std::string();
+        return run_.options.debug_mode ? debugger_hook(line, id, false) : std::string();
     }
 
     std::string text_of(const std::string& line) {
@@ -103,7 +103,7 @@ private:
             run_.SubStack.push_back(name_);
             std::string text = hook(line, line_id()) + "sub " + name_ + " {";
             if (!m.group(2).empty()) text += parameter_binding(g(m, 2));
-            if (run_.DebugMode) text += entry_print();
+            if (run_.options.debug_mode) text += entry_print();
             return text + depth_guard();
         }
         if (Match m = global.match(line)) {
@@ -199,7 +199,7 @@ void Globalize(Run& run, std::string_view fromName, std::string_view toName) {
     // come from a value.
     auto refuse_reserved = [&](const std::string& name) {
         if (!is_unassignable(run, name)) return;
-        ReturnFatal(run, kStopAlways, 197, run.FdcFile.value_or(""),
+        ReturnFatal(run, kStopAlways, 197, run.options.fdc_file.value_or(""),
                     "global " + std::string(fromName) + " " + std::string(toName), name);
     };
     const Value to = shared::var_get(toName);

@@ -90,7 +90,7 @@ void CreateConnection(Run& run) {
 
     run.ClientErrorsFd = bound_socket(run, local);
     in_port_t port = 0;
-    if (!client_port(run.ServerPort.value_or(""), port)) {
+    if (!client_port(run.options.server_port.value_or(""), port)) {
         errno = EINVAL;
         link_failed(run, "connect: ");
     }
@@ -117,7 +117,7 @@ void CreateConnection(Run& run) {
     if (::dup2(accepted, STDOUT_FILENO) < 0) OpenFailed(run, system_error("dup stdout: "), true);
     io::set_stdout_unbuffered();
     io::reset_stdin();
-    run.DebugMode = 1;
+    run.options.debug_mode = true;
 }
 
 }  // namespace fdc

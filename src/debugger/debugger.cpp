@@ -210,7 +210,7 @@ void run_command(Run& run, DebugCall& call, const std::string& typed) {
             } else {
                 release(run, call, 0);
                 run.DebugGoToEnd = 1;
-                run.DebugMode = 0;
+                run.options.debug_mode = false;
             }
             break;
         case DebugCmd::Info: {

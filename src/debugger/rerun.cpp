@@ -46,15 +46,15 @@ void full_reset(Run& run) {
 }
 
 void reload_files(Run& run) {
-    if (run.TypeOfParse == "i") {
-        if (run.TemplateFile) CopyFile(run, *run.TemplateFile);
-        if (run.InputFile) ::unlink(run.InputFile->c_str());
+    if (run.options.parse_type == ParseType::input) {
+        if (run.options.template_file) CopyFile(run, *run.options.template_file);
+        if (run.options.input_output_file) ::unlink(run.options.input_output_file->c_str());
         readNV(run);
         return;
     }
-    const std::string file = run.InputFile.value_or("");
+    const std::string file = run.options.input_output_file.value_or("");
     if (!file.empty()) CopyFile(run, file);
-    if (given(run.NameValueFile_2)) readNV(run, run.NameValueFile_2);
+    if (given(run.options.io_name_value_file)) readNV(run, run.options.io_name_value_file);
     if (run.Work.total_lines() == 0) {
         record_message(ReturnSet(run, 201, file));
         Output(run, kEndForced);
@@ -149,7 +149,7 @@ void take_client_payload(Run& run, std::string_view payload, bool appendOnly) {
     }
     run.ExitStatus.clear();
     shared::errors_clear();
-    run.NoReturn = 1;
+    run.options.conditions_end_run = true;
 
     for (const std::string& raw : perl_split(close_brace, payload)) {
         std::string piece = start_block.replace_all(raw, [](const Match&) { return std::string("{"); });
@@ -202,18 +202,18 @@ std::string take_new_type(Run& run, const std::vector<std::string>& fields) {
     const std::optional<std::string> templ = given(field(3)) ? std::optional<std::string>(field(3)) : std::nullopt;
     const std::string created = field(4);
     const std::string fdc_file = field(5);
-    run.NameValueFile_2 = given(field(6)) ? field(6) : std::string();
+    run.options.io_name_value_file = given(field(6)) ? field(6) : std::string();
 
     if (type.find("input") != std::string::npos) {
-        run.TypeOfParse = "i";
-        run.NameValueFile = file;
-        run.InputFile = created;
-        run.TemplateFile = templ;
+        run.options.parse_type = ParseType::input;
+        run.options.name_value_file = file;
+        run.options.input_output_file = created;
+        run.options.template_file = templ;
     } else {
-        run.TypeOfParse = "o";
-        run.TemplateFile.reset();
-        run.InputFile = file;
-        run.NameValueFile = created;
+        run.options.parse_type = ParseType::output;
+        run.options.template_file.reset();
+        run.options.input_output_file = file;
+        run.options.name_value_file = created;
     }
     // "-" names standard input on the command line, never a file here.
     if (given(fdc_file) && fdc_file != "-" && ::access(fdc_file.c_str(), R_OK) == 0) load_fdc_file(run, fdc_file);

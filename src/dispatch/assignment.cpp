@@ -248,7 +248,7 @@ std::optional<std::string> FoundAssignment(Run& run, std::string_view leftSide, 
     right = atan2_blank.replace_first(right, [](const Match& m) { return "atan2(" + g(m, 1) + "," + g(m, 2) + ")"; });
 
     if (is_unassignable(run, name)) {
-        ReturnFatal(run, kStopAlways, 197, run.FdcFile.value_or(""), right, name);
+        ReturnFatal(run, kStopAlways, 197, run.options.fdc_file.value_or(""), right, name);
         return std::nullopt;
     }
     const std::string target = target_of(name);

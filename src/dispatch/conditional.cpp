@@ -70,7 +70,7 @@ struct PendingBlock {
 
 void run_command(Run& run, std::string_view line) {
     ++run.FdcLineNum;
-    if (run.DebugMode) {
+    if (run.options.debug_mode) {
         invoke(run, "Debugger", {Value::text(line), Value::integer(run.FdcLineNum)});
     }
     WhichCommand(run, line);
@@ -97,7 +97,7 @@ void Conditional(Run& run) {
         const std::string_view line = chomp(raw);
         const char* head = block_keyword(line);
         if (head || block.active()) {
-            if (run.SyntaxSwitch) continue;
+            if (run.options.syntax_only) continue;
             if (block.add(line, head)) {
                 const std::string keyword = block.keyword;
                 const std::string first = block.first_line;

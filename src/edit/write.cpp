@@ -28,13 +28,13 @@ std::optional<WriteRange> range_of(Run& run, std::string_view options) {
 // The engine of the run: with a template or without one.
 void engine(Run& run, std::string data, const std::optional<WriteRange>& range) {
     // Writing past the end of a line pads it with blanks up to the cursor column.
-    if (run.TemplateFile && !range && run.Work.cursor_column() > kMaxPadColumn) {
+    if (run.options.template_file && !range && run.Work.cursor_column() > kMaxPadColumn) {
         ReturnFatal(run, kStopForced, 129,
                     "write at column " + std::to_string(run.Work.cursor_column()) +
                         "\n A write may pad a line up to column " + std::to_string(kMaxPadColumn));
         return;
     }
-    if (run.TemplateFile) {
+    if (run.options.template_file) {
         parse(run, std::move(data), range);
     } else {
         parseNoTemp(run, std::move(data), range);
@@ -51,7 +51,7 @@ std::string with_leading_digit(Run& run, std::string text) {
 // An unset variable: with checks on the 130 message and a forced end; with checks off
 // only Undefined_Variable is set.
 void report_unset(Run& run, std::string_view name) {
-    if (run.NoReturn) {
+    if (run.options.conditions_end_run) {
         record_message(ReturnSet(run, 130, name));
         Output(run, kEndForced);
     }

@@ -62,7 +62,7 @@ Value ZeroPad(const Value& value) {
 }
 
 void readNV(Run& run, const std::optional<std::string>& file) {
-    std::string path = file ? *file : run.NameValueFile.value_or("");
+    std::string path = file ? *file : run.options.name_value_file.value_or("");
     std::optional<std::string> read = read_file_text(path);
     if (!read) OpenFailed(run, path, true);
     const std::string content = std::move(*read);
@@ -150,7 +150,7 @@ void ListNV(Run& run, std::string_view name, std::string_view listText) {
 }
 
 void Provide(Run& run, std::string_view text) {
-    if (run.TypeOfParse != "o" && run.NameValueFile_2.empty()) {
+    if (run.options.parse_type != ParseType::output && run.options.io_name_value_file.empty()) {
         record_message(ReturnSet(run, 198, "Provide command is output parse specific."));
         return;
     }
@@ -179,7 +179,7 @@ void Require(Run& run, std::string_view text) {
 }
 
 void Require(Run& run, const std::vector<std::string>& names) {
-    if (run.TypeOfParse == "o" && run.NameValueFile_2.empty()) {
+    if (run.options.parse_type == ParseType::output && run.options.io_name_value_file.empty()) {
         ReturnFatal(run, kStopIfNoReturn, 198, "require command not valid for simple output parse");
         return;
     }

@@ -86,8 +86,8 @@ void commit(Run& run, ResultFile& out, std::optional<mode_t> mode = std::nullopt
 }
 
 void write_input_file(Run& run, int status) {
-    if (!run.InputFile) OpenFailed(run, "", true);
-    const std::string& path = *run.InputFile;
+    if (!run.options.input_output_file) OpenFailed(run, "", true);
+    const std::string& path = *run.options.input_output_file;
     ResultFile out(path);
     if (!out.ok()) OpenFailed(run, path, true);
     // Whole stretches of the file at once; under -tabs each goes through the unexpansion,
@@ -103,9 +103,10 @@ void write_input_file(Run& run, int status) {
     // The built input file takes the template's permissions, readable and writable by its owner.
     std::optional<mode_t> mode;
     struct stat info {};
-    if (run.TemplateFile && ::stat(run.TemplateFile->c_str(), &info) == 0) mode = (info.st_mode & 0777) | 0600;
+    const std::optional<std::string>& template_file = run.options.template_file;
+    if (template_file && ::stat(template_file->c_str(), &info) == 0) mode = (info.st_mode & 0777) | 0600;
     commit(run, out, mode);
-    if (!run.NameValueFile_2.empty()) createNV(run, status, run.NameValueFile_2);
+    if (!run.options.io_name_value_file.empty()) createNV(run, status, run.options.io_name_value_file);
 }
 
 }  // namespace
@@ -123,8 +124,8 @@ std::string unexpand_tabs(std::string_view text) {
 }
 
 void createNV(Run& run, int status) {
-    if (!run.NameValueFile) OpenFailed(run, "", true);
-    createNV(run, status, *run.NameValueFile);
+    if (!run.options.name_value_file) OpenFailed(run, "", true);
+    createNV(run, status, *run.options.name_value_file);
 }
 
 namespace {
@@ -174,8 +175,8 @@ void createNV(Run& run, int status, const std::string& file) {
 }
 
 void CreateAllFiles(Run& run, int status) {
-    if (run.TypeOfParse == "o") createNV(run, status);
-    if (run.TypeOfParse == "i") write_input_file(run, status);
+    if (run.options.parse_type == ParseType::output) createNV(run, status);
+    if (run.options.parse_type == ParseType::input) write_input_file(run, status);
 }
 
 void install_result_writers(Run& run) {

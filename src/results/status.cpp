@@ -135,7 +135,7 @@ std::string StatusConditions::set(Run& run, std::string_view code_arg, std::stri
     MessageArgs args{a2, a3, a4, position, line, max_iterations, code_text};
     std::string message = status_message(code, args);
 
-    if (run.ReturnCalled || run.NoReturn || code > 132) run.ExitStatus.push_back(as_status(code));
+    if (run.ReturnCalled || run.options.conditions_end_run || code > 132) run.ExitStatus.push_back(as_status(code));
 
     if (run.ReturnCalled) Output(run, kEndNormal);
     if (code == 216) {
@@ -149,7 +149,7 @@ void StatusConditions::fatal(Run& run, int stop, int code, std::string_view a2, 
                              std::string_view a4) {
     std::string negated = std::to_string(-code);
     ShowDebugData(run, std::nullopt, negated, negated);
-    if (run.NoReturn || stop != 0) {
+    if (run.options.conditions_end_run || stop != 0) {
         std::size_t recorded = run.ExitStatus.size();
         record_message(ReturnSet(run, code, a2, a3, a4));
         // The run ends on this condition, so its code is the exit status even when
@@ -183,7 +183,7 @@ namespace {
 
 [[noreturn]] void end_run(Run& run, int level) {
     delete_temporary_fdc(run);
-    const bool debugging = level != kEndDebuggerQuit && run.DebugMode;
+    const bool debugging = level != kEndDebuggerQuit && run.options.debug_mode;
     if (level == kEndDebuggerQuit) level = kEndNormal;
 
     std::size_t printed = 0;
@@ -214,14 +214,17 @@ namespace {
         return exit_status_of(run);
     };
 
-    if (!debugging && (level != kEndNormal || run.SyntaxSwitch == 1)) {
-        if (run.TypeOfParse == "o" && run.SyntaxSwitch != 1) write_result(run.result_writers.createNV);
+    const RunOptions& options = run.options;
+    if (!debugging && (level != kEndNormal || options.syntax_only)) {
+        if (options.parse_type == ParseType::output && !options.syntax_only) write_result(run.result_writers.createNV);
         throw RunEnd{finish()};
     }
-    if (run.SyntaxSwitch != 1 && !run.ClientConnected) write_result(run.result_writers.CreateAllFiles);
+    if (!options.syntax_only && !run.ClientConnected) write_result(run.result_writers.CreateAllFiles);
 
-    if (run.StartBenchmark) report_line(run, "Benchmark Results are Execution Time = " + elapsed_text(run.StartBenchmark));
-    if (run.PositionData == 1) {
+    if (options.benchmark_start) {
+        report_line(run, "Benchmark Results are Execution Time = " + elapsed_text(options.benchmark_start));
+    }
+    if (options.report_positions) {
         std::string position = SVGetText(run, "Current_Position");
         std::string line_end = SVGetText(run, "Line_End");
         std::string file_end = SVGetText(run, "File_End");

@@ -16,8 +16,8 @@ void computePositionNoTemp(Run& run) {
 }
 
 PositionValues position_values(Run& run) {
-    if (run.TypeOfParse == "i") {
-        if (run.TemplateFile) {
+    if (run.options.parse_type == ParseType::input) {
+        if (run.options.template_file) {
             computePosition(run);
         } else {
             computePositionNoTemp(run);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "run/handlers.hpp"
+#include "run/run_options.hpp"
 #include "run/work_file.hpp"
 
 namespace fdc {
@@ -18,21 +19,7 @@ class ChangeReports;
 class Conditions;
 
 struct Run {
-    // Configuration (command line, preferences).
-    std::string TypeOfParse;                  // "i", "o"; empty = undefined
-    std::optional<std::string> NameValueFile;
-    std::string NameValueFile_2;              // "" = none
-    std::optional<std::string> TemplateFile;
-    std::optional<std::string> FdcFile;
-    std::optional<std::string> FdcFileTmp;    // set only when this run created the copy
-    std::optional<std::string> InputFile;
-    std::optional<std::string> ServerPort;
-    int SyntaxSwitch = 0;
-    int NoReturn = 1;
-    int PositionData = 0;
-    double StartBenchmark = 0;                // 0 = no run-time report
-    double EndBenchmark = 0;
-    int DebugMode = 0;
+    RunOptions options;
 
     // FDC lines.
     std::vector<std::string> FdcFileContents{""};

@@ -36,9 +36,9 @@ void Preferences(Run& run, std::optional<std::string_view> text) {
     if (words.empty()) {
         run.Work.set_expand_tabs(false);
         run.Work.set_fast_mode(false);
-        run.NoReturn = 1;
-        run.SyntaxSwitch = 0;
-        run.PositionData = 0;
+        run.options.conditions_end_run = true;
+        run.options.syntax_only = false;
+        run.options.report_positions = false;
         return;
     }
     // Substring tests in a fixed order: "notabs" still means tabs.
@@ -49,11 +49,11 @@ void Preferences(Run& run, std::optional<std::string_view> text) {
         } else if (contains(word, "fastmode")) {
             run.Work.set_fast_mode(true);
         } else if (contains(word, "noreturn")) {
-            run.NoReturn = 0;
+            run.options.conditions_end_run = false;
         } else if (contains(word, "syntax")) {
-            run.SyntaxSwitch = 0;
+            run.options.syntax_only = false;
         } else if (contains(word, "positiondata")) {
-            run.PositionData = 0;
+            run.options.report_positions = false;
         } else {
             unknown_word(run, word);
         }

@@ -57,7 +57,7 @@ std::string strip_table_references(std::string_view text) {
 
 Value unknown_name(Run& run, const std::string& name, int mustExist) {
     if (mustExist == 1) {
-        if (run.NoReturn) {
+        if (run.options.conditions_end_run) {
             record_message(ReturnSet(run, 130, name));
             Output(run, kEndForced);
         }

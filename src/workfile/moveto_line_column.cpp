@@ -14,7 +14,7 @@
 namespace fdc {
 namespace {
 
-bool input_parse(const Run& run) { return run.TypeOfParse == "i"; }
+bool input_parse(const Run& run) { return run.options.parse_type == ParseType::input; }
 
 void line_past_end(Run& run, std::string_view argument, long long target) {
     if (!input_parse(run)) {

@@ -79,13 +79,13 @@ void set_budget(long seconds) {
 
 }  // namespace
 
-FreshRun::FreshRun(std::string_view type_of_parse) : run_(std::make_unique<Run>()) {
+FreshRun::FreshRun(fdc::ParseType parse_type) : run_(std::make_unique<Run>()) {
     start_once();
     set_current_run(run_.get());
     shared::vars_clear();
     shared::errors_clear();
-    run_->TypeOfParse = std::string(type_of_parse);
-    run_->FdcFile = "fuzz.fdc";
+    run_->options.parse_type = parse_type;
+    run_->options.fdc_file = "fuzz.fdc";
     connect_run(*run_);
     SVInit(*run_);
     build_reserved_names(*run_);

@@ -101,12 +101,12 @@ std::optional<Outcome> run_once(std::uint8_t mode, std::string_view contents, st
     const std::size_t set = (mode >> 2) % std::size(kCommandSets);
     // Writing is for input parses only: an output parse refuses the whole file.
     const bool input = (mode & 1) || kCommandSets[set] == kEditing;
-    fdc::fuzzing::FreshRun run(input ? "i" : "o");
+    fdc::fuzzing::FreshRun run(input ? fdc::ParseType::input : fdc::ParseType::output);
     bool loaded = true;
     fdc::fuzzing::run_guarded([&] {
-        if (input && !(mode & 0x80)) run->TemplateFile = "template.txt";
+        if (input && !(mode & 0x80)) run->options.template_file = "template.txt";
         if (mode & 2) run->Work.set_expand_tabs(true);
-        run->NoReturn = 0;
+        run->options.conditions_end_run = false;
         if (window == 0) {
             fdc::load_contents(*run, contents);
         } else {

@@ -20,7 +20,7 @@ namespace {
 
 class ArraysTest : public testing_support::RunTest {
 protected:
-    void SetUp() override { start(""); }
+    void SetUp() override { start(fdc::ParseType::none); }
     std::string get(std::string_view ref) { return ArrayGet(run, ref, 0).str(); }
 };
 
@@ -65,7 +65,7 @@ TEST_F(ArraysTest, BracketAndInitialiserFailures) {
     EXPECT_NE(last_message().find("number of left brackets = 2,  number of right brackets = 1"), std::string::npos);
     EXPECT_FALSE(run.ArrayIndex.contains("a"));
 
-    run.NoReturn = 0;
+    run.options.conditions_end_run = false;
     shared::errors_clear();
     ArrayDeclare(run, "bad", "[1,,,(]", true);
     EXPECT_EQ(last_message().rfind("Syntax_Error: \nline: [1,,,(]\n", 0), 0u) << last_message();

@@ -254,7 +254,7 @@ class BlocksDebugTextTest : public BlocksTest {
 protected:
     void SetUp() override {
         BlocksTest::SetUp();
-        run.DebugMode = 1;
+        run.options.debug_mode = true;
     }
 };
 

@@ -80,7 +80,7 @@ TEST_F(ChangeReportTest, AffectRecordsOfColumnsLinesAndNewlines) {
 TEST_F(ChangeReportTest, ConditionSendsItsNegatedCodeBeforeRecordingIt) {
     run.DebugShow = 1;
     run.DebugClientData = "f1";
-    run.NoReturn = 0;
+    run.options.conditions_end_run = false;
     EXPECT_EQ(printed([&] { ReturnFatal(run, kStopIfNoReturn, 131, "1", "abc"); }),
               "A: {f1 3 25 4 {0} -131 -131} \n");
 }

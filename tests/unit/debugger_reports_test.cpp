@@ -19,7 +19,7 @@ namespace {
 
 class DebuggerTest : public testing_support::RunTest {
 protected:
-    void SetUp() override { start(""); }
+    void SetUp() override { start(fdc::ParseType::none); }
 };
 
 TEST_F(DebuggerTest, BannerShowsTableReferencesAsNames) {
@@ -119,7 +119,7 @@ TEST_F(DebuggerTest, PayloadGivesRawLinesAndClientData) {
     EXPECT_EQ(run.FdcFileContents, lines);
     const std::vector<std::optional<std::string>> data{"c3", "c4", "c6", "c7", "c8", "NONE", ""};
     EXPECT_EQ(run.FdcClientData, data);
-    EXPECT_EQ(run.NoReturn, 1);
+    EXPECT_TRUE(run.options.conditions_end_run);
     EXPECT_EQ(run.DebugAppendMode, 0);
 }
 
@@ -134,21 +134,21 @@ TEST_F(DebuggerTest, AppendedPayloadMarksExistingLines) {
 }
 
 TEST_F(DebuggerTest, NewTypeAndFiles) {
-    run.FdcFile = "keep.fdc";
+    run.options.fdc_file = "keep.fdc";
     EXPECT_EQ(take_new_type(run, {"3", "output", "out.txt", "{}", "nv.out", "", ""}), "TYPE-CHANGE");
-    EXPECT_EQ(run.TypeOfParse, "o");
-    EXPECT_EQ(run.InputFile, "out.txt");
-    EXPECT_EQ(run.NameValueFile, "nv.out");
-    EXPECT_FALSE(run.TemplateFile);
-    EXPECT_EQ(run.NameValueFile_2, "");
-    EXPECT_EQ(run.FdcFile, "keep.fdc");
+    EXPECT_EQ(run.options.parse_type, fdc::ParseType::output);
+    EXPECT_EQ(run.options.input_output_file, "out.txt");
+    EXPECT_EQ(run.options.name_value_file, "nv.out");
+    EXPECT_FALSE(run.options.template_file);
+    EXPECT_EQ(run.options.io_name_value_file, "");
+    EXPECT_EQ(run.options.fdc_file, "keep.fdc");
     EXPECT_EQ(take_new_type(run, {"1", "input", "in.nv", "{}", "in.dat", "", "{}"}), "REPLAY-MODE");
-    EXPECT_EQ(run.TypeOfParse, "i");
-    EXPECT_EQ(run.NameValueFile, "in.nv");
-    EXPECT_EQ(run.InputFile, "in.dat");
+    EXPECT_EQ(run.options.parse_type, fdc::ParseType::input);
+    EXPECT_EQ(run.options.name_value_file, "in.nv");
+    EXPECT_EQ(run.options.input_output_file, "in.dat");
     EXPECT_EQ(take_new_type(run, {"2", "input", "a", "t", "b", "", "x.nv"}), "APPEND");
-    EXPECT_EQ(run.TemplateFile, "t");
-    EXPECT_EQ(run.NameValueFile_2, "x.nv");
+    EXPECT_EQ(run.options.template_file, "t");
+    EXPECT_EQ(run.options.io_name_value_file, "x.nv");
 }
 
 }  // namespace

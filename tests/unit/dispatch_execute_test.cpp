@@ -153,7 +153,7 @@ TEST_F(DispatchWalkTest, ConstructsNotBuiltYetEndTheRun) {
 
 TEST_F(DispatchWalkTest, SyntaxOnlyRunWalksBlockLinesAsCommands) {
     take_blocks();
-    run.SyntaxSwitch = 1;
+    run.options.syntax_only = true;
     EXPECT_EQ(walk({"if (1) {\n", "x = 1\n", "} else {\n", "y = 1\n", "}\n"}), 198);
     EXPECT_TRUE(seen().empty());
     EXPECT_EQ(shared::var_get("x").str(), "1");

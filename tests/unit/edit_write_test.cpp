@@ -182,7 +182,7 @@ TEST_F(WriteTest, UnsetVariablesReport130) {
         EXPECT_EQ(shared::error_messages(), std::vector<std::string>{"Undefined_Variable: $nosuch\n"});
         fresh();
         with_template("abc\n");
-        run.NoReturn = 0;
+        run.options.conditions_end_run = false;
         EXPECT_EQ(end_status([&] { write(run); }), -1);
         EXPECT_EQ(shared::var_get("Undefined_Variable").integer_value(), 130);
         EXPECT_EQ(file(), "abc\n");
@@ -230,7 +230,7 @@ TEST_F(WriteTest, FormatWarningIs132) {
 
     fresh();
     with_template("\n");
-    run.NoReturn = 0;
+    run.options.conditions_end_run = false;
     mode(true);
     set("w", "abc");
     writeFormat(run, "$w", "%d", "");

@@ -29,7 +29,7 @@ TEST_F(FormatFunctionTest, Results) {
 }
 
 TEST_F(FormatFunctionTest, FormatWithoutPercentIsAWarningThatLetsTheRunGoOn) {
-    run.NoReturn = 1;
+    run.options.conditions_end_run = true;
     EXPECT_EQ(Format(run, "\"abc\", 5"), "abc");
     EXPECT_EQ(messages(),
               "WARNING: Missing '%' substitution character in format.\n format: abc\n"
@@ -46,13 +46,13 @@ TEST_F(FormatFunctionTest, FormatWithoutPercentIsAWarningThatLetsTheRunGoOn) {
 }
 
 TEST_F(FormatFunctionTest, MismatchEndsTheRunWhenStoppingOnConditions) {
-    run.NoReturn = 1;
+    run.options.conditions_end_run = true;
     EXPECT_EQ(end_status([&] { Format(run, "\"%d\", \"abc\""); }), 132);
     EXPECT_EQ(messages(), "Format_Mismatch:\n string=\"abc\",\n format=%d\n");
 }
 
 TEST_F(FormatFunctionTest, MissingCommaEndsTheRunWhenStoppingOnConditions) {
-    run.NoReturn = 1;
+    run.options.conditions_end_run = true;
     EXPECT_EQ(end_status([&] { Format(run, "%d"); }), 132);
     EXPECT_EQ(messages(), "Format_Mismatch:\n string=\"\",\n format=%d\n");
 }
@@ -101,7 +101,7 @@ TEST_F(FormatFunctionTest, ReplacementText) {
     shared::errors_clear();
     EXPECT_EQ(ReplaceFormat(run, "a", "\"x\"", "%d", ""), "0");
     EXPECT_EQ(var("Format_Mismatch"), "132");
-    run.NoReturn = 1;
+    run.options.conditions_end_run = true;
     EXPECT_EQ(end_status([&] { ReplaceFormat(run, "a", "\"x\"", "%d", ""); }), 132);
     EXPECT_EQ(messages(), "Format_Mismatch:\n string=\"\"x\"\",\n format=%d\n");
 }

@@ -20,7 +20,7 @@ namespace {
 
 class FunctionsTest : public testing_support::RunTest {
 protected:
-    void SetUp() override { start("o"); }
+    void SetUp() override { start(fdc::ParseType::output); }
     std::string result_of(const std::string& code) { return eval_text(code).str(); }
 };
 
@@ -82,11 +82,11 @@ TEST_F(FunctionsTest, VariablesAreResolvedAndReturnedAsWritten) {
 }
 
 TEST_F(FunctionsTest, UnknownVariableIsReportedBySVGet) {
-    run.NoReturn = 0;
+    run.options.conditions_end_run = false;
     EXPECT_EQ(result_of("&sum('$nosuch', 4)"), "4");
     EXPECT_EQ(SVGetText(run, "Undefined_Variable"), "130");
 
-    run.NoReturn = 1;
+    run.options.conditions_end_run = true;
     try {
         eval_text("&max('$nosuch', 4)");
         FAIL() << "the run goes on";

@@ -18,7 +18,7 @@ namespace {
 class LimitsTest : public RunTest {
 protected:
     void SetUp() override {
-        start("i");
+        start(fdc::ParseType::input);
         write_no_result_files();
     }
     // The exit status when `f` ends the run (-1 when it returns); the next case may end it again.
@@ -75,7 +75,7 @@ TEST_F(LimitsTest, FormatOutputUpToTheLimit) {
 }
 
 TEST_F(LimitsTest, ColumnBlockReadsDoNotWrap) {
-    start("o");
+    start(fdc::ParseType::output);
     load("l1 a b\nl2 c d\nl3 e f\n", 2, 0);
     EXPECT_EQ(ends([&] { Read(run, "x at column 0 width 1 lines 9223372036854775807"); }), 196);
     EXPECT_EQ(ends([&] { Read(run, "x at column 0 width 1 lines 3"); }), 196);

@@ -33,7 +33,7 @@ class NvFilesTest : public testing_support::RunTest {
 protected:
     fs::path dir;
     void SetUp() override {
-        start("");
+        start(fdc::ParseType::none);
         run.ReservedNames = {{"pi", 0}, {"moveto", 0}, {"Match_Fail", 1}};
         dir = fs::temp_directory_path() / ("nv_files_test_" + std::to_string(::getpid()));
         fs::remove_all(dir);
@@ -157,12 +157,12 @@ TEST_F(NvFilesTest, ZeroPad) {
 }
 
 TEST_F(NvFilesTest, ProvideCollectsNamesOnce) {
-    run.TypeOfParse = "i";
+    run.options.parse_type = fdc::ParseType::input;
     Provide(run, "a");
     EXPECT_EQ(last_message(), "Syntax_Error: \nProvide command is output parse specific.\n");
     EXPECT_TRUE(run.NameValues.empty());
 
-    run.TypeOfParse = "o";
+    run.options.parse_type = fdc::ParseType::output;
     ArrayDeclare(run, "arr", "[3]");
     SVSet(run, "k", Value::integer(2));
     Provide(run, "a, b, a");
@@ -174,12 +174,12 @@ TEST_F(NvFilesTest, ProvideCollectsNamesOnce) {
 }
 
 TEST_F(NvFilesTest, RequireNeedsTheNamesOfTheFile) {
-    run.TypeOfParse = "o";
-    run.NoReturn = 0;
+    run.options.parse_type = fdc::ParseType::output;
+    run.options.conditions_end_run = false;
     Require(run, "a");
     EXPECT_EQ(last_message(), "Syntax_Error: \nrequire command not valid for simple output parse\n");
 
-    run.NameValueFile_2 = "io.nv";
+    run.options.io_name_value_file = "io.nv";
     readNV(run, write_file("r.nv", "a 1\narr {dim 2} {1 2}\n"));
     Require(run, "a, $main::_g_FdcVars{arr}[1]");
     Require(run, std::vector<std::string>{"a", " $arr "});
@@ -188,8 +188,8 @@ TEST_F(NvFilesTest, RequireNeedsTheNamesOfTheFile) {
 }
 
 TEST_F(NvFilesTest, WritesQuotingAndNumberForms) {
-    run.TypeOfParse = "o";
-    run.NameValueFile = path("out.nv");
+    run.options.parse_type = fdc::ParseType::output;
+    run.options.name_value_file = path("out.nv");
     SVSet(run, "n", Value::integer(12));
     SVSet(run, "abc", Value::text("abc"));
     SVSet(run, "empty", Value::text(""));
@@ -226,8 +226,8 @@ TEST_F(NvFilesTest, WritesQuotingAndNumberForms) {
 }
 
 TEST_F(NvFilesTest, ArraysAndListsReadBackFromAWrittenFile) {
-    run.TypeOfParse = "o";
-    run.NameValueFile = path("round.nv");
+    run.options.parse_type = fdc::ParseType::output;
+    run.options.name_value_file = path("round.nv");
     ArrayDeclare(run, "a", "[2][2]");
     ArraySet(run, "a[0][1]", Value::text("7"));
     ArraySet(run, "a[1][1]", Value::text("x"));
@@ -250,10 +250,10 @@ TEST_F(NvFilesTest, ArraysAndListsReadBackFromAWrittenFile) {
 TEST_F(NvFilesTest, InputFileWithTemplateModeTabsAndSecondNameValueFile) {
     std::string tmpl = write_file("t.tmpl", "x\n");
     ::chmod(tmpl.c_str(), 0444);
-    run.TypeOfParse = "i";
-    run.TemplateFile = tmpl;
-    run.InputFile = path("deck.in");
-    run.NameValueFile_2 = path("back.nv");
+    run.options.parse_type = fdc::ParseType::input;
+    run.options.template_file = tmpl;
+    run.options.input_output_file = path("deck.in");
+    run.options.io_name_value_file = path("back.nv");
     fdc::set_lines(run.Work, {"a       b\n", "", "        x  y\n"});
     run.Work.set_expand_tabs(true);
     SVSet(run, "v", Value::integer(1));

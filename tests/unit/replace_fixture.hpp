@@ -16,8 +16,8 @@ namespace fdc {
 class ReplaceFixture : public testing_support::RunTest {
 protected:
     void SetUp() override {
-        start("");             // no rebuild behind the tests' back
-        run.NoReturn = 0;      // -noreturn unless a test says otherwise
+        start(fdc::ParseType::none);             // no rebuild behind the tests' back
+        run.options.conditions_end_run = false;      // -noreturn unless a test says otherwise
     }
 
     std::string text() const {

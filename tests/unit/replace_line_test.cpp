@@ -116,7 +116,7 @@ TEST_F(ReplaceLineTest, NothingFoundUnderNoReturnSetsMatchFailAndChangesNothing)
 
 TEST_F(ReplaceLineTest, NothingFoundEndsTheRunWhenStoppingOnConditions) {
     load("abc\n");
-    run.NoReturn = 1;
+    run.options.conditions_end_run = true;
     EXPECT_EQ(end_status([&] { Replace(run, "\"x\"", "\"y\"", "", "occurrence 2"); }), 131);
     EXPECT_EQ(messages(), "Match_Fail:\n Find failed to locate 2 occurrence(s) of\n string=\"x\"\n");
 }
@@ -126,7 +126,7 @@ TEST_F(ReplaceLineTest, RangeErrorEndsTheRunInBothModes) {
         shared::errors_clear();
         fdc::Run fresh;
         connect_run(fresh);
-        fresh.NoReturn = stop;
+        fresh.options.conditions_end_run = stop;
         load_contents(fresh, "a a a\n");
         EXPECT_EQ(end_status([&] { Replace(fresh, "\"a\"", "\"b\"", "", "occurrence 3..1"); }), 198);
         EXPECT_EQ(messages(), "Syntax_Error: \nReplace range error (end=1, start=3)\n");
@@ -252,7 +252,7 @@ TEST_F(ReplaceLineTest, EmptyReplacementVariable) {
     EXPECT_EQ(var("Undefined_Variable"), "130");
 
     load("a b\n");
-    run.NoReturn = 1;
+    run.options.conditions_end_run = true;
     EXPECT_EQ(end_status([&] { Replace(run, "\"a\"", "$e", "", ""); }), 130);
     EXPECT_EQ(messages(), "Undefined_Variable: $e\n");
     EXPECT_EQ(text(), "a b\n");

@@ -75,7 +75,7 @@ TEST_F(ReplaceMultilineTest, FinalNewlineOfTheSearchTextIsNotReplaced) {
 TEST_F(ReplaceMultilineTest, CountBeyondTheOccurrencesReportsTheOpenCount) {
     load("ab\ncd\nzz\n");
     set("s", "b\nc");
-    run.NoReturn = 1;
+    run.options.conditions_end_run = true;
     EXPECT_EQ(end_status([&] { Replace(run, "$s", "\"-\"", "", "occurrence 2"); }), 131);
     EXPECT_EQ(text(), "a-d\nzz\n");
     EXPECT_EQ(messages(),

@@ -70,7 +70,7 @@ TEST_F(ReplaceWordTest, NoWordLeft) {
     EXPECT_CURSOR(1, 2);
     EXPECT_EQ(text(), "ab  \n  \n");
 
-    run.NoReturn = 1;
+    run.options.conditions_end_run = true;
     cursor(1, 0);
     EXPECT_EQ(end_status([&] { ReplaceWord(run, "\"X\"", "", "backward"); }), 131);
     EXPECT_EQ(messages(), "Match_Fail:\n Find failed to locate 1 occurrence(s) of\n string=\"X\"\n");

@@ -45,11 +45,11 @@ protected:
     fdc::Run run;
 
     // A fresh start of `run` as the current run: shared state cleared, built-ins set.
-    void start(std::string_view type_of_parse) {
+    void start(fdc::ParseType parse_type) {
         set_current_run(&run);
         connect_run(run);
         clear_shared();
-        run.TypeOfParse = std::string(type_of_parse);
+        run.options.parse_type = parse_type;
         SVInit(run);
     }
     // The end of a run writes no result files.

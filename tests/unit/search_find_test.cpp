@@ -162,7 +162,7 @@ TEST_F(FindTest, RangeAndCountErrorsEndTheRun) {
     for (int noreturn : {1, 0}) {
         for (const Case& c : cases) {
             load("x x x\n", 1, 2);
-            run.NoReturn = noreturn;
+            run.options.conditions_end_run = noreturn;
             EXPECT_EQ(end_status([&] { Find(run, c.args); }), c.status) << c.args;
             if (c.message) {
                 EXPECT_EQ(last_message(), c.message) << c.args;
@@ -184,7 +184,7 @@ TEST_F(FindTest, NotFoundReportsTheRemainingCount) {
 
 TEST_F(FindTest, NotFoundUnderNoReturnGoesOn) {
     load(kFile);
-    run.NoReturn = 0;
+    run.options.conditions_end_run = false;
     Find(run, "\"b\"");
     EXPECT_EQ(end_status([&] { Find(run, "\"Total\" occurrence 3"); }), -1);
     EXPECT_EQ(number("Match_Fail"), 131);
@@ -200,20 +200,20 @@ TEST_F(FindTest, EmptySearchTextsFail) {
     for (const char* args : {"\"\"", "abc", "$empty", "  "}) {
         load(kFile);
         SVSet(run, "empty", Value::text(""));
-        run.NoReturn = 0;
+        run.options.conditions_end_run = false;
         EXPECT_EQ(end_status([&] { Find(run, args); }), -1) << args;
         EXPECT_EQ(number("Match_Fail"), 131) << args;
         expect_cursor(1, 0, args);
     }
     load(kFile);
-    run.NoReturn = 1;
+    run.options.conditions_end_run = true;
     EXPECT_EQ(end_status([&] { Find(run, "\"\""); }), 131);
     EXPECT_EQ(last_message(), "Match_Fail:\n Find failed to locate 1 occurrence(s) of\n string=\"\"\n");
 }
 
 TEST_F(FindTest, EmptyWorkingFile) {
     load("");
-    run.NoReturn = 0;
+    run.options.conditions_end_run = false;
     for (const char* args : {"\"x\"", "\"x\" backward", "\"x\" occurrence all"}) {
         SVSet(run, "Match_Fail", Value::integer(0));
         Find(run, args);
@@ -256,7 +256,7 @@ TEST_F(FindTest, Backward) {
 
 TEST_F(FindTest, BackwardNeverFindsNewlines) {
     load("ab\ncd\n", 2, 0);
-    run.NoReturn = 0;
+    run.options.conditions_end_run = false;
     SVSet(run, "nl", Value::text("b\n"));
     Find(run, "$nl backward");
     EXPECT_EQ(number("Match_Fail"), 131);

@@ -51,7 +51,7 @@ TEST_F(ReadTest, NoWordLeftReports196) {
     EXPECT_EQ(run.Work.cursor_line(), 2) << "the cursor stays inside the file";
 
     load("a\n  \n", 1, 1);
-    run.NoReturn = 0;
+    run.options.conditions_end_run = false;
     run.ExitStatus.clear();
     SVSet(run, "x", Value::text("old"));
     EXPECT_EQ(read_status("x"), -1);
@@ -112,7 +112,7 @@ TEST_F(ReadTest, FormatMismatch) {
     EXPECT_EQ(read_status("x as \"%d\""), 132);
     EXPECT_EQ(last_message(), "Format_Mismatch:\n string=\"abc\",\n format=%d\n");
     load("abc\n");
-    run.NoReturn = 0;
+    run.options.conditions_end_run = false;
     read("x as \"%d\"");
     EXPECT_EQ(text("x"), "abc");
     EXPECT_EQ(number("Format_Mismatch"), 132);
@@ -234,7 +234,7 @@ TEST_F(ReadTest, ReadsThatCannotCompleteStayInTheFile) {
 
 TEST_F(ReadTest, RunOutUnderNoReturnGoesOn) {
     load("a b\nc d\n", 1, 1);
-    run.NoReturn = 0;
+    run.options.conditions_end_run = false;
     EXPECT_EQ(read_status("x by 9"), -1);
     EXPECT_EQ(number("End_of_File"), 196);
     expect_cursor(1, 1);

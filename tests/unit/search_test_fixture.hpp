@@ -16,7 +16,7 @@ namespace fdc::testing_support {
 
 class SearchTest : public RunTest {
 protected:
-    void SetUp() override { start("o"); }
+    void SetUp() override { start(fdc::ParseType::output); }
 
     std::string text(std::string_view name) { return SVGetText(run, name, 0); }
     long long number(std::string_view name) { return SVGet(run, name, 0).integer_value(); }

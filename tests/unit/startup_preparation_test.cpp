@@ -27,8 +27,8 @@ protected:
         fdc::set_current_run(&run);
         fdc::shared::errors_clear();
         fdc::SVInit(run);
-        run.FdcFile = "t.fdc";
-        run.SyntaxSwitch = 1;  // an end of the run writes no file
+        run.options.fdc_file = "t.fdc";
+        run.options.syntax_only = true;  // an end of the run writes no file
     }
     void TearDown() override {
         ::unsetenv("TELMAR_PREFERENCES");
@@ -114,7 +114,7 @@ TEST_F(StartupPreparation, CustomCheckModeDoesNotSplit) {
 TEST_F(StartupPreparation, PreferencesLineActsBeforeCommentsAndIsDropped) {
     // The comment behind the words is read as two more words.
     EXPECT_EQ(format({"preferences noreturn # fast\n", "x = 1\n"}), (Lines{"x = 1\n"}));
-    EXPECT_EQ(run.NoReturn, 0);
+    EXPECT_FALSE(run.options.conditions_end_run);
     EXPECT_EQ(messages(), (Lines{"Syntax_Error: \nPreference paramater unknown:\n#\n",
                                  "Syntax_Error: \nPreference paramater unknown:\nfast\n"}));
     EXPECT_EQ(run.ExitStatus, (std::vector<int>{198, 198}));
@@ -122,7 +122,7 @@ TEST_F(StartupPreparation, PreferencesLineActsBeforeCommentsAndIsDropped) {
 
 TEST_F(StartupPreparation, StatusReferenceSwitchesNoreturnWithOneWarning) {
     EXPECT_EQ(format({"x = $Match_Fail\n", "y = QueryEndOfFile()\n"}).size(), 2u);
-    EXPECT_EQ(run.NoReturn, 0);
+    EXPECT_FALSE(run.options.conditions_end_run);
     ASSERT_EQ(messages().size(), 1u);
     const std::string warning = messages()[0];
     EXPECT_EQ(warning, fdc::noreturn_warning("Match_Fail"));
@@ -142,11 +142,11 @@ TEST_F(StartupPreparation, StatusReferenceNamesInTheirOrder) {
     };
     for (const Ref& r : refs) {
         fdc::shared::errors_clear();
-        run.NoReturn = 1;
+        run.options.conditions_end_run = true;
         format({r.line});
         ASSERT_EQ(messages().size(), 1u) << r.line;
         EXPECT_EQ(messages()[0], fdc::noreturn_warning(r.name)) << r.line;
-        EXPECT_EQ(run.NoReturn, 0) << r.line;
+        EXPECT_FALSE(run.options.conditions_end_run) << r.line;
     }
 }
 
@@ -169,11 +169,11 @@ TEST_F(StartupPreparation, NoreturnWarningAndSwitchDependOnPreferencesAndEnviron
     };
     for (const Setting& s : settings) {
         fdc::shared::errors_clear();
-        run.NoReturn = 1;
+        run.options.conditions_end_run = true;
         if (s.env) ::setenv("TELMAR_PREFERENCES", s.env, 1); else ::unsetenv("TELMAR_PREFERENCES");
         format(s.raw);
         EXPECT_EQ(!messages().empty(), s.warned) << s.what;
-        EXPECT_EQ(run.NoReturn, s.noreturn) << s.what;
+        EXPECT_EQ(run.options.conditions_end_run, s.noreturn) << s.what;
     }
 }
 
@@ -182,23 +182,23 @@ TEST_F(StartupPreparation, NothingLeftEndsWith208) {
     EXPECT_EQ(messages(), (Lines{"Invalid_FDC_file: FDC file is empty and contains no data\n file = t.fdc\n"}));
     fdc::Run empty;
     fdc::connect_run(empty);
-    empty.SyntaxSwitch = 1;
+    empty.options.syntax_only = true;
     empty.FdcFileContents.clear();
     EXPECT_THROW(fdc::FormatFDC(empty, false), fdc::RunEnd);
 }
 
 TEST_F(StartupPreparation, WriteCommandInAPlainOutputParse) {
-    struct WriteCase { const char* line; const char* type; const char* second_nv; int status; };
+    struct WriteCase { const char* line; fdc::ParseType type; const char* second_nv; int status; };
     const WriteCase cases[] = {
-        {"write x\n", "o", "", 198},
-        {"  write \"a\"\n", "o", "", 198},
-        {"x = 1; write y\n", "o", "", 198},
-        {"x = 1; if (x) { write y\n", "o", "", 198},
-        {"find \"overwrite\"\n", "o", "", -1},
-        {"rewrite_n = 1\n", "o", "", -1},
-        {"writer = 1\n", "o", "", -1},
-        {"write x\n", "o", "back.nv", -1},
-        {"write x\n", "i", "", -1},
+        {"write x\n", fdc::ParseType::output, "", 198},
+        {"  write \"a\"\n", fdc::ParseType::output, "", 198},
+        {"x = 1; write y\n", fdc::ParseType::output, "", 198},
+        {"x = 1; if (x) { write y\n", fdc::ParseType::output, "", 198},
+        {"find \"overwrite\"\n", fdc::ParseType::output, "", -1},
+        {"rewrite_n = 1\n", fdc::ParseType::output, "", -1},
+        {"writer = 1\n", fdc::ParseType::output, "", -1},
+        {"write x\n", fdc::ParseType::output, "back.nv", -1},
+        {"write x\n", fdc::ParseType::input, "", -1},
     };
     for (const WriteCase& c : cases) {
         fdc::Run r;
@@ -206,9 +206,9 @@ TEST_F(StartupPreparation, WriteCommandInAPlainOutputParse) {
         fdc::set_current_run(&r);
         fdc::SVInit(r);
         fdc::shared::errors_clear();
-        r.SyntaxSwitch = 1;
-        r.TypeOfParse = c.type;
-        r.NameValueFile_2 = c.second_nv;
+        r.options.syntax_only = true;
+        r.options.parse_type = c.type;
+        r.options.io_name_value_file = c.second_nv;
         r.FdcFileContents = {c.line};
         int status = -1;
         try {
@@ -248,15 +248,15 @@ TEST_F(StartupPreparation, PreferenceWordsSetTheSwitches) {
     for (const Word& w : words) {
         run.Work.set_expand_tabs(true);
         run.Work.set_fast_mode(true);
-        run.SyntaxSwitch = run.PositionData = 1;
-        run.NoReturn = 1;
+        run.options.syntax_only = run.options.report_positions = true;
+        run.options.conditions_end_run = true;
         fdc::Preferences(run, w.text ? std::optional<std::string_view>(*w.text) : std::nullopt);
         const std::string label = w.text.value_or("(none)");
         EXPECT_EQ(run.Work.expand_tabs(), w.tabs) << label;
         EXPECT_EQ(run.Work.fast_mode(), w.fast) << label;
-        EXPECT_EQ(run.NoReturn, w.noreturn) << label;
-        EXPECT_EQ(run.SyntaxSwitch, w.syntax) << label;
-        EXPECT_EQ(run.PositionData, w.positions) << label;
+        EXPECT_EQ(run.options.conditions_end_run, w.noreturn) << label;
+        EXPECT_EQ(run.options.syntax_only, w.syntax) << label;
+        EXPECT_EQ(run.options.report_positions, w.positions) << label;
     }
     EXPECT_TRUE(messages().empty());
 
@@ -268,7 +268,7 @@ TEST_F(StartupPreparation, PreferenceWordsSetTheSwitches) {
 }
 
 TEST_F(StartupPreparation, UnknownPreferenceWordRecords198AndGoesOn) {
-    run.SyntaxSwitch = 0;
+    run.options.syntax_only = false;
     run.Work.set_expand_tabs(false);
     fdc::Preferences(run, "bogus tabs");
     EXPECT_EQ(run.Work.expand_tabs(), 1);

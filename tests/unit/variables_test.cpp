@@ -18,7 +18,7 @@ namespace {
 class VariablesTest : public testing_support::RunTest {
 protected:
     void SetUp() override {
-        start("");
+        start(fdc::ParseType::none);
         shared::var_set("x", Value::text("ex"));
         shared::var_set("e2", Value::text("name e2"));
         shared::var_set("E", Value::text("name E"));
@@ -42,12 +42,12 @@ TEST_F(VariablesTest, UnknownNames) {
     EXPECT_FALSE(SVGet(run, "nosuch", 0).defined());
     EXPECT_EQ(SVGetText(run, "Undefined_Variable"), "0");
 
-    run.NoReturn = 0;
+    run.options.conditions_end_run = false;
     EXPECT_FALSE(SVGet(run, "a  b").defined());
     EXPECT_EQ(SVGetText(run, "Undefined_Variable"), "130");
     EXPECT_EQ(shared::error_count(), 0u);
 
-    run.NoReturn = 1;
+    run.options.conditions_end_run = true;
     try {
         SVGet(run, "$nosuch");
         FAIL();
@@ -89,7 +89,7 @@ TEST_F(VariablesTest, BuiltIns) {
 }
 
 TEST_F(VariablesTest, PositionNamesRecomputeAndStoreAllFour) {
-    run.TypeOfParse = "o";
+    run.options.parse_type = fdc::ParseType::output;
     load_contents(run, "ab\ncde\nfghij\n");
     run.Work.set_cursor_line(3);
     run.Work.set_cursor_column(4);
@@ -156,7 +156,7 @@ TEST_F(VariablesTest, BuiltInsComeBackOnReinitialisationWhileUserVariablesStay) 
 
 TEST_F(VariablesTest, RememberStoresTheCurrentPosition) {
     set_current_run(&run);
-    run.TypeOfParse = "o";
+    run.options.parse_type = fdc::ParseType::output;
     load_contents(run, "abc\nde\n");
     run.Work.set_cursor_line(2);
     run.Work.set_cursor_column(1);

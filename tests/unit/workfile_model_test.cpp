@@ -81,7 +81,7 @@ TEST_F(WorkfileTest, PositionValuesFollowTheCursor) {
 }
 
 TEST_F(WorkfileTest, InputParseWithoutTemplateStartsWithOneEmptyLine) {
-    run.TypeOfParse = "i";
+    run.options.parse_type = fdc::ParseType::input;
     EXPECT_EQ(positions(), (Table{1, 0, 1, 0}));
     fdc::set_lines(run.Work, {"ab\n", "cd"});
     cursor(2, 1);
@@ -172,8 +172,8 @@ TEST_F(WorkfileTest, FastModeLeavesTheTableAndCountStale) {
 
 TEST_F(WorkfileTest, PartialRebuildsGiveWhatAFullRebuildGives) {
     std::mt19937 random(11);
-    run.TypeOfParse = "i";
-    run.TemplateFile = "t";
+    run.options.parse_type = fdc::ParseType::input;
+    run.options.template_file = "t";
     std::string contents;
     for (int i = 0; i < 200; ++i) contents += std::string(random() % 9, 'x') + "\n";
     load(contents, 'i');

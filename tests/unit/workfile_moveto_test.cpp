@@ -16,7 +16,7 @@ protected:
     // Runs a move with checks on and returns the message of the condition that ended the run.
     template <typename F>
     std::string ending_message(F move) {
-        run.NoReturn = 1;
+        run.options.conditions_end_run = true;
         EXPECT_THROW(move(), fdc::RunEnd);
         run.Ending = false;
         return last_message();
@@ -83,7 +83,7 @@ TEST_F(MovetoTest, LastWordWithoutNewlineIsNeverReachedForwards) {
     fdc::movetoWord(run, "+1");
     expect_cursor(2, 1);
 
-    run.NoReturn = 0;
+    run.options.conditions_end_run = false;
     cursor(2, 0);
     fdc::movetoWord(run, "+2");
     expect_cursor(2, 0);  // put back where it was
@@ -120,7 +120,7 @@ TEST_F(MovetoTest, WordCountsInsideAWordAndWithAddedDelimiters) {
 
 TEST_F(MovetoTest, BackwardWordFailures) {
     load("ab cd\n");
-    run.NoReturn = 0;
+    run.options.conditions_end_run = false;
     cursor(1, 0);
     fdc::movetoWord(run, "-1");
     expect_cursor(1, 0);
@@ -139,7 +139,7 @@ TEST_F(MovetoTest, BackwardWordFailures) {
               "Invalid_Position:\n position=5\n line=1,\n FDC=moveto word -0\n");
 
     // Past the start of the file: a forced end even with checks off.
-    run.NoReturn = 0;
+    run.options.conditions_end_run = false;
     cursor(1, 5);
     EXPECT_THROW(fdc::movetoWord(run, "-3"), fdc::RunEnd);  // Ending was reset above
     EXPECT_EQ(last_message(),
@@ -203,7 +203,7 @@ TEST_F(MovetoTest, LineMovesAppendLinesInAnInputParse) {
 
 TEST_F(MovetoTest, LineMovesPastTheEndOfAnOutputFile) {
     load("a\nb\nc\nd\nend\n");
-    run.NoReturn = 0;
+    run.options.conditions_end_run = false;
     fdc::movetoLine(run, "6");
     expect_cursor(6, 3);
     EXPECT_EQ(var("End_of_File"), "1");
@@ -239,7 +239,7 @@ TEST_F(MovetoTest, LineMovesKeepOrCutTheColumn) {
 
 TEST_F(MovetoTest, LineMoveFailures) {
     load("a\nb\n");
-    run.NoReturn = 0;
+    run.options.conditions_end_run = false;
     cursor(2, 1);
     fdc::movetoLine(run, "   ");  // no count: to the start, then reported
     expect_cursor(1, 0);
@@ -268,7 +268,7 @@ TEST_F(MovetoTest, ColumnMovesPadInAnInputParseOnly) {
     EXPECT_EQ(positions(), (Table{12, 13, 14, 13}));
 
     load("abc\n");
-    run.NoReturn = 0;
+    run.options.conditions_end_run = false;
     cursor(1, 1);
     fdc::movetoColumn(run, "8");
     EXPECT_EQ(fdc::lines_of(run.Work)[0], "abc\n");
@@ -291,7 +291,7 @@ TEST_F(MovetoTest, ColumnMovesCompareTheCountWithTheLineLength) {
         expect_cursor(1, c.expected, c.argument);
     }
 
-    run.NoReturn = 0;
+    run.options.conditions_end_run = false;
     for (const char* argument : {"-5", "+$n"}) {
         fdc::shared::var_set("n", fdc::Value::integer(-4));
         fdc::shared::var_set("Invalid_Position", fdc::Value::integer(0));
@@ -331,7 +331,7 @@ TEST_F(MovetoTest, AbsoluteMovesUseTheLookup) {
 
 TEST_F(MovetoTest, AbsoluteMovesWithChecksOffStillMove) {
     load("0123456789\n01234567\n");  // 20 bytes
-    run.NoReturn = 0;
+    run.options.conditions_end_run = false;
     fdc::movetoAbsolute(run, "999");
     expect_cursor(3, 978);
     EXPECT_EQ(var("Current_Position"), "999");
