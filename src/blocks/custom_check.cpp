@@ -70,7 +70,7 @@ std::string listing(const std::string& text, const std::string& result) {
 int customCheck(Run& run, std::string_view fdcFile) {
     static const Pattern opens(R"(^\s*custom\s*.+\s*$)");
     run.options.fdc_file = std::string(fdcFile);
-    run.FdcFileContents = read_lines(run, *run.options.fdc_file);
+    run.fdc_lines.as_read = read_lines(run, *run.options.fdc_file);
     const std::vector<std::string> lines = FormatFDC(run, true);
     std::vector<std::string> block;
     long long depth = 0;

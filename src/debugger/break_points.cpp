@@ -24,7 +24,7 @@ std::optional<DebugAnswer> set_break_point(Run& run, const std::optional<std::st
     const double number = Value::text(line).num();
     if (!digits.test(line) || number == 0) return error("break point must be an integer (" + line + ")");
     if (run.DebugBreakPoints.count(line)) return error("break point already exists at line " + line);
-    const std::size_t count = run.FdcInMemory.size();
+    const std::size_t count = run.fdc_lines.prepared.size();
     if (number > static_cast<double>(count)) {
         return error("break point cannot be greater than " + std::to_string(count) +
                      ",\n which is number of FDC that currently exist");

@@ -301,7 +301,7 @@ bool ShowStartPrintMsg(Run& run, std::string_view shownLine, std::string_view fd
         if (run.DebugNext == 1 && lone_open_brace(fdcLine)) {
             run.DebugNext = 0;
             const long long next = static_cast<long long>(Value::text(number).num()) + 1;
-            if (static_cast<long long>(run.FdcInMemory.size()) >= next) run.DebugBreakPoints[std::to_string(next)] = 1;
+            if (static_cast<long long>(run.fdc_lines.prepared.size()) >= next) run.DebugBreakPoints[std::to_string(next)] = 1;
         }
     }
     if (break_point_at(run, number) && !run.DebugGoToEnd) run.DebugNext = 1;
@@ -313,7 +313,7 @@ std::optional<std::string> FindDebugCmd(Run& run, std::string_view lineNumber, s
     const double number = Value::text(lineNumber).num();
     if (run.DebugAutoExe && number > 0) {
         const auto index = static_cast<std::size_t>(number - 1);
-        const auto& data = run.FdcClientData;
+        const auto& data = run.fdc_lines.client_data;
         if (index < data.size() && data[index] && (!run.DebugAppendMode || index + 1 == data.size())) {
             command = "next_show " + *data[index];
             run.DebugAppendMode = 0;

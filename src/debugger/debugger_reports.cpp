@@ -100,7 +100,7 @@ std::string fdc_listing(const Run& run) {
     std::string text;
     long long number = 0;
     long long open = 0;  // braces of a custom block being passed over
-    for (const std::string& line : run.FdcInMemory) {
+    for (const std::string& line : run.fdc_lines.prepared) {
         if (open > 0) {
             if (line.find('{') != std::string::npos) {
                 ++open;

@@ -137,14 +137,14 @@ void take_client_payload(Run& run, std::string_view payload, bool appendOnly) {
 
     std::size_t slot = 0;
     if (appendOnly) {
-        slot = run.FdcFileContents.size();
+        slot = run.fdc_lines.as_read.size();
         run.DebugAppendMode = 1;
-        if (run.FdcClientData.empty() || !run.FdcClientData.front()) {
-            run.FdcClientData.assign(run.FdcFileContents.size(), std::string("NONE"));
+        if (run.fdc_lines.client_data.empty() || !run.fdc_lines.client_data.front()) {
+            run.fdc_lines.client_data.assign(run.fdc_lines.as_read.size(), std::string("NONE"));
         }
     } else {
-        run.FdcFileContents.clear();
-        run.FdcClientData.clear();
+        run.fdc_lines.as_read.clear();
+        run.fdc_lines.client_data.clear();
         run.DebugAppendMode = 0;
     }
     run.ExitStatus.clear();
@@ -169,19 +169,19 @@ void take_client_payload(Run& run, std::string_view payload, bool appendOnly) {
             at = slot - 1;
         }
         std::optional<std::string> slot_data = without_data.test(text) ? std::string("NONE") : data;
-        if (run.FdcFileContents.size() <= at) run.FdcFileContents.resize(at + 1);
-        if (run.FdcClientData.size() <= at) run.FdcClientData.resize(at + 1);
-        run.FdcFileContents[at] = text;
-        run.FdcClientData[at] = slot_data;
+        if (run.fdc_lines.as_read.size() <= at) run.fdc_lines.as_read.resize(at + 1);
+        if (run.fdc_lines.client_data.size() <= at) run.fdc_lines.client_data.resize(at + 1);
+        run.fdc_lines.as_read[at] = text;
+        run.fdc_lines.client_data[at] = slot_data;
         slot = at + 1;
     }
 
     if (socket_msgs_traced()) {
         std::string fdc;
         std::string client;
-        for (std::size_t i = 0; i < run.FdcFileContents.size(); ++i) fdc += (i ? " " : "") + run.FdcFileContents[i];
-        for (std::size_t i = 0; i < run.FdcClientData.size(); ++i) {
-            client += (i ? " " : "") + run.FdcClientData[i].value_or("");
+        for (std::size_t i = 0; i < run.fdc_lines.as_read.size(); ++i) fdc += (i ? " " : "") + run.fdc_lines.as_read[i];
+        for (std::size_t i = 0; i < run.fdc_lines.client_data.size(); ++i) {
+            client += (i ? " " : "") + run.fdc_lines.client_data[i].value_or("");
         }
         DebugPrint(run, "QEL: (ParseFdc) fdc=<" + fdc + ">");
         DebugPrint(run, "QEL: (ParseFdc) client=<" + client + ">");
@@ -191,7 +191,7 @@ void take_client_payload(Run& run, std::string_view payload, bool appendOnly) {
 void ParseFdcWithClientData(Run& run, std::string_view payload, bool appendOnly) {
     take_client_payload(run, payload, appendOnly);
     run.DebugAutoExe = 1;
-    run.FdcInMemory = FormatFDC(run, false);
+    run.fdc_lines.prepared = FormatFDC(run, false);
     Reinitialize(run, appendOnly ? kRerunAppend : "");
 }
 

@@ -89,10 +89,10 @@ void Conditional(Run& run) {
     // line is copied before it runs so that nothing here points into the lines meanwhile.
     PendingBlock block;
     std::string raw;
-    for (std::size_t i = 0; i < run.FdcInMemory.size(); ++i) {
+    for (std::size_t i = 0; i < run.fdc_lines.prepared.size(); ++i) {
         // Between two commands no view of a line is held: windows of a large file may go.
         run.Work.settle();
-        raw = run.FdcInMemory[i];
+        raw = run.fdc_lines.prepared[i];
         run.FdcHold = raw;
         const std::string_view line = chomp(raw);
         const char* head = block_keyword(line);

@@ -9,7 +9,7 @@ namespace fdc {
 
 struct Run;
 
-// Walks run.FdcInMemory from the first line to the end: collects blocks, follows include
+// Walks run.fdc_lines.prepared from the first line to the end: collects blocks, follows include
 // lines, runs each command. Never returns: the run ends through Output.
 [[noreturn]] void Conditional(Run& run);
 

@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "run/fdc_lines.hpp"
 #include "run/handlers.hpp"
 #include "run/run_options.hpp"
 #include "run/work_file.hpp"
@@ -21,10 +22,7 @@ class Conditions;
 struct Run {
     RunOptions options;
 
-    // FDC lines.
-    std::vector<std::string> FdcFileContents{""};
-    std::vector<std::string> FdcInMemory{""};
-    std::vector<std::optional<std::string>> FdcClientData{std::nullopt};
+    FdcLines fdc_lines;
 
     // The working file: lines, byte table, line count, cursor, delimiters, fast mode, tabs.
     WorkFile Work;

@@ -97,8 +97,8 @@ void load_fdc_file(Run& run, std::string_view argument) {
         if (!read) OpenFailed(run, *run.options.fdc_file, false);
         text = std::move(*read);
     }
-    run.FdcFileContents = split_fdc_lines(text);
-    run.FdcInMemory = FormatFDC(run, false);
+    run.fdc_lines.as_read = split_fdc_lines(text);
+    run.fdc_lines.prepared = FormatFDC(run, false);
 }
 
 }  // namespace fdc

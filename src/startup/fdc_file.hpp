@@ -11,7 +11,7 @@ namespace fdc {
 struct Run;
 
 // The FDC argument: "-" reads standard input into the temporary copy; a named file must be
-// readable. The lines are read and preprocessed into run.FdcInMemory.
+// readable. The lines are read and preprocessed into run.fdc_lines.prepared.
 void load_fdc_file(Run& run, std::string_view argument);
 
 // FDC text as lines, one element per line with its newline; the last may lack one.

@@ -236,8 +236,8 @@ private:
 
 std::vector<std::string> FormatFDC(Run& run, bool customCheck) {
     Preparation preparation(run, customCheck);
-    preparation.reserve(run.FdcFileContents.size());
-    for (const std::string& line : run.FdcFileContents) preparation.take(line);
+    preparation.reserve(run.fdc_lines.as_read.size());
+    for (const std::string& line : run.fdc_lines.as_read) preparation.take(line);
     return preparation.result();
 }
 

@@ -122,8 +122,8 @@ void run_guarded(const std::function<void()>& body) {
 }
 
 void run_fdc(Run& run, std::string_view fdc_text) {
-    run.FdcFileContents = split_fdc_lines(fdc_text);
-    run.FdcInMemory = FormatFDC(run, false);
+    run.fdc_lines.as_read = split_fdc_lines(fdc_text);
+    run.fdc_lines.prepared = FormatFDC(run, false);
     Conditional(run);
 }
 

@@ -35,7 +35,7 @@ TEST_F(DebuggerTest, LineNumberOfAnId) {
 }
 
 TEST_F(DebuggerTest, BreakPointAnswersInTheirOrder) {
-    run.FdcInMemory = {"a\n", "b\n", "c\n", "d\n"};
+    run.fdc_lines.prepared = {"a\n", "b\n", "c\n", "d\n"};
     struct Case { const char* arg; const char* text; bool error; };
     const Case cases[] = {
         {"", "break command must specify line number", true},
@@ -70,7 +70,7 @@ TEST_F(DebuggerTest, BreakPointAnswersInTheirOrder) {
 }
 
 TEST_F(DebuggerTest, ListingShowsCustomBlockAsOneEntry) {
-    run.FdcInMemory = {"x = 1\n", "custom {\n", "if (1) {\n", "print 1;\n", "}\n", "}\n", "y = 2\n"};
+    run.fdc_lines.prepared = {"x = 1\n", "custom {\n", "if (1) {\n", "print 1;\n", "}\n", "}\n", "y = 2\n"};
     EXPECT_EQ(fdc_listing(run), "    1. x = 1\n    2. custom ...\n    3. y = 2\n");
 }
 
@@ -116,20 +116,20 @@ TEST_F(DebuggerTest, PayloadGivesRawLinesAndClientData) {
                         "{c7 y = 3}{c8 _g_EndBlock}{c9 a[3]}{c10 preferences noreturn}{c11}{c13 # note}",
                         false);
     const std::vector<std::string> lines{"if ($x > 1) {", "y = 2", "} else {", "y = 3", "}", "a[3]", "{c11"};
-    EXPECT_EQ(run.FdcFileContents, lines);
+    EXPECT_EQ(run.fdc_lines.as_read, lines);
     const std::vector<std::optional<std::string>> data{"c3", "c4", "c6", "c7", "c8", "NONE", ""};
-    EXPECT_EQ(run.FdcClientData, data);
+    EXPECT_EQ(run.fdc_lines.client_data, data);
     EXPECT_TRUE(run.options.conditions_end_run);
     EXPECT_EQ(run.DebugAppendMode, 0);
 }
 
 TEST_F(DebuggerTest, AppendedPayloadMarksExistingLines) {
-    run.FdcFileContents = {"x = 1\n", "y = 2\n"};
-    run.FdcClientData = {std::nullopt};
+    run.fdc_lines.as_read = {"x = 1\n", "y = 2\n"};
+    run.fdc_lines.client_data = {std::nullopt};
     take_client_payload(run, "{c12 y = 7}", true);
     const std::vector<std::optional<std::string>> data{"NONE", "NONE", "c12"};
-    EXPECT_EQ(run.FdcClientData, data);
-    EXPECT_EQ(run.FdcFileContents.back(), "y = 7");
+    EXPECT_EQ(run.fdc_lines.client_data, data);
+    EXPECT_EQ(run.fdc_lines.as_read.back(), "y = 7");
     EXPECT_EQ(run.DebugAppendMode, 1);
 }
 
@@ -168,7 +168,7 @@ std::string captured_stdout(F f) {
 }
 
 TEST_F(DebuggerTest, BannerAndStepping) {
-    run.FdcInMemory = std::vector<std::string>(9, "x = 1\n");
+    run.fdc_lines.prepared = std::vector<std::string>(9, "x = 1\n");
     run.DebugNext = 0;
     run.DebugBreakPoints["3"] = 1;
     bool end = true;
@@ -198,7 +198,7 @@ TEST_F(DebuggerTest, BannerAndStepping) {
 
 TEST_F(DebuggerTest, GeneratedCommandsOfAnAutomaticRun) {
     run.DebugAutoExe = 1;
-    run.FdcClientData = {std::string("NONE"), std::string("c1"), std::nullopt, std::string("c3")};
+    run.fdc_lines.client_data = {std::string("NONE"), std::string("c1"), std::nullopt, std::string("c3")};
     EXPECT_EQ(FindDebugCmd(run, "2", ""), "next_show c1");
     EXPECT_EQ(FindDebugCmd(run, "3", ""), "next_show ");
     EXPECT_EQ(FindDebugCmd(run, "9", ""), "next_show ");

@@ -98,7 +98,7 @@ protected:
         };
     }
     int walk(std::vector<std::string> lines) {
-        run.FdcInMemory = std::move(lines);
+        run.fdc_lines.prepared = std::move(lines);
         return end_status([&] { Conditional(run); });
     }
 };

@@ -123,7 +123,7 @@ TEST_F(StartupFdcFile, CopyOfARunIsGoneAfterItAndAnExistingOneIsKept) {
             int status = 92;
             try {
                 fdc::load_fdc_file(run, "-");
-                if (run.FdcInMemory.size() != 1) ::_exit(93);
+                if (run.fdc_lines.prepared.size() != 1) ::_exit(93);
                 fdc::Output(run, fdc::kEndNormal);
             } catch (const fdc::RunEnd& end) {
                 status = end.status;

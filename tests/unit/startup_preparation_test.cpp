@@ -36,7 +36,7 @@ protected:
         fdc::set_current_run(nullptr);
     }
     Lines format(Lines raw, bool customCheck = false) {
-        run.FdcFileContents = std::move(raw);
+        run.fdc_lines.as_read = std::move(raw);
         return fdc::FormatFDC(run, customCheck);
     }
     // The exit status with which preprocessing ended the run, or -1.
@@ -183,7 +183,7 @@ TEST_F(StartupPreparation, NothingLeftEndsWith208) {
     fdc::Run empty;
     fdc::connect_run(empty);
     empty.options.syntax_only = true;
-    empty.FdcFileContents.clear();
+    empty.fdc_lines.as_read.clear();
     EXPECT_THROW(fdc::FormatFDC(empty, false), fdc::RunEnd);
 }
 
@@ -209,7 +209,7 @@ TEST_F(StartupPreparation, WriteCommandInAPlainOutputParse) {
         r.options.syntax_only = true;
         r.options.parse_type = c.type;
         r.options.io_name_value_file = c.second_nv;
-        r.FdcFileContents = {c.line};
+        r.fdc_lines.as_read = {c.line};
         int status = -1;
         try {
             fdc::FormatFDC(r, false);
