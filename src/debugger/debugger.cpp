@@ -62,10 +62,10 @@ bool element_index_fits(Run& run, const std::string& name, std::string_view brac
     static const Pattern subscript(R"(\[([^\[\]]*)\])");
     static const Pattern number(R"(^\s*[0-9]+\s*$)");
     static const Pattern word(R"(^\s*\$?(\w+)\s*$)");
-    auto dimension = run.ArrayDimension.find(name);
-    if (dimension == run.ArrayDimension.end()) return false;
+    auto dimension = run.arrays.dimensions.find(name);
+    if (dimension == run.arrays.dimensions.end()) return false;
     std::vector<std::string> sizes;
-    for (const std::string& s : perl_split(Pattern(","), run.ArrayIndex[name])) sizes.push_back(s);
+    for (const std::string& s : perl_split(Pattern(","), run.arrays.sizes[name])) sizes.push_back(s);
     std::vector<Match> subscripts = subscript.match_all(brackets);
     if (subscripts.empty() || static_cast<long long>(subscripts.size()) > dimension->second) return false;
     for (std::size_t d = 0; d < subscripts.size(); ++d) {

@@ -135,11 +135,15 @@ std::string variable_listing(Run& run) {
 }
 
 std::string name_value_listing(Run& run) {
-    std::vector<std::pair<std::string, std::string>> entries(run.NvVars.begin(), run.NvVars.end());
+    const NameValueState& name_values = run.name_values;
+    std::vector<std::pair<std::string, std::string>> entries(name_values.entries_read.begin(),
+                                                             name_values.entries_read.end());
     std::sort(entries.begin(), entries.end());
     std::string text = "Name/Value Variables Defined:\n";
     for (const auto& [name, value] : entries) text += " " + name + " = " + value + "\n";
-    for (const std::string& name : run.NameValues) text += " " + name + " = " + SVGetText(run, name) + "\n";
+    for (const std::string& name : name_values.provided.in_order()) {
+        text += " " + name + " = " + SVGetText(run, name) + "\n";
+    }
     return text;
 }
 

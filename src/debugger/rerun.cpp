@@ -30,14 +30,12 @@ void clear_collected_records(Run& run) {
 
 void full_reset(Run& run) {
     shared::vars_clear();
-    run.ArrayDimension.clear();
-    run.ArrayIndex.clear();
+    run.arrays.dimensions.clear();
+    run.arrays.sizes.clear();
     run.Work.clear_table();
-    run.ListVars.clear();
-    run.NvVars.clear();
-    run.NameValues.clear();
-    run.NameValuesNum = 0;
-    run.NameValuesExist.clear();
+    run.name_values.list_variables.clear();
+    run.name_values.entries_read.clear();
+    run.name_values.provided.clear();
     run.FoundWarningMsg.reset();
     run.LoopCounter = 0;
     run.ReturnCalled = 0;

@@ -49,9 +49,9 @@ std::string unexpand_line(std::string_view raw) {
 std::string line_value(Run& run, const std::string& name, const Value& raw, int dims) {
     Value value = ZeroPad(raw);
     std::string text;
-    if (run.ArrayDimension.contains(name)) {
+    if (run.arrays.dimensions.contains(name)) {
         text = ArrayDebug(run, name, value, dims);
-    } else if (run.ListVars.contains(name)) {
+    } else if (run.name_values.list_variables.contains(name)) {
         text = "{ " + value.str() + " }";
     } else {
         static const Pattern white_space(R"(\s)");
@@ -133,8 +133,9 @@ namespace {
 // The provided variables as name/value lines.
 void append_provided(Run& run, std::string& lines) {
     static const Pattern element(R"((\w+)\[(.+)\])");
-    for (std::size_t i = 0; i < run.NameValues.size(); ++i) {
-        std::string name = run.NameValues[i];
+    const ProvidedNames& provided = run.name_values.provided;
+    for (std::size_t i = 0; i < provided.size(); ++i) {
+        std::string name = provided.in_order()[i];
         Value value;
         int dims = 0;
         if (Match m = contains(name, "[") ? element.match(name) : Match()) {

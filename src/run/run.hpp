@@ -11,6 +11,7 @@
 
 #include "run/fdc_lines.hpp"
 #include "run/handlers.hpp"
+#include "run/name_values.hpp"
 #include "run/run_options.hpp"
 #include "run/work_file.hpp"
 
@@ -27,20 +28,14 @@ struct Run {
     // The working file: lines, byte table, line count, cursor, delimiters, fast mode, tabs.
     WorkFile Work;
 
-    // Name/value entries as read, list variables, arrays.
-    std::unordered_map<std::string, std::string> NvVars;
-    std::unordered_map<std::string, int> ListVars;
-    std::unordered_map<std::string, int> ArrayDimension;
-    std::unordered_map<std::string, std::string> ArrayIndex;
+    NameValueState name_values;
+    ArrayShapes arrays;
+    // Name -> flag: 0 may not be assigned, 1 may.
+    std::unordered_map<std::string, int> reserved_names;
 
     // Condition records (the message texts live in @main::_g_ErrorMsgs).
     std::vector<int> ExitStatus;
     int ReturnCalled = 0;
-
-    // Provided names.
-    std::vector<std::string> NameValues;
-    long long NameValuesNum = 0;
-    std::unordered_map<std::string, int> NameValuesExist;
 
     // FDC loop.
     long long FdcLineNum = 0;
@@ -70,9 +65,6 @@ struct Run {
     std::map<std::string, int> DebugBreakPoints;   // keyed by the line number as typed
     bool RerunLoopActive = false;             // a re-run loop is on the stack
     std::optional<std::string> RerunPending;  // mode of a re-run unwinding to that loop
-
-    // Reserved names: name -> flag (0 may not be assigned, 1 may).
-    std::unordered_map<std::string, int> ReservedNames;
 
     // Set while Output is ending the run, so a second end does not recurse.
     bool Ending = false;

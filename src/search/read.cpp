@@ -145,9 +145,9 @@ void Read(Run& run, std::string_view readArgs) {
         return;
     }
     if (by_form.test(rest)) {
-        run.ListVars[variable] = 1;
+        run.name_values.list_variables[variable] = 1;
     } else if (optional && every_word_a_number(text)) {
-        run.ListVars[variable] = 0;
+        run.name_values.list_variables[variable] = 0;
     }
     SVSet(run, variable, Value::text(text));
     std::string shown = variable.starts_with("$") ? variable.substr(1) : variable;

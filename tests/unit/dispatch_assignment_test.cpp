@@ -71,7 +71,7 @@ TEST_F(DispatchAssignmentTest, TranslateAddsChangeReportsInDebugMode) {
 
 TEST_F(DispatchAssignmentTest, ArrayInitialiserActsWhileTranslating) {
     EXPECT_EQ(translate("m", "[1, 2, 3]"), "");
-    EXPECT_TRUE(run.ArrayIndex.count("m"));
+    EXPECT_TRUE(run.arrays.sizes.count("m"));
 }
 
 TEST_F(DispatchAssignmentTest, ExecuteStoresEachClass) {

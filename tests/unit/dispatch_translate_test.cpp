@@ -152,7 +152,7 @@ TEST_F(DispatchTranslateTest, UnrecognisedFormsClearTheSyntaxFlag) {
 
 TEST_F(DispatchTranslateTest, FormsThatActWhileTranslating) {
     EXPECT_EQ(text("m [3]"), "");
-    EXPECT_TRUE(run.ArrayIndex.count("m"));
+    EXPECT_TRUE(run.arrays.sizes.count("m"));
     EXPECT_EQ(text("preferences noreturn"), "");
     EXPECT_FALSE(run.options.conditions_end_run);
 }

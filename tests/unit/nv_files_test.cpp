@@ -34,7 +34,7 @@ protected:
     fs::path dir;
     void SetUp() override {
         start(fdc::ParseType::none);
-        run.ReservedNames = {{"pi", 0}, {"moveto", 0}, {"Match_Fail", 1}};
+        run.reserved_names = {{"pi", 0}, {"moveto", 0}, {"Match_Fail", 1}};
         dir = fs::temp_directory_path() / ("nv_files_test_" + std::to_string(::getpid()));
         fs::remove_all(dir);
         fs::create_directories(dir);
@@ -86,11 +86,11 @@ TEST_F(NvFilesTest, ReadsEveryLineKind) {
     for (const Case& c : cases) EXPECT_EQ(var(c.name), c.value) << c.name;
     EXPECT_EQ(ArrayGet(run, "m", 0).str(), "1,2,3,4,0,0");
     EXPECT_EQ(ArrayGet(run, "w", 0).str(), "7,8,9");
-    EXPECT_EQ(run.NvVars["s"], "\"hello world\"");
-    EXPECT_EQ(run.NvVars["y"], "{a, b}");
-    EXPECT_EQ(run.NvVars["m"], "{dim  2 3} {1 2 3 4}");
-    EXPECT_EQ(run.NvVars["nl"], "\"one<NewLine>two\"");
-    EXPECT_EQ(run.ListVars.count("y"), 1u);
+    EXPECT_EQ(run.name_values.entries_read["s"], "\"hello world\"");
+    EXPECT_EQ(run.name_values.entries_read["y"], "{a, b}");
+    EXPECT_EQ(run.name_values.entries_read["m"], "{dim  2 3} {1 2 3 4}");
+    EXPECT_EQ(run.name_values.entries_read["nl"], "\"one<NewLine>two\"");
+    EXPECT_EQ(run.name_values.list_variables.count("y"), 1u);
     EXPECT_EQ(shared::error_count(), 0u);
 }
 
@@ -113,7 +113,7 @@ TEST_F(NvFilesTest, BadLinesEndTheRunAfterTheLinesBefore) {
         fdc::Run fresh;
     connect_run(fresh);
         connect_run(fresh);
-        fresh.ReservedNames = run.ReservedNames;
+        fresh.reserved_names = run.reserved_names;
         set_current_run(&fresh);
         shared::vars_clear();
         shared::errors_clear();
@@ -130,7 +130,7 @@ TEST_F(NvFilesTest, BadLinesEndTheRunAfterTheLinesBefore) {
     shared::vars_clear();
     fdc::Run fresh;
     connect_run(fresh);
-    fresh.ReservedNames = run.ReservedNames;
+    fresh.reserved_names = run.reserved_names;
     set_current_run(&fresh);
     SVInit(fresh);
     readNV(fresh, write_file("ok.nv", "pi {1 2}\nMatch_Fail 4\n"));
@@ -160,7 +160,7 @@ TEST_F(NvFilesTest, ProvideCollectsNamesOnce) {
     run.options.parse_type = fdc::ParseType::input;
     Provide(run, "a");
     EXPECT_EQ(last_message(), "Syntax_Error: \nProvide command is output parse specific.\n");
-    EXPECT_TRUE(run.NameValues.empty());
+    EXPECT_TRUE(run.name_values.provided.empty());
 
     run.options.parse_type = fdc::ParseType::output;
     ArrayDeclare(run, "arr", "[3]");
@@ -169,8 +169,8 @@ TEST_F(NvFilesTest, ProvideCollectsNamesOnce) {
     Provide(run, "$main::_g_FdcVars{c}  $d a");
     Provide(run, "arr[i]");
     Provide(run, "{arr}[$k]");
-    EXPECT_EQ(run.NameValues, (std::vector<std::string>{"a", "b", "c", "d", "arr[i]", "arr[2]"}));
-    EXPECT_EQ(run.NameValuesNum, 6);
+    EXPECT_EQ(run.name_values.provided.in_order(), (std::vector<std::string>{"a", "b", "c", "d", "arr[i]", "arr[2]"}));
+    EXPECT_EQ(run.name_values.provided.size(), 6u);
 }
 
 TEST_F(NvFilesTest, RequireNeedsTheNamesOfTheFile) {
@@ -243,7 +243,7 @@ TEST_F(NvFilesTest, ArraysAndListsReadBackFromAWrittenFile) {
     SVInit(back);
     readNV(back, path("round.nv"));
     EXPECT_EQ(ArrayGet(back, "a", 0).str(), "0,7,0,x");
-    EXPECT_EQ(back.ArrayIndex["a"], "2,2");
+    EXPECT_EQ(back.arrays.sizes["a"], "2,2");
     EXPECT_EQ(shared::var_get("l").str(), " p q") << "the blank after the brace reads back";
 }
 

@@ -16,8 +16,8 @@ protected:
         return end_status([&] { Read(run, args); });
     }
     bool is_list(const std::string& name, int mark) {
-        auto it = run.ListVars.find(name);
-        return it != run.ListVars.end() && it->second == mark;
+        auto it = run.name_values.list_variables.find(name);
+        return it != run.name_values.list_variables.end() && it->second == mark;
     }
 };
 
@@ -31,7 +31,7 @@ TEST_F(ReadTest, WordReads) {
     read("z as word");
     EXPECT_EQ(text("z"), "word") << "blank rests of lines are passed over";
     expect_cursor(4, 4);
-    EXPECT_TRUE(run.ListVars.empty());
+    EXPECT_TRUE(run.name_values.list_variables.empty());
 }
 
 TEST_F(ReadTest, QuotesInWordsAreDropped) {
@@ -169,7 +169,7 @@ TEST_F(ReadTest, ColumnBlock) {
     read("x at column 4 width 3 lines 2");
     EXPECT_EQ(text("x"), "456 efg");
     expect_cursor(2, 7);
-    EXPECT_FALSE(run.ListVars.count("x")) << "a multi-piece text is not tested as numbers";
+    EXPECT_FALSE(run.name_values.list_variables.count("x")) << "a multi-piece text is not tested as numbers";
     cursor(1, 0);
     read("n at column 2 width 5 lines 1");
     EXPECT_EQ(text("n"), "23456");

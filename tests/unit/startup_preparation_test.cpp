@@ -293,18 +293,18 @@ TEST_F(StartupPreparation, CheckFileAcceptsReadableFilesOnly) {
 TEST(StartupReservedNames, FlagsOfTheTable) {
     fdc::Run run;
     fdc::build_reserved_names(run);
-    EXPECT_EQ(run.ReservedNames.size(), 140u);
+    EXPECT_EQ(run.reserved_names.size(), 140u);
     int assignable = 0;
-    for (const auto& [name, flag] : run.ReservedNames) assignable += flag;
+    for (const auto& [name, flag] : run.reserved_names) assignable += flag;
     EXPECT_EQ(assignable, 11);
     for (const char* name : {"Match_Start", "Match_End", "Syntax_Error", "End_of_File"}) {
-        EXPECT_EQ(run.ReservedNames.at(name), 1) << name;
+        EXPECT_EQ(run.reserved_names.at(name), 1) << name;
     }
     for (const char* name : {"pi", "Perl", "truncate", "QueryFind", "elseif", "write"}) {
-        EXPECT_EQ(run.ReservedNames.at(name), 0) << name;
+        EXPECT_EQ(run.reserved_names.at(name), 0) << name;
     }
-    EXPECT_FALSE(run.ReservedNames.contains("PI"));
-    EXPECT_FALSE(run.ReservedNames.contains("Max_Iterations_Limit"));
+    EXPECT_FALSE(run.reserved_names.contains("PI"));
+    EXPECT_FALSE(run.reserved_names.contains("Max_Iterations_Limit"));
 }
 
 }  // namespace
