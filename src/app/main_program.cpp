@@ -38,7 +38,7 @@ void initialise(Run& run) {
     errno = 0;
     shared::vars_clear();
     shared::errors_clear();
-    run.WarningsEnabled = eval_text("$^W").truthy();
+    run.loop.warnings_enabled = eval_text("$^W").truthy();
     build_reserved_names(run);
     connect_run(run);
     install_result_writers(run);

@@ -79,7 +79,7 @@ const OptionRow option_rows[] = {
          // Checked before the name is taken, so the end of the run never writes its status
          // over the -io file.
          if (!run.options.io_name_value_file.empty() && file == run.options.io_name_value_file) {
-             run.ResultFilesRefused = true;
+             run.outcome.result_files_refused = true;
              BadArgs(run, 195, "Bi-Directional parse requires two different NameValue filenames.");
          }
          run.options.name_value_file = file;
@@ -136,7 +136,7 @@ void guard_name_value_result(Run& run) {
         input_parse ? std::optional<std::string>(options.io_name_value_file) : options.name_value_file;
     struct stat st {};
     if (!result || result->empty() || ::stat(result->c_str(), &st) != 0) return;
-    run.ResultFilesRefused = true;
+    run.outcome.result_files_refused = true;
     if (input_parse && (same_file(st, options.fdc_file) || same_file(st, options.name_value_file) ||
                         same_file(st, options.template_file))) {
         BadArgs(run, 195, "Input parse requires a -io NameValue file different from the FDC, NameValue and template files.");
@@ -145,7 +145,7 @@ void guard_name_value_result(Run& run) {
                          same_file(st, options.input_output_file))) {
         BadArgs(run, 195, "Output parse requires a NameValue file different from the FDC, -io NameValue and output files.");
     }
-    run.ResultFilesRefused = false;
+    run.outcome.result_files_refused = false;
 }
 
 void take_input_file(Run& run, const std::string& argument) {

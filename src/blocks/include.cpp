@@ -29,9 +29,9 @@ std::vector<std::string> file_names(std::string_view argument) {
 
 void define_group(Run& run, const std::string& file, std::vector<std::string>& group) {
     static const Pattern head(R"(subroutine (\w+))");
-    if (Match m = head.match(group.front())) run.SubStack.emplace_back(m.group(1));
+    if (Match m = head.match(group.front())) run.loop.defined_subroutines.emplace_back(m.group(1));
     EvalCheck(run, join(SubCmd(run, file, group), "\n"));
-    run.LOOP_HOLD.clear();
+    run.loop.held_loop_text.clear();
     group.clear();
 }
 
@@ -39,7 +39,7 @@ void define_group(Run& run, const std::string& file, std::vector<std::string>& g
 
 void includeSub(Run& run, std::string_view argument) {
     static const Pattern passed_over(R"(^\s*$|^\s*#)");
-    long long count = run.FdcLineNum;
+    long long count = run.loop.line_number;
     for (const std::string& name : file_names(argument)) {
         if (!run.ClientConnected) ++count;
         std::ifstream in(name, std::ios::binary);
@@ -59,7 +59,7 @@ void includeSub(Run& run, std::string_view argument) {
             define_group(run, name, group);
         }
     }
-    run.FdcLineNum = count;
+    run.loop.line_number = count;
 }
 
 }  // namespace fdc

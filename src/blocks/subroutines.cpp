@@ -73,7 +73,7 @@ private:
     std::vector<std::string> texts_;
 
     std::string line_id() {
-        if (file_.empty()) return std::to_string(++run_.FdcLineNum);
+        if (file_.empty()) return std::to_string(++run_.loop.line_number);
         return name_ + "-" + std::to_string(++k_);
     }
 
@@ -100,7 +100,7 @@ private:
         if (Match m = head.match(line)) {
             name_ = g(m, 1);
             head_met_ = true;
-            run_.SubStack.push_back(name_);
+            run_.loop.defined_subroutines.push_back(name_);
             std::string text = hook(line, line_id()) + "sub " + name_ + " {";
             if (!m.group(2).empty()) text += parameter_binding(g(m, 2));
             if (run_.options.debug_mode) text += entry_print();
@@ -109,7 +109,7 @@ private:
         if (Match m = global.match(line)) {
             globals_.emplace_back(g(m, 1), g(m, 2));
             if (run_.ClientConnected) {
-                if (file_.empty()) ++run_.FdcLineNum;
+                if (file_.empty()) ++run_.loop.line_number;
                 return "";
             }
             return hook(line, line_id());

@@ -200,7 +200,7 @@ int report_changes(Run& run, const std::optional<std::string>& value, const std:
                    const std::optional<std::string>& end, const std::optional<std::string>& added) {
     if ((!run.ClientConnected && run.DebugShow == 0) || run.DebugAppendMode != 0) return 0;
     const bool collecting = run.ClientConnected && run.DebugAutoExe != 0;
-    const std::string codes = codes_text(run.ExitStatus);
+    const std::string codes = codes_text(run.outcome.exit_statuses);
     const bool given_value = value && !value->empty();
     std::string records;
 

@@ -160,7 +160,7 @@ void run_command(Run& run, DebugCall& call, const std::string& typed) {
             }
             break;
         case DebugCmd::Append:
-            run.ReturnCalled = 0;
+            run.outcome.return_called = false;
             ParseFdcWithClientData(run, *c.argument, true);
         case DebugCmd::SetType:
             run.DebugAutoExe = 0;
@@ -370,7 +370,7 @@ int Debugger(Run& run, std::string_view fdcLine, std::string_view lineId) {
         if (call.answer) ShowEndPrintMsg(run, call.answer->text, call.answer->error);
     }
     if (run.DebugShow) {
-        run.ExitStatus.clear();
+        run.outcome.exit_statuses.clear();
         shared::errors_clear();
     }
     return 1;

@@ -36,11 +36,11 @@ void full_reset(Run& run) {
     run.name_values.list_variables.clear();
     run.name_values.entries_read.clear();
     run.name_values.provided.clear();
-    run.FoundWarningMsg.reset();
-    run.LoopCounter = 0;
-    run.ReturnCalled = 0;
-    for (const std::string& name : run.SubStack) retire_sub(name);
-    run.SubStack.clear();
+    run.loop.warning_found.reset();
+    run.loop.loops_translated = 0;
+    run.outcome.return_called = false;
+    for (const std::string& name : run.loop.defined_subroutines) retire_sub(name);
+    run.loop.defined_subroutines.clear();
 }
 
 void reload_files(Run& run) {
@@ -68,17 +68,17 @@ void reload_files(Run& run) {
 }  // namespace
 
 void reset_for_rerun(Run& run, std::string_view mode) {
-    run.Ending = false;
+    run.outcome.ending = false;
     run.Work.set_cursor_line(1);
     run.Work.set_cursor_column(0);
     run.DebugGoToEnd = 0;
     run.DebugClientData.reset();
     run.DebugBreakPoints.clear();
     shared::errors_clear();
-    run.ExitStatus.clear();
-    run.FdcHold.clear();
-    run.LOOP_HOLD.clear();
-    run.FdcLineNum = 0;
+    run.outcome.exit_statuses.clear();
+    run.loop.held_line.clear();
+    run.loop.held_loop_text.clear();
+    run.loop.line_number = 0;
     run.Work.clear_lines();
     run.Work.set_total_lines(0);
 
@@ -145,7 +145,7 @@ void take_client_payload(Run& run, std::string_view payload, bool appendOnly) {
         run.fdc_lines.client_data.clear();
         run.DebugAppendMode = 0;
     }
-    run.ExitStatus.clear();
+    run.outcome.exit_statuses.clear();
     shared::errors_clear();
     run.options.conditions_end_run = true;
 

@@ -69,12 +69,12 @@ struct PendingBlock {
 };
 
 void run_command(Run& run, std::string_view line) {
-    ++run.FdcLineNum;
+    ++run.loop.line_number;
     if (run.options.debug_mode) {
-        invoke(run, "Debugger", {Value::text(line), Value::integer(run.FdcLineNum)});
+        invoke(run, "Debugger", {Value::text(line), Value::integer(run.loop.line_number)});
     }
     WhichCommand(run, line);
-    if (!run.SyntaxIsValid) {
+    if (!run.loop.syntax_valid) {
         end_with_syntax_error(run, "Error with File Description Command: " + std::string(line));
     }
 }
@@ -93,7 +93,7 @@ void Conditional(Run& run) {
         // Between two commands no view of a line is held: windows of a large file may go.
         run.Work.settle();
         raw = run.fdc_lines.prepared[i];
-        run.FdcHold = raw;
+        run.loop.held_line = raw;
         const std::string_view line = chomp(raw);
         const char* head = block_keyword(line);
         if (head || block.active()) {

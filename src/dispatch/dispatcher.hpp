@@ -14,11 +14,11 @@ struct Run;
 [[noreturn]] void Conditional(Run& run);
 
 // Execute mode: runs one FDC line at top level. An unrecognised line clears
-// run.SyntaxIsValid.
+// run.loop.syntax_valid.
 void WhichCommand(Run& run, std::string_view line);
 
 // Translate mode: the Perl text that runs `line` inside generated code; "" when the line
-// yields no statement. An unrecognised form clears run.SyntaxIsValid.
+// yields no statement. An unrecognised form clears run.loop.syntax_valid.
 std::string WhichCommandText(Run& run, std::string_view line);
 
 }  // namespace fdc

@@ -15,7 +15,7 @@ namespace {
 std::string g(const Match& m, std::size_t i) { return std::string(m.group(i)); }
 
 RowText unrecognised(Dispatch& d) {
-    d.run.SyntaxIsValid = 0;
+    d.run.loop.syntax_valid = false;
     return std::nullopt;
 }
 

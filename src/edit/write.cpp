@@ -178,7 +178,7 @@ void writeKeyword(Run& run, std::string_view keyword) {
     else if (keyword == "SingleQuote") data = "$SingleQuote";
     else if (keyword == "DoubleQuote") data = "$DoubleQuote";
     else {
-        run.SyntaxIsValid = 0;
+        run.loop.syntax_valid = false;
         return;
     }
     engine(run, std::move(data), std::nullopt);

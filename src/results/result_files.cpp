@@ -164,7 +164,7 @@ void createNV(Run& run, int status, const std::string& file) {
     } catch (...) {
         // A condition met on a later value ends the run from here: the lines before it are
         // kept under the status that condition gave, so the file never reads as a success.
-        const int now = run.ExitStatus.empty() ? status : run.ExitStatus.back();
+        const int now = run.outcome.exit_statuses.empty() ? status : run.outcome.exit_statuses.back();
         if (now != 0) {
             out.write("TelmarStatus " + std::to_string(now) + "\n" + lines);
             out.commit();

@@ -39,7 +39,7 @@ const StatusVariable status_variables[] = {
     {196, "$End_of_File", "End_of_File"},
 };
 
-int exit_status_of(const Run& run) { return run.ExitStatus.empty() ? 0 : run.ExitStatus.back(); }
+int exit_status_of(const Run& run) { return run.outcome.exit_statuses.empty() ? 0 : run.outcome.exit_statuses.back(); }
 
 // Perl's int() of a code, as the exit status takes it.
 int as_status(double code) {
@@ -102,7 +102,7 @@ Conditions& status_conditions() {
     return conditions;
 }
 
-void ReturnCalled(Run& run) { run.ReturnCalled = 1; }
+void ReturnCalled(Run& run) { run.outcome.return_called = true; }
 
 std::string StatusConditions::set(Run& run, std::string_view code_arg, std::string_view a2_in,
                                   std::string_view a3_in, std::string_view a4_in) {
@@ -135,9 +135,11 @@ std::string StatusConditions::set(Run& run, std::string_view code_arg, std::stri
     MessageArgs args{a2, a3, a4, position, line, max_iterations, code_text};
     std::string message = status_message(code, args);
 
-    if (run.ReturnCalled || run.options.conditions_end_run || code > 132) run.ExitStatus.push_back(as_status(code));
+    if (run.outcome.return_called || run.options.conditions_end_run || code > 132) {
+        run.outcome.exit_statuses.push_back(as_status(code));
+    }
 
-    if (run.ReturnCalled) Output(run, kEndNormal);
+    if (run.outcome.return_called) Output(run, kEndNormal);
     if (code == 216) {
         if (!run.ClientConnected) io::print_stdout(message);
         Output(run, kEndNormal);
@@ -150,11 +152,11 @@ void StatusConditions::fatal(Run& run, int stop, int code, std::string_view a2, 
     std::string negated = std::to_string(-code);
     ShowDebugData(run, std::nullopt, negated, negated);
     if (run.options.conditions_end_run || stop != 0) {
-        std::size_t recorded = run.ExitStatus.size();
+        std::size_t recorded = run.outcome.exit_statuses.size();
         record_message(ReturnSet(run, code, a2, a3, a4));
         // The run ends on this condition, so its code is the exit status even when
         // -noreturn kept ReturnSet from recording it.
-        if (run.ExitStatus.size() == recorded) run.ExitStatus.push_back(code);
+        if (run.outcome.exit_statuses.size() == recorded) run.outcome.exit_statuses.push_back(code);
         Output(run, stop < 0 ? kEndForced : kEndNormal);
     }
     if (code > 132) {
@@ -165,8 +167,8 @@ void StatusConditions::fatal(Run& run, int stop, int code, std::string_view a2, 
 }
 
 void StatusConditions::end(Run& run, int level) {
-    if (run.Ending) throw NestedEnd{};
-    run.Ending = true;
+    if (run.outcome.ending) throw NestedEnd{};
+    run.outcome.ending = true;
     try {
         end_run(run, level);
     } catch (const NestedEnd&) {
@@ -174,7 +176,7 @@ void StatusConditions::end(Run& run, int level) {
     } catch (const ResetStack&) {
         // The run is over but the process goes on (the client's next pass): a later end
         // is a new end, not a nested one.
-        run.Ending = false;
+        run.outcome.ending = false;
         throw;
     }
 }
@@ -189,9 +191,9 @@ namespace {
     std::size_t printed = 0;
     if (debugging) {
         // The end-of-run dialogue may quit or re-run: each starts an end of its own.
-        run.Ending = false;
+        run.outcome.ending = false;
         call_operation(run, "Debugger", {Value::text(""), Value::integer(0)});
-        run.Ending = true;
+        run.outcome.ending = true;
         printed = shared::error_count();
     } else {
         std::vector<std::string> messages = shared::error_messages();
@@ -202,7 +204,7 @@ namespace {
     // Writes a result file; a condition that would end the run again inside it is recorded
     // once and shown after the others, and the run still ends only here.
     auto write_result = [&](void (*writer)(Run&, int)) {
-        if (!writer || run.ResultFilesRefused) return;
+        if (!writer || run.outcome.result_files_refused) return;
         try {
             writer(run, exit_status_of(run));
         } catch (const NestedEnd&) {

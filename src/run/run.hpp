@@ -11,7 +11,9 @@
 
 #include "run/fdc_lines.hpp"
 #include "run/handlers.hpp"
+#include "run/loop_state.hpp"
 #include "run/name_values.hpp"
+#include "run/outcome.hpp"
 #include "run/run_options.hpp"
 #include "run/work_file.hpp"
 
@@ -33,19 +35,8 @@ struct Run {
     // Name -> flag: 0 may not be assigned, 1 may.
     std::unordered_map<std::string, int> reserved_names;
 
-    // Condition records (the message texts live in @main::_g_ErrorMsgs).
-    std::vector<int> ExitStatus;
-    int ReturnCalled = 0;
-
-    // FDC loop.
-    long long FdcLineNum = 0;
-    std::string FdcHold;
-    int SyntaxIsValid = 1;
-    std::optional<std::string> FoundWarningMsg;
-    bool WarningsEnabled = false;
-    std::string LOOP_HOLD;
-    long long LoopCounter = 0;
-    std::vector<std::string> SubStack;
+    RunOutcome outcome;
+    LoopState loop;
 
     // Debugger and client link.
     int DebugNext = 1;
@@ -65,12 +56,6 @@ struct Run {
     std::map<std::string, int> DebugBreakPoints;   // keyed by the line number as typed
     bool RerunLoopActive = false;             // a re-run loop is on the stack
     std::optional<std::string> RerunPending;  // mode of a re-run unwinding to that loop
-
-    // Set while Output is ending the run, so a second end does not recurse.
-    bool Ending = false;
-    // Set when a result file named on the command line is a file the run reads: the end of
-    // the run then writes no result file at all.
-    bool ResultFilesRefused = false;
 
     // Seams, set at start-up by the program (and by test fixtures).
     ChangeReports* change_reports = nullptr;  // the debugger's change reports

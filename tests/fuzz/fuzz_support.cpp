@@ -97,7 +97,7 @@ FreshRun::~FreshRun() {
     set_budget(0);
     // Subroutines of this input are Perl subs of package main: undefined, and the system's
     // own operations put back in case one was redefined.
-    for (const std::string& name : run_->SubStack) {
+    for (const std::string& name : run_->loop.defined_subroutines) {
         try {
             eval_text("no strict 'refs'; undef &{'main::" + name + "'}; 1");
         } catch (...) {

@@ -73,7 +73,7 @@ TEST_F(ChangeReportTest, AffectRecordsOfColumnsLinesAndNewlines) {
         EXPECT_EQ(report(std::nullopt, c.start, c.end, c.added), c.record) << c.record;
         EXPECT_EQ(acted, 1);
     }
-    run.ExitStatus = {131, 196};
+    run.outcome.exit_statuses = {131, 196};
     EXPECT_EQ(report(std::nullopt, "4", "4"), "A: {m1 3 25 4 { 131 196} 4 4} \n");
 }
 

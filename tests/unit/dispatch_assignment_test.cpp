@@ -125,7 +125,7 @@ TEST_F(DispatchAssignmentTest, ReservedNames) {
     EXPECT_EQ(last_message(),
               "Reserved_Variable:\n FDC file contains non-modifable reserved variable\n file=t.fdc,\n"
               " line=3\n variable=pi\n");
-    run.Ending = false;
+    run.outcome.ending = false;
     EXPECT_EQ(store("Match_Fail", "0"), "0");
 }
 

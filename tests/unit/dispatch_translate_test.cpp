@@ -11,7 +11,7 @@ using DispatchTranslateTest = DispatchTest;
 
 TEST_F(DispatchTranslateTest, TextOfEachForm) {
     run.options.input_output_file = "out.txt";
-    run.SubStack = {"buff"};
+    run.loop.defined_subroutines = {"buff"};
     struct Case {
         const char* line;
         const char* text;
@@ -84,7 +84,7 @@ TEST_F(DispatchTranslateTest, TextOfEachForm) {
     for (const Case& c : cases) {
         EXPECT_EQ(text(c.line), c.text) << c.line;
     }
-    EXPECT_EQ(run.SyntaxIsValid, 1);
+    EXPECT_TRUE(run.loop.syntax_valid);
 }
 
 TEST_F(DispatchTranslateTest, FirstFormThatMatchesDecides) {
@@ -147,7 +147,7 @@ TEST_F(DispatchTranslateTest, WriteModeFollowsOptionWordsOutsideQuotes) {
 
 TEST_F(DispatchTranslateTest, UnrecognisedFormsClearTheSyntaxFlag) {
     EXPECT_EQ(text("write ~~"), "");
-    EXPECT_EQ(run.SyntaxIsValid, 0);
+    EXPECT_FALSE(run.loop.syntax_valid);
 }
 
 TEST_F(DispatchTranslateTest, FormsThatActWhileTranslating) {
@@ -166,8 +166,8 @@ TEST_F(DispatchTranslateTest, CallOfAnUndefinedSubroutine) {
     EXPECT_EQ(end_status([&] { text("call f(2)"); }), 215);
     EXPECT_EQ(last_message(), ReturnSet(run, 215, "f"));
     // A name contained in a defined subroutine's name is accepted.
-    run.Ending = false;
-    run.SubStack = {"buff"};
+    run.outcome.ending = false;
+    run.loop.defined_subroutines = {"buff"};
     EXPECT_EQ(text("call f(2)"), "&f(2);");
 }
 

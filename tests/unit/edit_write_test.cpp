@@ -154,7 +154,7 @@ TEST_F(WriteTest, KeywordsWriteTheirCharacters) {
     writeKeyword(run, "DoubleQuote");
     EXPECT_EQ(file(), "'\"");
     writeKeyword(run, "Bogus");
-    EXPECT_EQ(run.SyntaxIsValid, 0);
+    EXPECT_FALSE(run.loop.syntax_valid);
 }
 
 TEST_F(WriteTest, NumbersAndVariables) {
@@ -217,7 +217,7 @@ TEST_F(WriteTest, FormattedValues) {
         set("f", "% 4d");
         writeFormat(run, c.value, c.format, "");
         EXPECT_EQ(file(), std::string(c.result) + "\n");
-        EXPECT_TRUE(run.ExitStatus.empty());
+        EXPECT_TRUE(run.outcome.exit_statuses.empty());
     }
 }
 
@@ -243,7 +243,7 @@ TEST_F(WriteTest, FormatWithoutAPercentIs217AndTheRunGoesOn) {
     mode(true);
     writeFormat(run, "5", "x y", "");
     EXPECT_EQ(file(), "x y\n");
-    EXPECT_EQ(run.ExitStatus, std::vector<int>{217});
+    EXPECT_EQ(run.outcome.exit_statuses, std::vector<int>{217});
     EXPECT_EQ(last_message(),
               "WARNING: Missing '%' substitution character in format.\n format: x y\n"
               " FDC: write 5 as x y\n");

@@ -34,7 +34,7 @@ TEST_F(FormatFunctionTest, FormatWithoutPercentIsAWarningThatLetsTheRunGoOn) {
     EXPECT_EQ(messages(),
               "WARNING: Missing '%' substitution character in format.\n format: abc\n"
               " FDC: format \"abc\", 5\n");
-    EXPECT_EQ(run.ExitStatus.back(), 217);
+    EXPECT_EQ(run.outcome.exit_statuses.back(), 217);
 
     // Inside blocks the argument arrives with table references; the message shows the name.
     shared::errors_clear();

@@ -190,8 +190,8 @@ TEST_F(FunctionsTest, WordCountWithoutADigitReports211AndGoesOn) {
     EXPECT_EQ(shared::error_messages().back(),
               "Not_An_Integer:\n Argument supplied must be an integer\n"
               " command = WordCount(abc),\n argument = $v,\n value = abc\n");
-    ASSERT_FALSE(run.ExitStatus.empty());
-    EXPECT_EQ(run.ExitStatus.back(), 211);
+    ASSERT_FALSE(run.outcome.exit_statuses.empty());
+    EXPECT_EQ(run.outcome.exit_statuses.back(), 211);
 }
 
 }  // namespace

@@ -24,7 +24,7 @@ protected:
     // The exit status when `f` ends the run (-1 when it returns); the next case may end it again.
     int ends(const std::function<void()>& f) {
         const int status = end_status(f);
-        run.Ending = false;
+        run.outcome.ending = false;
         return status;
     }
     static std::string n(long long value) { return std::to_string(value); }

@@ -144,7 +144,7 @@ TEST_F(NvFilesTest, ListsWithQuotesNeedTheirCommas) {
     EXPECT_FALSE(shared::var_exists("y"));
     EXPECT_EQ(var("z"), "1") << "reading goes on";
     EXPECT_EQ(var("v"), " 1 x");
-    EXPECT_EQ(run.ExitStatus.back(), 198);
+    EXPECT_EQ(run.outcome.exit_statuses.back(), 198);
 }
 
 TEST_F(NvFilesTest, ZeroPad) {

@@ -191,7 +191,7 @@ TEST_F(FindTest, NotFoundUnderNoReturnGoesOn) {
     EXPECT_EQ(number("Match_Start"), 2);
     EXPECT_EQ(number("Match_End"), 3);
     expect_cursor(1, 2);
-    EXPECT_TRUE(run.ExitStatus.empty());
+    EXPECT_TRUE(run.outcome.exit_statuses.empty());
     Find(run, "\"Total\"");
     EXPECT_EQ(number("Match_Fail"), 0) << "a successful find clears it";
 }

@@ -52,12 +52,12 @@ TEST_F(ReadTest, NoWordLeftReports196) {
 
     load("a\n  \n", 1, 1);
     run.options.conditions_end_run = false;
-    run.ExitStatus.clear();
+    run.outcome.exit_statuses.clear();
     SVSet(run, "x", Value::text("old"));
     EXPECT_EQ(read_status("x"), -1);
     EXPECT_EQ(text("x"), "old");
     EXPECT_EQ(number("End_of_File"), 196);
-    EXPECT_EQ(run.ExitStatus, std::vector<int>{196});
+    EXPECT_EQ(run.outcome.exit_statuses, std::vector<int>{196});
 }
 
 TEST_F(ReadTest, NumberFormats) {

@@ -28,7 +28,7 @@ protected:
     // The exit status when `f` ends the run, -1 when it returns.
     int end_status(const std::function<void()>& f) {
         int status = RunTest::end_status(f);
-        if (status != -1) run.Ending = false;  // let the next case end the run again
+        if (status != -1) run.outcome.ending = false;  // let the next case end the run again
         return status;
     }
 };

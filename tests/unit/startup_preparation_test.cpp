@@ -117,7 +117,7 @@ TEST_F(StartupPreparation, PreferencesLineActsBeforeCommentsAndIsDropped) {
     EXPECT_FALSE(run.options.conditions_end_run);
     EXPECT_EQ(messages(), (Lines{"Syntax_Error: \nPreference paramater unknown:\n#\n",
                                  "Syntax_Error: \nPreference paramater unknown:\nfast\n"}));
-    EXPECT_EQ(run.ExitStatus, (std::vector<int>{198, 198}));
+    EXPECT_EQ(run.outcome.exit_statuses, (std::vector<int>{198, 198}));
 }
 
 TEST_F(StartupPreparation, StatusReferenceSwitchesNoreturnWithOneWarning) {
@@ -129,7 +129,7 @@ TEST_F(StartupPreparation, StatusReferenceSwitchesNoreturnWithOneWarning) {
     EXPECT_TRUE(warning.starts_with("WARNING: Automatically setting (preferences noreturn) because your\n"
                                     "file parsing actions refer to (Match_Fail).\n\n"));
     EXPECT_TRUE(warning.ends_with("command to your actions before referring to (Match_Fail):\n\npreferences\n"));
-    EXPECT_TRUE(run.ExitStatus.empty());  // the warning records no status
+    EXPECT_TRUE(run.outcome.exit_statuses.empty());  // the warning records no status
 }
 
 TEST_F(StartupPreparation, StatusReferenceNamesInTheirOrder) {
@@ -273,7 +273,7 @@ TEST_F(StartupPreparation, UnknownPreferenceWordRecords198AndGoesOn) {
     fdc::Preferences(run, "bogus tabs");
     EXPECT_EQ(run.Work.expand_tabs(), 1);
     EXPECT_EQ(messages(), (Lines{"Syntax_Error: \nPreference paramater unknown:\nbogus\n"}));
-    EXPECT_EQ(run.ExitStatus, (std::vector<int>{198}));
+    EXPECT_EQ(run.outcome.exit_statuses, (std::vector<int>{198}));
     fdc::shared::errors_clear();
     fdc::Preferences(run, "tabs, ,wc");  // the blank word between the commas is unknown
     EXPECT_EQ(messages(), (Lines{"Syntax_Error: \nPreference paramater unknown:\n"}));

@@ -54,19 +54,19 @@ TEST_F(StatusTest, MessageTexts) {
 TEST_F(StatusTest, StatusVariablesAndRecording) {
     ReturnSet(run, 196, "moveto");
     EXPECT_EQ(SVGetText(run, "End_of_File"), "196");
-    EXPECT_EQ(run.ExitStatus, (std::vector<int>{196}));
+    EXPECT_EQ(run.outcome.exit_statuses, (std::vector<int>{196}));
 
     shared::var_set("Match_Fail", Value::integer(5));
     ReturnSet(run, "$Match_Fail");
     EXPECT_EQ(SVGetText(run, "Match_Fail"), "131");
-    EXPECT_EQ(run.ExitStatus.back(), 131);
+    EXPECT_EQ(run.outcome.exit_statuses.back(), 131);
 
     run.options.conditions_end_run = false;
-    run.ExitStatus.clear();
+    run.outcome.exit_statuses.clear();
     ReturnSet(run, 129, "x");
-    EXPECT_TRUE(run.ExitStatus.empty()) << "codes up to 132 are not recorded under -noreturn";
+    EXPECT_TRUE(run.outcome.exit_statuses.empty()) << "codes up to 132 are not recorded under -noreturn";
     ReturnSet(run, 205, "x");
-    EXPECT_EQ(run.ExitStatus, (std::vector<int>{205}));
+    EXPECT_EQ(run.outcome.exit_statuses, (std::vector<int>{205}));
     EXPECT_EQ(SVGetText(run, "Execute_Failure"), "0");
 }
 
@@ -87,10 +87,10 @@ TEST_F(StatusTest, NoReturnLetsSmallCodesPassSilently) {
     ReturnFatal(run, kStopIfNoReturn, 131, "1", "abc");
     EXPECT_EQ(SVGetText(run, "Match_Fail"), "131");
     EXPECT_EQ(shared::error_count(), 0u);
-    EXPECT_TRUE(run.ExitStatus.empty());
+    EXPECT_TRUE(run.outcome.exit_statuses.empty());
     ReturnFatal(run, kStopIfNoReturn, 213, "1", "2", "3");
     EXPECT_EQ(shared::error_count(), 1u);
-    EXPECT_EQ(run.ExitStatus, (std::vector<int>{213}));
+    EXPECT_EQ(run.outcome.exit_statuses, (std::vector<int>{213}));
 }
 
 TEST_F(StatusTest, RunEndingOnAFailureNeverExitsZero) {

@@ -18,7 +18,7 @@ protected:
     std::string ending_message(F move) {
         run.options.conditions_end_run = true;
         EXPECT_THROW(move(), fdc::RunEnd);
-        run.Ending = false;
+        run.outcome.ending = false;
         return last_message();
     }
 };
@@ -141,7 +141,7 @@ TEST_F(MovetoTest, BackwardWordFailures) {
     // Past the start of the file: a forced end even with checks off.
     run.options.conditions_end_run = false;
     cursor(1, 5);
-    EXPECT_THROW(fdc::movetoWord(run, "-3"), fdc::RunEnd);  // Ending was reset above
+    EXPECT_THROW(fdc::movetoWord(run, "-3"), fdc::RunEnd);  // the ending mark was reset above
     EXPECT_EQ(last_message(),
               "Beginning_Of_File_Error:\n Attempted to move backwards past beginning of file\n");
 }
@@ -170,7 +170,7 @@ TEST_F(MovetoTest, NonIntegerCountsGiveTheMultiLineTexts) {
     fdc::shared::var_set("p", fdc::Value::integer(999));
     for (const Case& c : cases) {
         fdc::shared::errors_clear();
-        run.Ending = false;
+        run.outcome.ending = false;
         cursor(2, 1);
         EXPECT_EQ(ending_message([&] { c.move(run); }),
                   "Invalid_Position:\n position=8\n line=2,\n FDC=" + c.fdc_text);
@@ -246,7 +246,7 @@ TEST_F(MovetoTest, LineMoveFailures) {
     EXPECT_EQ(var("Invalid_Position"), "129");
 
     cursor(2, 1);
-    run.Ending = false;
+    run.outcome.ending = false;
     EXPECT_THROW(fdc::movetoLine(run, "-2"), fdc::RunEnd);
     expect_cursor(2, 1);
     EXPECT_EQ(last_message(), "Beginning_Of_File_Error:\n Attempted to move backwards past beginning of file\n");
