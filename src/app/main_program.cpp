@@ -73,7 +73,7 @@ void client_run_loop(Run& run) {
             throw;
         } catch (...) {
         }
-        run.DebugNext = 1;
+        run.debugger.stepping = true;
     }
 }
 
@@ -87,7 +87,7 @@ void main_program(Run& run) {
     read_command_line(run, args);
     if (run.options.server_port) CreateConnection(run);
     load_data(run);
-    if (run.ClientConnected) {
+    if (run.client_link.connected) {
         client_run_loop(run);
     } else {
         run_lines(run);

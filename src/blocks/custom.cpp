@@ -97,7 +97,7 @@ std::vector<std::string> CustomCmd(Run& run, const std::vector<std::string>& CON
             locals.insert(std::string(m.group(1)));
             continue;
         }
-        if (print.test(piece) && run.ClientConnected) {
+        if (print.test(piece) && run.client_link.connected) {
             std::string forwarded = forwarded_print(piece);
             if (!forwarded.empty()) texts.push_back(forwarded);
             continue;

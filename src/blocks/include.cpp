@@ -41,7 +41,7 @@ void includeSub(Run& run, std::string_view argument) {
     static const Pattern passed_over(R"(^\s*$|^\s*#)");
     long long count = run.loop.line_number;
     for (const std::string& name : file_names(argument)) {
-        if (!run.ClientConnected) ++count;
+        if (!run.client_link.connected) ++count;
         std::ifstream in(name, std::ios::binary);
         if (name.empty() || !in) OpenFailed(run, name, false);
         std::vector<std::string> group;
@@ -55,7 +55,7 @@ void includeSub(Run& run, std::string_view argument) {
             }
             group.push_back(line + "\n");
             if (depth > 0) continue;
-            if (run.ClientConnected) ++count;
+            if (run.client_link.connected) ++count;
             define_group(run, name, group);
         }
     }

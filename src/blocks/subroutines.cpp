@@ -49,7 +49,7 @@ std::string rewrite_names(const std::string& text) {
 
 class Definition {
 public:
-    Definition(Run& run, std::string_view incFile) : run_(run), file_(incFile), flag_(!run.ClientConnected) {}
+    Definition(Run& run, std::string_view incFile) : run_(run), file_(incFile), flag_(!run.client_link.connected) {}
 
     std::vector<std::string> translate(const std::vector<std::string>& subCmds) {
         for (const std::string& raw : subCmds) {
@@ -108,7 +108,7 @@ private:
         }
         if (Match m = global.match(line)) {
             globals_.emplace_back(g(m, 1), g(m, 2));
-            if (run_.ClientConnected) {
+            if (run_.client_link.connected) {
                 if (file_.empty()) ++run_.loop.line_number;
                 return "";
             }

@@ -3,6 +3,8 @@
 #include "debugger/change_report.hpp"
 
 #include <cstddef>
+#include <optional>
+#include <string>
 
 #include "base/line_text.hpp"
 #include "embed/pattern.hpp"
@@ -17,7 +19,8 @@ namespace fdc {
 namespace {
 
 bool has_client_data(const Run& run) {
-    return run.DebugClientData && !run.DebugClientData->empty() && *run.DebugClientData != "NONE";
+    const std::optional<std::string>& token = run.debugger.line_client_token;
+    return token && !token->empty() && *token != "NONE";
 }
 
 // Perl's text form of a number (integers in full).
@@ -26,7 +29,7 @@ std::string number_text(double d) { return Value::number(d).str(); }
 std::string current_position(Run& run) { return SVGetText(run, "Current_Position", 0); }
 
 std::string affect_head(Run& run, long long line, const std::string& column, const std::string& codes) {
-    std::string client = run.DebugClientData.value_or("");
+    std::string client = run.debugger.line_client_token.value_or("");
     std::string position = current_position(run);
     return "A: {" + client + " " + std::to_string(line) + " " + position + " " + column + " {" + codes + "} ";
 }
@@ -198,19 +201,19 @@ namespace {
 
 int report_changes(Run& run, const std::optional<std::string>& value, const std::optional<std::string>& start,
                    const std::optional<std::string>& end, const std::optional<std::string>& added) {
-    if ((!run.ClientConnected && run.DebugShow == 0) || run.DebugAppendMode != 0) return 0;
-    const bool collecting = run.ClientConnected && run.DebugAutoExe != 0;
+    if ((!run.client_link.connected && !run.debugger.showing_changes) || run.debugger.append_mode) return 0;
+    const bool collecting = run.client_link.connected && run.debugger.replaying_client;
     const std::string codes = codes_text(run.outcome.exit_statuses);
     const bool given_value = value && !value->empty();
     std::string records;
 
     if (has_client_data(run)) {
-        const std::string& client = *run.DebugClientData;
+        const std::string& client = *run.debugger.line_client_token;
         if (start) {
             const bool bytes = contains(*start, "BYTE") || (end && contains(*end, "BYTE"));
             records = bytes ? ConvertFromBytes(run, *start, end, codes) : affect_record(run, codes, *start, end, added);
             static const Pattern moves(R"(move_[0-9]*\s*$)");
-            if (collecting && !moves.test(client)) run.DebugAffects.emplace_back(records);
+            if (collecting && !moves.test(client)) run.debugger.collected_affects.emplace_back(records);
         }
         static const Pattern number_like(R"(^[-+]?[0-9]*\.?[0-9]*\.?([eE]?[-+]?[0-9]*)?\s+)");
         if (given_value && !number_like.test(*value)) {
@@ -218,7 +221,7 @@ int report_changes(Run& run, const std::optional<std::string>& value, const std:
             records += "V: {" + client + " " + converted + "} \n";
             if (collecting) {
                 auto [name, rest] = name_and_rest(converted);
-                run.DebugValues[client + " " + name] = rest;
+                run.debugger.collected_values[client + " " + name] = rest;
             }
         }
     } else if (given_value) {
@@ -226,7 +229,7 @@ int report_changes(Run& run, const std::optional<std::string>& value, const std:
     }
 
     if (!records.empty()) {
-        if (!run.ClientConnected) {
+        if (!run.client_link.connected) {
             io::print_stdout(records);
         } else if (!collecting) {
             send_framed(run, records);

@@ -164,12 +164,12 @@ std::string banner_line(std::string_view shownLine) {
 std::string with_session_summary(Run& run, std::string message) {
     std::vector<std::string> affects;
     std::set<std::string> seen;
-    for (const auto& record : run.DebugAffects) {
+    for (const auto& record : run.debugger.collected_affects) {
         if (record && seen.insert(*record).second) affects.push_back(*record);
     }
     std::string values;
-    for (const auto& [key, value] : run.DebugValues) values += "V: {" + key + " " + value + "} \n";
-    const std::size_t count = affects.size() + run.DebugValues.size();
+    for (const auto& [key, value] : run.debugger.collected_values) values += "V: {" + key + " " + value + "} \n";
+    const std::size_t count = affects.size() + run.debugger.collected_values.size();
     const std::string position = "V: {NONE Current_Position " + cursor_place(run) + "} \n";
     if (count == 0) return message + position;
 

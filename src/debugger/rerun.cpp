@@ -24,8 +24,8 @@ namespace {
 bool given(const std::string& field) { return !field.empty() && field != "{}"; }
 
 void clear_collected_records(Run& run) {
-    run.DebugAffects.assign(1, std::nullopt);
-    run.DebugValues.clear();
+    run.debugger.collected_affects.assign(1, std::nullopt);
+    run.debugger.collected_values.clear();
 }
 
 void full_reset(Run& run) {
@@ -71,9 +71,9 @@ void reset_for_rerun(Run& run, std::string_view mode) {
     run.outcome.ending = false;
     run.Work.set_cursor_line(1);
     run.Work.set_cursor_column(0);
-    run.DebugGoToEnd = 0;
-    run.DebugClientData.reset();
-    run.DebugBreakPoints.clear();
+    run.debugger.running_to_end = false;
+    run.debugger.line_client_token.reset();
+    run.debugger.break_points.clear();
     shared::errors_clear();
     run.outcome.exit_statuses.clear();
     run.loop.held_line.clear();
@@ -88,38 +88,38 @@ void reset_for_rerun(Run& run, std::string_view mode) {
     reload_files(run);
 
     if (mode == kRerunTypeChange) {
-        run.DebugNext = 0;
+        run.debugger.stepping = false;
     } else if (mode == kRerunReplay || mode == kRerunAppend) {
-        run.DebugNext = 0;
+        run.debugger.stepping = false;
         clear_collected_records(run);
-        run.DebugBreakPoints["1"] = 1;
+        run.debugger.break_points["1"] = 1;
     } else {
         clear_collected_records(run);
-        run.DebugNext = 1;
+        run.debugger.stepping = true;
     }
 }
 
 void Reinitialize(Run& run, std::string_view mode_in) {
-    if (run.RerunLoopActive) {
-        run.RerunPending = std::string(mode_in);
+    if (run.debugger.rerun_loop_active) {
+        run.debugger.rerun_pending = std::string(mode_in);
         throw ResetStack{};
     }
-    run.RerunLoopActive = true;
+    run.debugger.rerun_loop_active = true;
     std::string mode(mode_in);
     for (;;) {
         try {
             run_again(run, mode);
         } catch (const ResetStack&) {
-            if (run.RerunPending) {
-                mode = *run.RerunPending;
-                run.RerunPending.reset();
+            if (run.debugger.rerun_pending) {
+                mode = *run.debugger.rerun_pending;
+                run.debugger.rerun_pending.reset();
                 continue;
             }
-            run.RerunLoopActive = false;
+            run.debugger.rerun_loop_active = false;
             throw;
         } catch (...) {
-            run.RerunLoopActive = false;
-            run.RerunPending.reset();
+            run.debugger.rerun_loop_active = false;
+            run.debugger.rerun_pending.reset();
             throw;
         }
     }
@@ -136,14 +136,14 @@ void take_client_payload(Run& run, std::string_view payload, bool appendOnly) {
     std::size_t slot = 0;
     if (appendOnly) {
         slot = run.fdc_lines.as_read.size();
-        run.DebugAppendMode = 1;
+        run.debugger.append_mode = true;
         if (run.fdc_lines.client_data.empty() || !run.fdc_lines.client_data.front()) {
             run.fdc_lines.client_data.assign(run.fdc_lines.as_read.size(), std::string("NONE"));
         }
     } else {
         run.fdc_lines.as_read.clear();
         run.fdc_lines.client_data.clear();
-        run.DebugAppendMode = 0;
+        run.debugger.append_mode = false;
     }
     run.outcome.exit_statuses.clear();
     shared::errors_clear();
@@ -188,7 +188,7 @@ void take_client_payload(Run& run, std::string_view payload, bool appendOnly) {
 
 void ParseFdcWithClientData(Run& run, std::string_view payload, bool appendOnly) {
     take_client_payload(run, payload, appendOnly);
-    run.DebugAutoExe = 1;
+    run.debugger.replaying_client = true;
     run.fdc_lines.prepared = FormatFDC(run, false);
     Reinitialize(run, appendOnly ? kRerunAppend : "");
 }
@@ -224,7 +224,7 @@ std::string take_new_type(Run& run, const std::vector<std::string>& fields) {
 
 void SetType(Run& run, const std::vector<std::string>& fields) {
     const std::string mode = take_new_type(run, fields);
-    run.DebugAutoExe = 0;
+    run.debugger.replaying_client = false;
     Reinitialize(run, mode);
 }
 

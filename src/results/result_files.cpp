@@ -71,7 +71,7 @@ std::string line_value(Run& run, const std::string& name, const Value& raw, int 
 
 void print_undefined(Run& run, const std::string& name) {
     // Without a client this is standard error; the client's error channel reads the same line.
-    if (run.ClientConnected) {
+    if (run.client_link.connected) {
         send_error_raw(run, "Undefined_Variable: " + name + "\n");
     } else {
         io::print_stderr("Undefined_Variable: " + name + "\n");

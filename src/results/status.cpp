@@ -62,7 +62,7 @@ std::string joined_messages(const std::vector<std::string>& messages, std::size_
 
 // Messages and reports: on the client's error channel as one line, else on standard error.
 void print_messages(Run& run, const std::string& text) {
-    if (run.ClientConnected) {
+    if (run.client_link.connected) {
         send_error_line(run, text);
     } else {
         io::print_stderr(text);
@@ -70,7 +70,7 @@ void print_messages(Run& run, const std::string& text) {
 }
 
 void report_line(Run& run, const std::string& text) {
-    if (run.ClientConnected) {
+    if (run.client_link.connected) {
         send_error_line(run, text);
     } else {
         io::print_stderr(text + "\n");
@@ -141,7 +141,7 @@ std::string StatusConditions::set(Run& run, std::string_view code_arg, std::stri
 
     if (run.outcome.return_called) Output(run, kEndNormal);
     if (code == 216) {
-        if (!run.ClientConnected) io::print_stdout(message);
+        if (!run.client_link.connected) io::print_stdout(message);
         Output(run, kEndNormal);
     }
     return message;
@@ -221,7 +221,7 @@ namespace {
         if (options.parse_type == ParseType::output && !options.syntax_only) write_result(run.result_writers.createNV);
         throw RunEnd{finish()};
     }
-    if (!options.syntax_only && !run.ClientConnected) write_result(run.result_writers.CreateAllFiles);
+    if (!options.syntax_only && !run.client_link.connected) write_result(run.result_writers.CreateAllFiles);
 
     if (options.benchmark_start) {
         report_line(run, "Benchmark Results are Execution Time = " + elapsed_text(options.benchmark_start));
@@ -244,7 +244,7 @@ namespace {
 
 void OpenFailed(Run& run, std::string_view file, bool forced) {
     record_message(ReturnSet(run, 205, file));
-    if (forced && !run.ClientConnected) {
+    if (forced && !run.client_link.connected) {
         delete_temporary_fdc(run);
         throw RunEnd{1};
     }

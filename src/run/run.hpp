@@ -2,13 +2,11 @@
 // One Run exists per process; operations receive it by reference.
 #pragma once
 
-#include <cstddef>
-#include <map>
-#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "run/debugger_state.hpp"
 #include "run/fdc_lines.hpp"
 #include "run/handlers.hpp"
 #include "run/loop_state.hpp"
@@ -38,24 +36,8 @@ struct Run {
     RunOutcome outcome;
     LoopState loop;
 
-    // Debugger and client link.
-    int DebugNext = 1;
-    int DebugGoToEnd = 0;
-    int DebugShow = 0;
-    int DebugAutoExe = 0;
-    int DebugAppendMode = 0;
-    std::string DebugPrompt = "dbg> ";
-    std::string DebugEndCmd = "\x01@EOD";
-    bool ClientConnected = false;             // $_g_ServerSock defined
-    std::optional<std::string> DebugClientData;           // the stepped line's client token
-    std::vector<std::optional<std::string>> DebugAffects{std::nullopt};  // collected "A:" texts
-    std::map<std::string, std::string> DebugValues;      // collected values: data + " " + name
-    int ListenerFd = -1;                      // the client link's sockets (-1 = none)
-    int ClientErrorsFd = -1;                  // error channel ($_g_ClientErrors)
-    int ServerSockFd = -1;                    // command connection ($_g_ServerSock)
-    std::map<std::string, int> DebugBreakPoints;   // keyed by the line number as typed
-    bool RerunLoopActive = false;             // a re-run loop is on the stack
-    std::optional<std::string> RerunPending;  // mode of a re-run unwinding to that loop
+    DebuggerState debugger;
+    ClientLink client_link;
 
     // Seams, set at start-up by the program (and by test fixtures).
     ChangeReports* change_reports = nullptr;  // the debugger's change reports

@@ -170,7 +170,7 @@ TEST_F(BlocksTranslateTest, CustomPieces) {
 }
 
 TEST_F(BlocksTranslateTest, CustomPrintsGoToAConnectedClient) {
-    run.ClientConnected = true;
+    run.client_link.connected = true;
     EXPECT_EQ(CustomCmd(run, {"custom {", "print \"a\\n\" ;", "print ;", "printf \"%d\", $x ;", " }", ""}),
               (std::vector<std::string>{"custom : {", "", "print 'P: {', \"a \" ,'} \n';",
                                         "print 'P: {',f \"%d\", $x ,'} \n';", " }", ""}));

@@ -101,10 +101,10 @@ TEST_F(DebuggerTest, SessionSummaryOfCollectedRecords) {
     run.Work.set_cursor_column(0);
     EXPECT_EQ(with_session_summary(run, "Finished processing all FDC\n"),
               "Finished processing all FDC\nV: {NONE Current_Position 1.0} \n");
-    run.DebugValues["c2 x"] = "5";
-    run.DebugAffects.push_back("A: {c1 3 10 0 {0} 0 0} \n");
-    run.DebugAffects.push_back("A: {c1 3 10 0 {0} 0 0} \n");
-    run.DebugAffects.push_back(" ,\tA: {c1 4 12 0 {0} 0 0} \n");
+    run.debugger.collected_values["c2 x"] = "5";
+    run.debugger.collected_affects.push_back("A: {c1 3 10 0 {0} 0 0} \n");
+    run.debugger.collected_affects.push_back("A: {c1 3 10 0 {0} 0 0} \n");
+    run.debugger.collected_affects.push_back(" ,\tA: {c1 4 12 0 {0} 0 0} \n");
     EXPECT_EQ(with_session_summary(run, "Finished processing all FDC\n"),
               "Finished processing all FDC\nN: 3 \nA: {c1 3 10 0 {0} 0 0} \nA: {c1 4 12 0 {0} 0 0} \n"
               "V: {NONE Current_Position 1.0} \nV: {c2 x 5} \n");
@@ -120,7 +120,7 @@ TEST_F(DebuggerTest, PayloadGivesRawLinesAndClientData) {
     const std::vector<std::optional<std::string>> data{"c3", "c4", "c6", "c7", "c8", "NONE", ""};
     EXPECT_EQ(run.fdc_lines.client_data, data);
     EXPECT_TRUE(run.options.conditions_end_run);
-    EXPECT_EQ(run.DebugAppendMode, 0);
+    EXPECT_FALSE(run.debugger.append_mode);
 }
 
 TEST_F(DebuggerTest, AppendedPayloadMarksExistingLines) {
@@ -130,7 +130,7 @@ TEST_F(DebuggerTest, AppendedPayloadMarksExistingLines) {
     const std::vector<std::optional<std::string>> data{"NONE", "NONE", "c12"};
     EXPECT_EQ(run.fdc_lines.client_data, data);
     EXPECT_EQ(run.fdc_lines.as_read.back(), "y = 7");
-    EXPECT_EQ(run.DebugAppendMode, 1);
+    EXPECT_TRUE(run.debugger.append_mode);
 }
 
 TEST_F(DebuggerTest, NewTypeAndFiles) {
@@ -169,44 +169,44 @@ std::string captured_stdout(F f) {
 
 TEST_F(DebuggerTest, BannerAndStepping) {
     run.fdc_lines.prepared = std::vector<std::string>(9, "x = 1\n");
-    run.DebugNext = 0;
-    run.DebugBreakPoints["3"] = 1;
+    run.debugger.stepping = false;
+    run.debugger.break_points["3"] = 1;
     bool end = true;
     std::string out = captured_stdout([&] { end = ShowStartPrintMsg(run, "y = $main::_g_FdcVars{x}", "", "3", "3"); });
     EXPECT_FALSE(end);
     EXPECT_EQ(out, "Next FDC to Process (line #3) =<y = $x>\n");
-    EXPECT_EQ(run.DebugNext, 1);
+    EXPECT_TRUE(run.debugger.stepping);
 
     // After a next_show step a lone "{" runs on: a break point takes the next line.
-    run.DebugShow = 1;
+    run.debugger.showing_changes = true;
     out = captured_stdout([&] { ShowStartPrintMsg(run, "{", "{\n", "7", "7"); });
-    EXPECT_EQ(run.DebugNext, 0);
-    EXPECT_EQ(run.DebugShow, 0);
+    EXPECT_FALSE(run.debugger.stepping);
+    EXPECT_FALSE(run.debugger.showing_changes);
     EXPECT_TRUE(break_point_at(run, "8"));
 
     // Go-to-end ignores break points.
-    run.DebugGoToEnd = 1;
+    run.debugger.running_to_end = true;
     captured_stdout([&] { ShowStartPrintMsg(run, "x = 1", "x = 1\n", "8", "8"); });
-    EXPECT_EQ(run.DebugNext, 0);
+    EXPECT_FALSE(run.debugger.stepping);
 
-    run.DebugAutoExe = 1;
+    run.debugger.replaying_client = true;
     out = captured_stdout([&] { end = ShowStartPrintMsg(run, "", "", "0", "0"); });
     EXPECT_TRUE(end);
     EXPECT_EQ(out, "Finished processing all FDC\n No Errors exist\n");
-    EXPECT_EQ(run.DebugAutoExe, 0);
+    EXPECT_FALSE(run.debugger.replaying_client);
 }
 
 TEST_F(DebuggerTest, GeneratedCommandsOfAnAutomaticRun) {
-    run.DebugAutoExe = 1;
+    run.debugger.replaying_client = true;
     run.fdc_lines.client_data = {std::string("NONE"), std::string("c1"), std::nullopt, std::string("c3")};
     EXPECT_EQ(FindDebugCmd(run, "2", ""), "next_show c1");
     EXPECT_EQ(FindDebugCmd(run, "3", ""), "next_show ");
     EXPECT_EQ(FindDebugCmd(run, "9", ""), "next_show ");
-    run.DebugAppendMode = 1;
+    run.debugger.append_mode = true;
     EXPECT_EQ(FindDebugCmd(run, "2", ""), "next_show ");
-    EXPECT_EQ(run.DebugAppendMode, 1);
+    EXPECT_TRUE(run.debugger.append_mode);
     EXPECT_EQ(FindDebugCmd(run, "4", ""), "next_show c3");
-    EXPECT_EQ(run.DebugAppendMode, 0);
+    EXPECT_FALSE(run.debugger.append_mode);
 }
 
 }  // namespace
