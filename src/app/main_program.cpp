@@ -52,7 +52,7 @@ void load_data(Run& run) {
     }
     CopyFile(run, *run.options.input_output_file);
     if (!run.options.io_name_value_file.empty()) readNV(run, run.options.io_name_value_file);
-    if (run.Work.total_lines() == 0) {
+    if (run.work_file.total_lines() == 0) {
         record_message(ReturnSet(run, 201, *run.options.input_output_file));
         Output(run, kEndForced);
     }

@@ -56,7 +56,7 @@ const OptionRow option_rows[] = {
          run.options.debug_mode = true;
          io::set_stdout_unbuffered();
      }},
-    {nullptr, R"(^\s*\-fastmode\s*$)", false, [](Run& run, const std::string&) { run.Work.set_fast_mode(true); }},
+    {nullptr, R"(^\s*\-fastmode\s*$)", false, [](Run& run, const std::string&) { run.work_file.set_fast_mode(true); }},
     {nullptr, R"(^\s*\-wc\s*$)", false, [](Run&, const std::string&) {}},
     {nullptr, R"(^\s*\-s.*\s*$)", false, [](Run& run, const std::string&) { run.options.syntax_only = true; }},
     {nullptr, R"(^\s*\-i\s*$)", false, [](Run& run, const std::string&) { set_parse_type(run, ParseType::input); }},
@@ -66,7 +66,7 @@ const OptionRow option_rows[] = {
          run.options.io_name_value_file = file;
          if (run.options.parse_type == ParseType::output) CheckFile(run, file);
      }},
-    {nullptr, R"(^\s*\-tabs.*$)", false, [](Run& run, const std::string&) { run.Work.set_expand_tabs(true); }},
+    {nullptr, R"(^\s*\-tabs.*$)", false, [](Run& run, const std::string&) { run.work_file.set_expand_tabs(true); }},
     {nullptr, R"(^\s*\-noreturn.*$)", false,
      [](Run& run, const std::string&) { run.options.conditions_end_run = false; }},
     {nullptr, R"(^\s*\-t.*\s*$)", true,

@@ -36,7 +36,8 @@ std::string affect_head(Run& run, long long line, const std::string& column, con
 
 std::string affect_record(Run& run, const std::string& codes, const std::string& start,
                           const std::optional<std::string>& end, const std::optional<std::string>& added) {
-    std::string record = affect_head(run, run.Work.cursor_line(), std::to_string(run.Work.cursor_column()), codes) + start;
+    const WorkFile& work = run.work_file;
+    std::string record = affect_head(run, work.cursor_line(), std::to_string(work.cursor_column()), codes) + start;
     if (end) {
         record += " " + *end;
         if (added) record += " " + *added;
@@ -64,9 +65,9 @@ RangeEnd range_end(Run& run, const std::optional<std::string>& designator) {
     static const Pattern byte(R"(BYTE\/(\d+))");
     std::string text = designator.value_or("");
     Match m = byte.match(text);
-    if (!m) return {run.Work.cursor_line(), text, Value::text(text).num()};
+    if (!m) return {run.work_file.cursor_line(), text, Value::text(text).num()};
     const long long b = saturated_number(m.group(1));
-    const WorkFile& wf = run.Work;
+    const WorkFile& wf = run.work_file;
     const long long last = std::min<long long>(wf.total_lines(), static_cast<long long>(wf.table_size()));
     if (last > 0) {
         const std::size_t index = wf.first_reaching(b, static_cast<std::size_t>(last));
@@ -76,12 +77,12 @@ RangeEnd range_end(Run& run, const std::optional<std::string>& designator) {
             return {line, std::to_string(column), static_cast<double>(column)};
         }
     }
-    return {run.Work.total_lines() + 1, "0", 0};
+    return {run.work_file.total_lines() + 1, "0", 0};
 }
 
 long long line_length(const Run& run, long long line) {
-    if (line < 1 || line > static_cast<long long>(run.Work.size())) return 0;
-    return static_cast<long long>(run.Work.length(static_cast<std::size_t>(line - 1)));
+    if (line < 1 || line > static_cast<long long>(run.work_file.size())) return 0;
+    return static_cast<long long>(run.work_file.length(static_cast<std::size_t>(line - 1)));
 }
 
 // The converted value's name and the rest, split at the first run of white space.
@@ -152,7 +153,7 @@ std::string codes_text(const std::vector<int>& codes) {
 
 std::string ConvertFromBytes(Run& run, const std::string& start, const std::optional<std::string>& end,
                              const std::string& codes) {
-    const long long remembered = run.Work.cursor_line();
+    const long long remembered = run.work_file.cursor_line();
     const RangeEnd from = range_end(run, start);
     const RangeEnd to = range_end(run, end);
     std::string records;
@@ -161,7 +162,7 @@ std::string ConvertFromBytes(Run& run, const std::string& start, const std::opti
             const bool first = line == from.line;
             std::string affect_start = first ? from.column : "0";
             const double start_number = first ? from.column_number : 0;
-            run.Work.set_cursor_line(line);
+            run.work_file.set_cursor_line(line);
             const long long length = line_length(run, line);
             std::string field;
             std::string affect_end;
@@ -182,10 +183,10 @@ std::string ConvertFromBytes(Run& run, const std::string& start, const std::opti
             records += affect_head(run, line, field, codes) + affect_start + " " + affect_end + " " + change + "} \n";
         }
     } catch (...) {
-        run.Work.set_cursor_line(remembered);
+        run.work_file.set_cursor_line(remembered);
         throw;
     }
-    run.Work.set_cursor_line(remembered);
+    run.work_file.set_cursor_line(remembered);
     return records;
 }
 

@@ -24,7 +24,7 @@ bool hidden_from_listing(const std::string& name) {
 }
 
 std::string cursor_place(const Run& run) {
-    return std::to_string(run.Work.cursor_line()) + "." + std::to_string(run.Work.cursor_column());
+    return std::to_string(run.work_file.cursor_line()) + "." + std::to_string(run.work_file.cursor_column());
 }
 
 }  // namespace
@@ -87,10 +87,10 @@ std::string ShowInfo(Run& run, std::string_view title) {
     text += " End of Match =" + SVGetText(run, "Match_End") + "\n";
     text += " Start Line Position =" + SVGetText(run, "Line_Start") + "\n";
     text += " End Line Position =" + SVGetText(run, "Line_End") + "\n";
-    text += " Current Line Number =" + std::to_string(run.Work.cursor_line()) + "\n";
-    const long long index = run.Work.cursor_line() - 1;
-    const bool on_a_line = index >= 0 && index < static_cast<long long>(run.Work.size());
-    text += " Current Line =" + (on_a_line ? without_newline(run.Work.line(static_cast<std::size_t>(index)))
+    text += " Current Line Number =" + std::to_string(run.work_file.cursor_line()) + "\n";
+    const long long index = run.work_file.cursor_line() - 1;
+    const bool on_a_line = index >= 0 && index < static_cast<long long>(run.work_file.size());
+    text += " Current Line =" + (on_a_line ? without_newline(run.work_file.line(static_cast<std::size_t>(index)))
                                            : std::string());
     return text;
 }
@@ -149,9 +149,9 @@ std::string name_value_listing(Run& run) {
 
 std::string memory_listing(const Run& run) {
     std::string text = "File in Memory Contents:\n";
-    for (std::size_t i = 0; i < run.Work.size(); ++i) {
+    for (std::size_t i = 0; i < run.work_file.size(); ++i) {
         if (i > 0) text += " ";
-        text += run.Work.line(i);
+        text += run.work_file.line(i);
     }
     return text;
 }

@@ -32,7 +32,7 @@ void full_reset(Run& run) {
     shared::vars_clear();
     run.arrays.dimensions.clear();
     run.arrays.sizes.clear();
-    run.Work.clear_table();
+    run.work_file.clear_table();
     run.name_values.list_variables.clear();
     run.name_values.entries_read.clear();
     run.name_values.provided.clear();
@@ -53,7 +53,7 @@ void reload_files(Run& run) {
     const std::string file = run.options.input_output_file.value_or("");
     if (!file.empty()) CopyFile(run, file);
     if (given(run.options.io_name_value_file)) readNV(run, run.options.io_name_value_file);
-    if (run.Work.total_lines() == 0) {
+    if (run.work_file.total_lines() == 0) {
         record_message(ReturnSet(run, 201, file));
         Output(run, kEndForced);
     }
@@ -69,8 +69,8 @@ void reload_files(Run& run) {
 
 void reset_for_rerun(Run& run, std::string_view mode) {
     run.outcome.ending = false;
-    run.Work.set_cursor_line(1);
-    run.Work.set_cursor_column(0);
+    run.work_file.set_cursor_line(1);
+    run.work_file.set_cursor_column(0);
     run.debugger.running_to_end = false;
     run.debugger.line_client_token.reset();
     run.debugger.break_points.clear();
@@ -79,8 +79,8 @@ void reset_for_rerun(Run& run, std::string_view mode) {
     run.loop.held_line.clear();
     run.loop.held_loop_text.clear();
     run.loop.line_number = 0;
-    run.Work.clear_lines();
-    run.Work.set_total_lines(0);
+    run.work_file.clear_lines();
+    run.work_file.set_total_lines(0);
 
     const bool full = mode == kRerunReplay || mode == kRerunTypeChange;
     if (full) full_reset(run);

@@ -91,7 +91,7 @@ void Conditional(Run& run) {
     std::string raw;
     for (std::size_t i = 0; i < run.fdc_lines.prepared.size(); ++i) {
         // Between two commands no view of a line is held: windows of a large file may go.
-        run.Work.settle();
+        run.work_file.settle();
         raw = run.fdc_lines.prepared[i];
         run.loop.held_line = raw;
         const std::string_view line = chomp(raw);

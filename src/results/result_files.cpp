@@ -92,8 +92,8 @@ void write_input_file(Run& run, int status) {
     if (!out.ok()) OpenFailed(run, path, true);
     // Whole stretches of the file at once; under -tabs each goes through the unexpansion,
     // which works line by line.
-    const bool tabs = run.Work.expand_tabs();
-    run.Work.write([&](std::string_view chunk) {
+    const bool tabs = run.work_file.expand_tabs();
+    run.work_file.write([&](std::string_view chunk) {
         if (tabs) {
             out.write(unexpand_tabs(chunk));
         } else {

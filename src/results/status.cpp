@@ -131,7 +131,7 @@ std::string StatusConditions::set(Run& run, std::string_view code_arg, std::stri
     // Read without the unknown-name report: a user may have removed them from the table.
     std::string position = SVGetText(run, "Current_Position", 0);
     std::string max_iterations = SVGetText(run, "Max_Iterations_Limit", 0);
-    std::string line = std::to_string(run.Work.cursor_line());
+    std::string line = std::to_string(run.work_file.cursor_line());
     MessageArgs args{a2, a3, a4, position, line, max_iterations, code_text};
     std::string message = status_message(code, args);
 
@@ -230,10 +230,11 @@ namespace {
         std::string position = SVGetText(run, "Current_Position");
         std::string line_end = SVGetText(run, "Line_End");
         std::string file_end = SVGetText(run, "File_End");
+        const WorkFile& work = run.work_file;
         report_line(run, "Positional Data is:\nPosition: " + position + "\nColumn: " +
-                             std::to_string(run.Work.cursor_column()) + "\nLine: " + std::to_string(run.Work.cursor_line()) +
+                             std::to_string(work.cursor_column()) + "\nLine: " + std::to_string(work.cursor_line()) +
                              "\nLine_End: " + line_end + "\nFile_End: " + file_end +
-                             "\nTotal_Lines: " + std::to_string(run.Work.total_lines()));
+                             "\nTotal_Lines: " + std::to_string(work.total_lines()));
     }
     const int status = finish();
     if (debugging) throw ResetStack{};

@@ -26,7 +26,7 @@ struct Run {
     FdcLines fdc_lines;
 
     // The working file: lines, byte table, line count, cursor, delimiters, fast mode, tabs.
-    WorkFile Work;
+    WorkFile work_file;
 
     NameValueState name_values;
     ArrayShapes arrays;

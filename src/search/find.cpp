@@ -21,11 +21,11 @@ struct Cursor {
     long long column;
 };
 
-Cursor cursor_of(const Run& run) { return {run.Work.cursor_line(), run.Work.cursor_column()}; }
+Cursor cursor_of(const Run& run) { return {run.work_file.cursor_line(), run.work_file.cursor_column()}; }
 
 void place(Run& run, Cursor c) {
-    run.Work.set_cursor_line(c.line);
-    run.Work.set_cursor_column(c.column);
+    run.work_file.set_cursor_line(c.line);
+    run.work_file.set_cursor_column(c.column);
 }
 
 void set_match(Run& run, long long start, long long length) {
@@ -60,7 +60,7 @@ long long ForwardFind(Run& run, std::string_view findWord, bool ignoreSwitch, lo
     const LiteralSearcher searcher(findWord, ignoreSwitch);
     const auto len = static_cast<long long>(searcher.size());
     long long remaining = total;
-    const WorkFile& wf = run.Work;
+    const WorkFile& wf = run.work_file;
     const auto last = static_cast<std::size_t>(std::max(scan_lines(run), 0LL));
     // Unedited lines next to each other are searched as one text: a needle without a newline
     // cannot run from one line into the next.
@@ -100,7 +100,7 @@ int BackwardFind(Run& run, std::string_view findWord, bool ignoreSwitch, long lo
     long long remaining = total;
     for (long long n = start.line; len > 0 && n > 0; --n) {
         const auto line = file_line(run, n);
-        if (!line || n > run.Work.total_lines()) continue;
+        if (!line || n > run.work_file.total_lines()) continue;
         std::string_view text = without_newline(*line);
         const bool starting_line = n == start.line;
         if (starting_line && start.column > 0) {

@@ -24,9 +24,9 @@ bool Delimiters::all_delims(std::string_view text) const {
     return skip_delims(text, 0) == text.size();
 }
 
-Delimiters delimiters(Run& run) { return Delimiters(run.Work.delimiter_bytes()); }
+Delimiters delimiters(Run& run) { return Delimiters(run.work_file.delimiter_bytes()); }
 
-std::optional<std::string_view> file_line(const Run& run, long long n) { return run.Work.numbered(n); }
+std::optional<std::string_view> file_line(const Run& run, long long n) { return run.work_file.numbered(n); }
 
 std::string_view text_from(const Run& run, long long n, long long col) {
     const auto line = file_line(run, n);
@@ -35,11 +35,11 @@ std::string_view text_from(const Run& run, long long n, long long col) {
 }
 
 long long scan_lines(const Run& run) {
-    return std::min(run.Work.total_lines(), static_cast<long long>(run.Work.size()));
+    return std::min(run.work_file.total_lines(), static_cast<long long>(run.work_file.size()));
 }
 
 long long absolute_position(const Run& run, long long n, long long col) {
-    return run.Work.table_at(n - 1) + col + 1;
+    return run.work_file.table_at(n - 1) + col + 1;
 }
 
 bool is_number_word(std::string_view word) {

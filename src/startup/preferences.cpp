@@ -34,8 +34,8 @@ void Preferences(Run& run, std::optional<std::string_view> text) {
     std::vector<std::string> words;
     if (text) words = preference_words(*text);
     if (words.empty()) {
-        run.Work.set_expand_tabs(false);
-        run.Work.set_fast_mode(false);
+        run.work_file.set_expand_tabs(false);
+        run.work_file.set_fast_mode(false);
         run.options.conditions_end_run = true;
         run.options.syntax_only = false;
         run.options.report_positions = false;
@@ -45,9 +45,9 @@ void Preferences(Run& run, std::optional<std::string_view> text) {
     for (const std::string& word : words) {
         if (contains(word, "wc")) {
         } else if (contains(word, "tabs")) {
-            run.Work.set_expand_tabs(true);
+            run.work_file.set_expand_tabs(true);
         } else if (contains(word, "fastmode")) {
-            run.Work.set_fast_mode(true);
+            run.work_file.set_fast_mode(true);
         } else if (contains(word, "noreturn")) {
             run.options.conditions_end_run = false;
         } else if (contains(word, "syntax")) {

@@ -131,7 +131,7 @@ TEST_F(ChangeReportTest, ByteRangesBecomeOneRecordPerLine) {
               "A: {d 2 11 10 {0} 5 10 -5} \n"
               "A: {d 3 21 10 {0} LINE/3 LINE/3 -10} \n"
               "A: {d 4 31 7 {0} 0 7 -7} \n");
-    EXPECT_EQ(run.Work.cursor_line(), 2);
+    EXPECT_EQ(run.work_file.cursor_line(), 2);
     // A byte past the end of the file stands for the line after the last one.
     EXPECT_EQ(ConvertFromBytes(run, "BYTE/45", "BYTE/99", " 131"),
               "A: {d 5 41 10 { 131} 5 10 -5} \nA: {d 6 50 0 { 131} LINE/6 LINE/6 0} \n");

@@ -80,8 +80,8 @@ TEST_F(DebuggerTest, ErrorAndInfoReports) {
     shared::error_push("one\n");
     shared::error_push("two\n");
     EXPECT_EQ(ShowErrors(run, false), "one\ntwo\n 2 Errors found");
-    fdc::set_lines(run.Work, {"ab\n", "cd\n"});
-    run.Work.set_cursor_line(3);
+    fdc::set_lines(run.work_file, {"ab\n", "cd\n"});
+    run.work_file.set_cursor_line(3);
     const std::string info = ShowInfo(run, "T:");
     EXPECT_TRUE(info.starts_with("T:\n Current Position ="));
     EXPECT_TRUE(info.ends_with(" Current Line Number =3\n Current Line =")) << info;
@@ -97,8 +97,8 @@ TEST_F(DebuggerTest, VariableListingLeavesOutInternalNames) {
 }
 
 TEST_F(DebuggerTest, SessionSummaryOfCollectedRecords) {
-    run.Work.set_cursor_line(1);
-    run.Work.set_cursor_column(0);
+    run.work_file.set_cursor_line(1);
+    run.work_file.set_cursor_column(0);
     EXPECT_EQ(with_session_summary(run, "Finished processing all FDC\n"),
               "Finished processing all FDC\nV: {NONE Current_Position 1.0} \n");
     run.debugger.collected_values["c2 x"] = "5";

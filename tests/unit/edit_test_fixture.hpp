@@ -36,7 +36,7 @@ protected:
     // The working file as the input file would be written.
     std::string file() const {
         std::string out;
-        for (const std::string& line : fdc::lines_of(run.Work)) out += line;
+        for (const std::string& line : fdc::lines_of(run.work_file)) out += line;
         return out;
     }
 

@@ -44,7 +44,7 @@ TEST_F(WriteTest, TemplateCursorWritesInsertAndOverwrite) {
         mode(c.insert);
         writeString(run, c.data, "");
         EXPECT_EQ(file(), c.result);
-        EXPECT_EQ(run.Work.cursor_column(), c.column_after);
+        EXPECT_EQ(run.work_file.cursor_column(), c.column_after);
         EXPECT_EQ(file_end(), static_cast<long long>(std::string(c.result).size()));
     }
 }
@@ -57,7 +57,7 @@ TEST_F(WriteTest, TemplateWritesAfterTheLastLine) {
         mode(insert);
         writeString(run, "XY", "");
         EXPECT_EQ(file(), "ab\nXY\n");
-        EXPECT_EQ(run.Work.total_lines(), 2);
+        EXPECT_EQ(run.work_file.total_lines(), 2);
         EXPECT_EQ(SVGet(run, "File_End").integer_value(), 6);
     }
 }
@@ -67,24 +67,24 @@ TEST_F(WriteTest, TemplateUpkeepMovesTheLaterLines) {
     cursor(2, 1);
     mode(true);
     writeNumber(run, "12", "");
-    EXPECT_EQ(fdc::table_of(run.Work), (std::vector<long long>{4, 9, 11}));
+    EXPECT_EQ(fdc::table_of(run.work_file), (std::vector<long long>{4, 9, 11}));
     EXPECT_EQ(file_end(), 11);
-    run.Work.set_fast_mode(true);
+    run.work_file.set_fast_mode(true);
     writeNumber(run, "3", "");
     EXPECT_EQ(file(), "abc\nd123e\nf\n");
-    EXPECT_EQ(fdc::table_of(run.Work), (std::vector<long long>{4, 9, 11}));
+    EXPECT_EQ(fdc::table_of(run.work_file), (std::vector<long long>{4, 9, 11}));
 }
 
 TEST_F(WriteTest, WithoutATemplateTheFileIsBuiltFromNothing) {
     mode(true);
     writeString(run, "ab", "");
-    EXPECT_EQ(run.Work.total_lines(), 1);
+    EXPECT_EQ(run.work_file.total_lines(), 1);
     writeKeyword(run, "Newline");
     writeString(run, "cd", "");
-    EXPECT_EQ(fdc::lines_of(run.Work), (std::vector<std::string>{"ab\n", "cd"}));
-    EXPECT_EQ(run.Work.total_lines(), 2);
-    EXPECT_EQ(run.Work.cursor_line(), 2);
-    EXPECT_EQ(run.Work.cursor_column(), 2);
+    EXPECT_EQ(fdc::lines_of(run.work_file), (std::vector<std::string>{"ab\n", "cd"}));
+    EXPECT_EQ(run.work_file.total_lines(), 2);
+    EXPECT_EQ(run.work_file.cursor_line(), 2);
+    EXPECT_EQ(run.work_file.cursor_column(), 2);
     EXPECT_EQ(SVGet(run, "File_End").integer_value(), 5);
 }
 
@@ -129,14 +129,14 @@ TEST_F(WriteTest, NewlineSplitsTheCursorLine) {
         with_template("1\n2\nabcd\n4\n5\n");
         cursor(3, 2);
         mode(insert);
-        run.Work.set_fast_mode(true);  // the rebuild is not skipped
+        run.work_file.set_fast_mode(true);  // the rebuild is not skipped
         writeKeyword(run, "Newline");
-        EXPECT_EQ(fdc::lines_of(run.Work),
+        EXPECT_EQ(fdc::lines_of(run.work_file),
                   (std::vector<std::string>{"1\n", "2\n", "ab\n", "cd\n", "4\n", "5\n"}));
-        EXPECT_EQ(run.Work.cursor_line(), 4);
-        EXPECT_EQ(run.Work.cursor_column(), 0);
-        EXPECT_EQ(run.Work.total_lines(), 6);
-        EXPECT_EQ(fdc::table_of(run.Work), (std::vector<long long>{2, 4, 7, 10, 12, 14}));
+        EXPECT_EQ(run.work_file.cursor_line(), 4);
+        EXPECT_EQ(run.work_file.cursor_column(), 0);
+        EXPECT_EQ(run.work_file.total_lines(), 6);
+        EXPECT_EQ(fdc::table_of(run.work_file), (std::vector<long long>{2, 4, 7, 10, 12, 14}));
         EXPECT_EQ(file_end(), 14);
     }
 }
@@ -273,7 +273,7 @@ TEST_F(WriteTest, ByteRangeOption) {
         mode(c.insert);
         writeString(run, "XYZ", c.options);
         EXPECT_EQ(file(), c.result);
-        EXPECT_EQ(run.Work.cursor_line(), 1);
+        EXPECT_EQ(run.work_file.cursor_line(), 1);
     }
 }
 
@@ -295,7 +295,7 @@ TEST_F(WriteTest, ByteRangeWithoutATemplateAddsNoNewline) {
     mode(false);
     writeString(run, "XYZW", "from 2 to 4");
     EXPECT_EQ(file(), "aXYdef");
-    EXPECT_EQ(run.Work.cursor_column(), 3);
+    EXPECT_EQ(run.work_file.cursor_column(), 3);
 }
 
 TEST_F(WriteTest, ByteRangeChecksEndTheRunWith198) {

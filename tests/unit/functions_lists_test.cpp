@@ -158,7 +158,7 @@ TEST_F(FunctionsTest, RandomIsARealBelowTwoToThe31) {
 TEST_F(FunctionsTest, WordCountUpToALine) {
     load_contents(run, "a b\nc\nd e f");
     auto count = [&](long long cursor_line, const char* arg) {
-        run.Work.set_cursor_line(cursor_line);
+        run.work_file.set_cursor_line(cursor_line);
         return wordCount(run, arg).str();
     };
     EXPECT_EQ(count(2, "3"), "5");   // the last f has no white space after it
@@ -177,7 +177,7 @@ TEST_F(FunctionsTest, WordCountUpToALine) {
     EXPECT_FALSE(wordCount(run, "1.5").defined());
     EXPECT_EQ(shared::error_count(), 0u);
 
-    run.Work.set_cursor_line(2);
+    run.work_file.set_cursor_line(2);
     EXPECT_EQ(result_of("&wordCount('2')"), "3");
     EXPECT_EQ(result_of("&wordCount()"), "2");
 }

@@ -33,21 +33,21 @@ protected:
 TEST_F(LimitsTest, InputParseMovesPadUpToTheLimits) {
     load("a\n");
     EXPECT_EQ(ends([&] { movetoLine(run, n(2 + kMaxPadLines)); }), -1);
-    EXPECT_EQ(run.Work.total_lines(), 1 + kMaxPadLines);
+    EXPECT_EQ(run.work_file.total_lines(), 1 + kMaxPadLines);
 
     load("a\n");
     EXPECT_EQ(ends([&] { movetoLine(run, n(3 + kMaxPadLines)); }), 129);
     EXPECT_EQ(last_message(), "Invalid_Position:\n position=1\n line=1,\n FDC=moveto line " + n(3 + kMaxPadLines) +
                                   "\n A move may add at most " + n(kMaxPadLines) + " lines\n");
-    EXPECT_EQ(run.Work.total_lines(), 1);
+    EXPECT_EQ(run.work_file.total_lines(), 1);
 
     load("a\n");
     EXPECT_EQ(ends([&] { movetoColumn(run, n(kMaxPadColumn)); }), -1);
-    EXPECT_EQ(run.Work.line(0).size(), static_cast<std::size_t>(kMaxPadColumn) + 1);
+    EXPECT_EQ(run.work_file.line(0).size(), static_cast<std::size_t>(kMaxPadColumn) + 1);
 
     load("a\n");
     EXPECT_EQ(ends([&] { movetoColumn(run, n(kMaxPadColumn + 1)); }), 129);
-    EXPECT_EQ(run.Work.line(0), "a\n");
+    EXPECT_EQ(run.work_file.line(0), "a\n");
 }
 
 TEST_F(LimitsTest, ArrayCellsUpToTheLimit) {

@@ -254,8 +254,8 @@ TEST_F(NvFilesTest, InputFileWithTemplateModeTabsAndSecondNameValueFile) {
     run.options.template_file = tmpl;
     run.options.input_output_file = path("deck.in");
     run.options.io_name_value_file = path("back.nv");
-    fdc::set_lines(run.Work, {"a       b\n", "", "        x  y\n"});
-    run.Work.set_expand_tabs(true);
+    fdc::set_lines(run.work_file, {"a       b\n", "", "        x  y\n"});
+    run.work_file.set_expand_tabs(true);
     SVSet(run, "v", Value::integer(1));
     Provide(run, "v");
     CreateAllFiles(run, 0);
@@ -265,7 +265,7 @@ TEST_F(NvFilesTest, InputFileWithTemplateModeTabsAndSecondNameValueFile) {
     EXPECT_EQ(info.st_mode & 0777, 0644u);
     EXPECT_EQ(read_file("back.nv"), "TelmarStatus 0\nv 1\n");
 
-    run.Work.set_expand_tabs(false);
+    run.work_file.set_expand_tabs(false);
     CreateAllFiles(run, 0);
     EXPECT_EQ(read_file("deck.in"), "a       b\n        x  y\n");
 }

@@ -22,7 +22,7 @@ protected:
 
     std::string text() const {
         std::string all;
-        for (const std::string& line : fdc::lines_of(run.Work)) all += line;
+        for (const std::string& line : fdc::lines_of(run.work_file)) all += line;
         return all;
     }
     void set(const char* name, std::string_view value) { shared::var_set(name, Value::text(value)); }
@@ -35,8 +35,8 @@ protected:
 
 #define EXPECT_CURSOR(line, column)                 \
     do {                                            \
-        EXPECT_EQ(run.Work.cursor_line(), (line));         \
-        EXPECT_EQ(run.Work.cursor_column(), (column));   \
+        EXPECT_EQ(run.work_file.cursor_line(), (line));         \
+        EXPECT_EQ(run.work_file.cursor_column(), (column));   \
     } while (0)
 
 }  // namespace fdc

@@ -62,12 +62,12 @@ protected:
         cursor(line, column);
     }
     void cursor(long long line, long long column) {
-        run.Work.set_cursor_line(line);
-        run.Work.set_cursor_column(column);
+        run.work_file.set_cursor_line(line);
+        run.work_file.set_cursor_column(column);
     }
     void expect_cursor(long long line, long long column, const std::string& where = "") {
-        EXPECT_EQ(run.Work.cursor_line(), line) << where;
-        EXPECT_EQ(run.Work.cursor_column(), column) << where;
+        EXPECT_EQ(run.work_file.cursor_line(), line) << where;
+        EXPECT_EQ(run.work_file.cursor_column(), column) << where;
     }
 
     int end_status(const std::function<void()>& f) { return testing_support::end_status(f); }

@@ -73,14 +73,14 @@ TEST_F(FindTest, ForwardSearchesOfLargeAndEditedFilesFindEveryOccurrence) {
     std::string text;
     for (int i = 1; i <= 6000; ++i) text += "line " + std::to_string(i) + (i % 1000 == 0 ? " mark\n" : " plain text here\n");
     load(text);
-    run.Work.set_line(2998, "edited mark line\n");  // line 2999
+    run.work_file.set_line(2998, "edited mark line\n");  // line 2999
     const struct {
         long long line, column;
     } hits[] = {{1000, 14}, {2000, 14}, {2999, 11}, {3000, 14}, {4000, 14}};
     for (const auto& h : hits) {
         Find(run, "\"mark\"");
         expect_cursor(h.line, h.column);
-        const long long start = run.Work.table_at(h.line - 1) + h.column - 4 + 1;
+        const long long start = run.work_file.table_at(h.line - 1) + h.column - 4 + 1;
         expect_match(start, start + 4);
     }
     load(text, 1, 0);

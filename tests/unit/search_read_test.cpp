@@ -48,7 +48,7 @@ TEST_F(ReadTest, NoWordLeftReports196) {
     load("a\n  \n", 1, 1);
     EXPECT_EQ(read_status("x"), 196);
     EXPECT_EQ(last_message(), "End_of_File: was reached using read\n");
-    EXPECT_EQ(run.Work.cursor_line(), 2) << "the cursor stays inside the file";
+    EXPECT_EQ(run.work_file.cursor_line(), 2) << "the cursor stays inside the file";
 
     load("a\n  \n", 1, 1);
     run.options.conditions_end_run = false;
@@ -82,7 +82,7 @@ TEST_F(ReadTest, NumberFormats) {
         load(c.line);
         read(c.args);
         EXPECT_EQ(text("x"), c.value) << c.args << " on " << c.line;
-        EXPECT_EQ(run.Work.cursor_column(), c.column) << c.args << " on " << c.line;
+        EXPECT_EQ(run.work_file.cursor_column(), c.column) << c.args << " on " << c.line;
     }
     load("12345\n");
     read("x as \"%3d\"");
@@ -217,7 +217,7 @@ TEST_F(ReadTest, ReadsThatCannotCompleteStayInTheFile) {
         SVSet(run, "x", Value::text("old"));
         EXPECT_EQ(read_status(c.args), c.status) << c.args;
         EXPECT_EQ(text("x"), "old") << c.args;
-        EXPECT_LE(run.Work.cursor_line(), run.Work.total_lines() + 1) << c.args;
+        EXPECT_LE(run.work_file.cursor_line(), run.work_file.total_lines() + 1) << c.args;
         if (c.status == 196) expect_cursor(1, 1, c.args);
     }
     load("a b\nc d\n");

@@ -246,32 +246,32 @@ TEST_F(StartupPreparation, PreferenceWordsSetTheSwitches) {
         {",,", 0, 0, 1, 0, 0},
     };
     for (const Word& w : words) {
-        run.Work.set_expand_tabs(true);
-        run.Work.set_fast_mode(true);
+        run.work_file.set_expand_tabs(true);
+        run.work_file.set_fast_mode(true);
         run.options.syntax_only = run.options.report_positions = true;
         run.options.conditions_end_run = true;
         fdc::Preferences(run, w.text ? std::optional<std::string_view>(*w.text) : std::nullopt);
         const std::string label = w.text.value_or("(none)");
-        EXPECT_EQ(run.Work.expand_tabs(), w.tabs) << label;
-        EXPECT_EQ(run.Work.fast_mode(), w.fast) << label;
+        EXPECT_EQ(run.work_file.expand_tabs(), w.tabs) << label;
+        EXPECT_EQ(run.work_file.fast_mode(), w.fast) << label;
         EXPECT_EQ(run.options.conditions_end_run, w.noreturn) << label;
         EXPECT_EQ(run.options.syntax_only, w.syntax) << label;
         EXPECT_EQ(run.options.report_positions, w.positions) << label;
     }
     EXPECT_TRUE(messages().empty());
 
-    run.Work.set_expand_tabs(false);
-    run.Work.set_fast_mode(false);
+    run.work_file.set_expand_tabs(false);
+    run.work_file.set_fast_mode(false);
     fdc::Preferences(run, "notabs, fastmode");
-    EXPECT_EQ(run.Work.expand_tabs(), 1);
-    EXPECT_EQ(run.Work.fast_mode(), 1);
+    EXPECT_EQ(run.work_file.expand_tabs(), 1);
+    EXPECT_EQ(run.work_file.fast_mode(), 1);
 }
 
 TEST_F(StartupPreparation, UnknownPreferenceWordRecords198AndGoesOn) {
     run.options.syntax_only = false;
-    run.Work.set_expand_tabs(false);
+    run.work_file.set_expand_tabs(false);
     fdc::Preferences(run, "bogus tabs");
-    EXPECT_EQ(run.Work.expand_tabs(), 1);
+    EXPECT_EQ(run.work_file.expand_tabs(), 1);
     EXPECT_EQ(messages(), (Lines{"Syntax_Error: \nPreference paramater unknown:\nbogus\n"}));
     EXPECT_EQ(run.outcome.exit_statuses, (std::vector<int>{198}));
     fdc::shared::errors_clear();

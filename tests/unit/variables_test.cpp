@@ -91,8 +91,8 @@ TEST_F(VariablesTest, BuiltIns) {
 TEST_F(VariablesTest, PositionNamesRecomputeAndStoreAllFour) {
     run.options.parse_type = fdc::ParseType::output;
     load_contents(run, "ab\ncde\nfghij\n");
-    run.Work.set_cursor_line(3);
-    run.Work.set_cursor_column(4);
+    run.work_file.set_cursor_line(3);
+    run.work_file.set_cursor_column(4);
     shared::var_set("Line_Start", Value::integer(-1));
     EXPECT_EQ(SVGetText(run, "$Line_End"), "13");
     // One read refreshes the table entries that evaluated text reads directly.
@@ -101,8 +101,8 @@ TEST_F(VariablesTest, PositionNamesRecomputeAndStoreAllFour) {
     EXPECT_EQ(stored("File_End"), "13");
 
     // After the last line the start is the file size itself.
-    run.Work.set_cursor_line(4);
-    run.Work.set_cursor_column(0);
+    run.work_file.set_cursor_line(4);
+    run.work_file.set_cursor_column(0);
     SVDef(run);
     EXPECT_EQ(stored("Line_Start"), "13");
     EXPECT_EQ(stored("Line_End"), "12");
@@ -158,8 +158,8 @@ TEST_F(VariablesTest, RememberStoresTheCurrentPosition) {
     set_current_run(&run);
     run.options.parse_type = fdc::ParseType::output;
     load_contents(run, "abc\nde\n");
-    run.Work.set_cursor_line(2);
-    run.Work.set_cursor_column(1);
+    run.work_file.set_cursor_line(2);
+    run.work_file.set_cursor_column(1);
     ArrayDeclare(run, "a", "[2]");
     Remember(run, "  here \t");
     Remember(run, "pi");  // reserved names are not checked here

@@ -26,7 +26,7 @@ protected:
         if (parse == 'i') run.options.template_file = "template";
         fdc::load_contents(run, contents);
     }
-    std::vector<long long> table() const { return fdc::table_of(run.Work); }
+    std::vector<long long> table() const { return fdc::table_of(run.work_file); }
     std::vector<std::string> messages() { return fdc::shared::error_messages(); }
     // Positions as (Line_Start, Line_End, Current_Position, File_End).
     std::vector<long long> positions() {

@@ -183,13 +183,13 @@ TEST_F(MovetoTest, LineMovesAppendLinesInAnInputParse) {
     cursor(3, 1);
     fdc::movetoLine(run, "6");
     expect_cursor(6, 0);
-    EXPECT_EQ(run.Work.total_lines(), 5);
-    EXPECT_EQ(fdc::lines_of(run.Work).size(), 5u);
+    EXPECT_EQ(run.work_file.total_lines(), 5);
+    EXPECT_EQ(fdc::lines_of(run.work_file).size(), 5u);
 
     fdc::movetoLine(run, "8");
     expect_cursor(8, 0);
-    EXPECT_EQ(run.Work.total_lines(), 7);
-    EXPECT_EQ(fdc::lines_of(run.Work), (Lines{"1\n", "2\n", "3\n", "4\n", "5\n", "\n", "\n"}));
+    EXPECT_EQ(run.work_file.total_lines(), 7);
+    EXPECT_EQ(fdc::lines_of(run.work_file), (Lines{"1\n", "2\n", "3\n", "4\n", "5\n", "\n", "\n"}));
     EXPECT_EQ(table(), (Table{2, 4, 6, 8, 10, 11, 12}));
     EXPECT_EQ(var("File_End"), "12");
     EXPECT_EQ(var("Current_Position"), "12");
@@ -198,7 +198,7 @@ TEST_F(MovetoTest, LineMovesAppendLinesInAnInputParse) {
     cursor(7, 0);
     fdc::movetoLine(run, "+3");  // relative: the new line count + 1
     expect_cursor(10, 0);
-    EXPECT_EQ(run.Work.total_lines(), 9);
+    EXPECT_EQ(run.work_file.total_lines(), 9);
 }
 
 TEST_F(MovetoTest, LineMovesPastTheEndOfAnOutputFile) {
@@ -255,7 +255,7 @@ TEST_F(MovetoTest, LineMoveFailures) {
 TEST_F(MovetoTest, ColumnMovesPadInAnInputParseOnly) {
     load("abc\nx\n", 'i');
     fdc::movetoColumn(run, "8");
-    EXPECT_EQ(fdc::lines_of(run.Work)[0], "abc     \n");
+    EXPECT_EQ(fdc::lines_of(run.work_file)[0], "abc     \n");
     expect_cursor(1, 8);
     EXPECT_EQ(table(), (Table{9, 11}));
     EXPECT_EQ(var("File_End"), "11");
@@ -263,7 +263,7 @@ TEST_F(MovetoTest, ColumnMovesPadInAnInputParseOnly) {
 
     cursor(3, 0);  // a missing line is made, without a newline
     fdc::movetoColumn(run, "+2");
-    EXPECT_EQ(fdc::lines_of(run.Work).back(), "  ");
+    EXPECT_EQ(fdc::lines_of(run.work_file).back(), "  ");
     expect_cursor(3, 2);
     EXPECT_EQ(positions(), (Table{12, 13, 14, 13}));
 
@@ -271,7 +271,7 @@ TEST_F(MovetoTest, ColumnMovesPadInAnInputParseOnly) {
     run.options.conditions_end_run = false;
     cursor(1, 1);
     fdc::movetoColumn(run, "8");
-    EXPECT_EQ(fdc::lines_of(run.Work)[0], "abc\n");
+    EXPECT_EQ(fdc::lines_of(run.work_file)[0], "abc\n");
     expect_cursor(1, 1);
     EXPECT_EQ(var("Invalid_Position"), "129");
 }
