@@ -18,8 +18,8 @@
 namespace fdc {
 namespace {
 
-bool has_client_data(const Run& run) {
-    const std::optional<std::string>& token = run.debugger.line_client_token;
+bool has_client_data(const DebuggerState& debugger) {
+    const std::optional<std::string>& token = debugger.line_client_token;
     return token && !token->empty() && *token != "NONE";
 }
 
@@ -208,7 +208,7 @@ int report_changes(Run& run, const std::optional<std::string>& value, const std:
     const bool given_value = value && !value->empty();
     std::string records;
 
-    if (has_client_data(run)) {
+    if (has_client_data(run.debugger)) {
         const std::string& client = *run.debugger.line_client_token;
         if (start) {
             const bool bytes = contains(*start, "BYTE") || (end && contains(*end, "BYTE"));

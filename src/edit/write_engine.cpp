@@ -13,15 +13,15 @@ namespace fdc {
 
 namespace {
 
-std::size_t cursor_index(const Run& run) { return static_cast<std::size_t>(run.work_file.cursor_line() - 1); }
+std::size_t cursor_index(const WorkFile& work) { return static_cast<std::size_t>(work.cursor_line() - 1); }
 
 // The text of the cursor line; a missing line is created empty.
 std::string cursor_line(Run& run) {
-    run.work_file.pad_to(cursor_index(run) + 1);
-    return std::string(run.work_file.line(cursor_index(run)));
+    run.work_file.pad_to(cursor_index(run.work_file) + 1);
+    return std::string(run.work_file.line(cursor_index(run.work_file)));
 }
 
-void store_cursor_line(Run& run, const std::string& text) { run.work_file.set_line(cursor_index(run), text); }
+void store_cursor_line(Run& run, const std::string& text) { run.work_file.set_line(cursor_index(run.work_file), text); }
 
 bool ends_in_newline(const std::string& s) { return !s.empty() && s.back() == '\n'; }
 

@@ -23,8 +23,8 @@ struct SpanEnd {
 };
 SpanEnd span_end;
 
-std::optional<std::string_view> line_at(const Run& run, long long line) {
-    return run.work_file.numbered(line);
+std::optional<std::string_view> line_at(const WorkFile& work, long long line) {
+    return work.numbered(line);
 }
 
 bool starts_with(std::string_view text, std::string_view piece, bool ignore) {
@@ -62,7 +62,7 @@ int MultipleLinesFind(Run& run, std::string_view string, bool ignore) {
         if (at == std::string::npos) continue;
         bool all = true;
         for (std::size_t k = 1; k < n && all; ++k) {
-            const auto next = line_at(run, s + static_cast<long long>(k));
+            const auto next = line_at(run.work_file, s + static_cast<long long>(k));
             all = next && (k + 1 < n ? is_whole_line(*next, pieces[k], ignore)
                                      : starts_with(*next, pieces[k], ignore));
         }
@@ -157,7 +157,7 @@ int MultipleLinesBack(Run& run, std::string_view string, std::string_view replac
             const long long found = run.work_file.cursor_line();
             bool all = true;
             for (long long k = 1; k < n && all; ++k) {
-                const auto next = line_at(run, found + k);
+                const auto next = line_at(run.work_file, found + k);
                 all = next && holds(*next, search[static_cast<std::size_t>(k)], ignore);
             }
             if (all) return found;

@@ -21,7 +21,7 @@ struct Cursor {
     long long column;
 };
 
-Cursor cursor_of(const Run& run) { return {run.work_file.cursor_line(), run.work_file.cursor_column()}; }
+Cursor cursor_of(const WorkFile& work) { return {work.cursor_line(), work.cursor_column()}; }
 
 void place(Run& run, Cursor c) {
     run.work_file.set_cursor_line(c.line);
@@ -56,7 +56,7 @@ void not_found(Run& run, Cursor start, std::string_view remaining, std::string_v
 long long ForwardFind(Run& run, std::string_view findWord, bool ignoreSwitch, long long total,
                       int showDebug) {
     if (!count_is_valid(run, findWord, total)) return 0;
-    const Cursor start = cursor_of(run);
+    const Cursor start = cursor_of(run.work_file);
     const LiteralSearcher searcher(findWord, ignoreSwitch);
     const auto len = static_cast<long long>(searcher.size());
     long long remaining = total;
@@ -94,7 +94,7 @@ long long ForwardFind(Run& run, std::string_view findWord, bool ignoreSwitch, lo
 int BackwardFind(Run& run, std::string_view findWord, bool ignoreSwitch, long long total,
                  int showDebug) {
     if (!count_is_valid(run, findWord, total)) return 0;
-    const Cursor start = cursor_of(run);
+    const Cursor start = cursor_of(run.work_file);
     const LiteralSearcher searcher(findWord, ignoreSwitch);
     const auto len = static_cast<long long>(searcher.size());
     long long remaining = total;
@@ -130,7 +130,7 @@ int BackwardFind(Run& run, std::string_view findWord, bool ignoreSwitch, long lo
 }
 
 void FindAll(Run& run, std::string_view find, bool ignore, bool backward) {
-    const Cursor start = cursor_of(run);
+    const Cursor start = cursor_of(run.work_file);
     const LiteralSearcher searcher(find, ignore);
     const auto len = static_cast<long long>(searcher.size());
     std::optional<Cursor> first;

@@ -14,10 +14,10 @@
 namespace fdc {
 namespace {
 
-bool input_parse(const Run& run) { return run.options.parse_type == ParseType::input; }
+bool input_parse(const RunOptions& options) { return options.parse_type == ParseType::input; }
 
 void line_past_end(Run& run, std::string_view argument, long long target) {
-    if (!input_parse(run)) {
+    if (!input_parse(run.options)) {
         run.work_file.set_cursor_column(std::max<long long>(line_length_of(run, run.work_file.total_lines()) - 1, 0));
         const std::optional<long long> last = run.work_file.table_last();
         SVSet(run, "Current_Position", last ? Value::integer(*last) : Value());
@@ -90,7 +90,7 @@ void movetoLine(Run& run, std::string_view argument) {
     }
     const long long length = line_length_of(run, target);
     run.work_file.set_cursor_line(target);
-    if (input_parse(run)) {
+    if (input_parse(run.options)) {
         // An empty line would put the column before the line: keep it at its start.
         if (!absolute && run.work_file.cursor_column() >= length)
             run.work_file.set_cursor_column(std::max<long long>(length - 1, 0));
@@ -128,7 +128,7 @@ void movetoColumn(Run& run, std::string_view argument) {
         return;
     }
     if (n > length) {
-        if (!input_parse(run)) {
+        if (!input_parse(run.options)) {
             ReturnFatal(run, kStopIfNoReturn, 129, what);
             return;
         }

@@ -122,7 +122,7 @@ TEST_F(ReplaceLineTest, NothingFoundEndsTheRunWhenStoppingOnConditions) {
 }
 
 TEST_F(ReplaceLineTest, RangeErrorEndsTheRunInBothModes) {
-    for (int stop : {0, 1}) {
+    for (bool stop : {false, true}) {
         shared::errors_clear();
         fdc::Run fresh;
         connect_run(fresh);

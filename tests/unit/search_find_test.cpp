@@ -159,10 +159,10 @@ TEST_F(FindTest, RangeAndCountErrorsEndTheRun) {
         {"\"x\" occurrence -1", 211, nullptr},
         {"\"x\" occurrence 0..2", 211, nullptr},
     };
-    for (int noreturn : {1, 0}) {
+    for (bool ends_run : {true, false}) {
         for (const Case& c : cases) {
             load("x x x\n", 1, 2);
-            run.options.conditions_end_run = noreturn;
+            run.options.conditions_end_run = ends_run;
             EXPECT_EQ(end_status([&] { Find(run, c.args); }), c.status) << c.args;
             if (c.message) {
                 EXPECT_EQ(last_message(), c.message) << c.args;

@@ -156,7 +156,7 @@ TEST_F(StartupPreparation, NoreturnWarningAndSwitchDependOnPreferencesAndEnviron
         Lines raw;
         const char* env;  // TELMAR_PREFERENCES, nullptr = unset
         bool warned;
-        int noreturn;
+        int ends_run;  // conditions end the run afterwards
     };
     const Setting settings[] = {
         {"reference in a trailing comment only", {"x = 1 # $Match_Fail\n"}, nullptr, false, 1},
@@ -173,7 +173,7 @@ TEST_F(StartupPreparation, NoreturnWarningAndSwitchDependOnPreferencesAndEnviron
         if (s.env) ::setenv("TELMAR_PREFERENCES", s.env, 1); else ::unsetenv("TELMAR_PREFERENCES");
         format(s.raw);
         EXPECT_EQ(!messages().empty(), s.warned) << s.what;
-        EXPECT_EQ(run.options.conditions_end_run, s.noreturn) << s.what;
+        EXPECT_EQ(run.options.conditions_end_run, s.ends_run) << s.what;
     }
 }
 
@@ -227,10 +227,10 @@ TEST_F(StartupPreparation, WriteCommandInAPlainOutputParse) {
 TEST_F(StartupPreparation, PreferenceWordsSetTheSwitches) {
     struct Word {
         std::optional<std::string> text;
-        int tabs, fast, noreturn, syntax, positions;
+        int tabs, fast, ends_run, syntax, positions;
     };
     // Every switch starts "on" the way the command line can set it: -tabs -fastmode -s
-    // -positiondata, and noreturn at its default 1.
+    // -positiondata, and conditions ending the run, the default.
     const Word words[] = {
         {"wc", 1, 1, 1, 1, 1},
         {"tabs", 1, 1, 1, 1, 1},
@@ -254,7 +254,7 @@ TEST_F(StartupPreparation, PreferenceWordsSetTheSwitches) {
         const std::string label = w.text.value_or("(none)");
         EXPECT_EQ(run.work_file.expand_tabs(), w.tabs) << label;
         EXPECT_EQ(run.work_file.fast_mode(), w.fast) << label;
-        EXPECT_EQ(run.options.conditions_end_run, w.noreturn) << label;
+        EXPECT_EQ(run.options.conditions_end_run, w.ends_run) << label;
         EXPECT_EQ(run.options.syntax_only, w.syntax) << label;
         EXPECT_EQ(run.options.report_positions, w.positions) << label;
     }
