@@ -47,7 +47,7 @@ std::string_view trim_right(std::string_view s) {
 
 // The cursor's line from the cursor on; the whole line when the column lies past its end.
 std::string_view examined_text(const Run& run) {
-    const auto line = file_line(run, run.work_file.cursor_line());
+    const auto line = file_line(run.work_file, run.work_file.cursor_line());
     if (!line) return {};
     if (run.work_file.cursor_column() > static_cast<long long>(line->size())) return *line;
     return std::string_view(*line).substr(static_cast<std::size_t>(run.work_file.cursor_column()));
@@ -185,7 +185,7 @@ Value query_find(Run& run, std::string_view arg) {
         if (!pattern.empty() && !line.empty()) {
             std::optional<long long> n = digits_value(line);
             if (!n || *n < 1 || *n > run.work_file.total_lines()) return Value::integer(0);
-            const auto text = file_line(run, *n);
+            const auto text = file_line(run.work_file, *n);
             return pattern_matches(run, pattern, text ? std::string_view(*text) : "");
         }
         return pattern_matches(run, arg, examined_text(run));

@@ -48,7 +48,7 @@ bool blank(std::string_view s) { return s.find_first_not_of(" \t\n\r\f") == std:
 ReadOutcome read_characters(Run& run) {
     ReadOutcome out;
     out.affect_start = run.work_file.cursor_column();
-    std::string_view text = text_from(run, run.work_file.cursor_line(), run.work_file.cursor_column());
+    std::string_view text = text_from(run.work_file, run.work_file.cursor_line(), run.work_file.cursor_column());
     out.text = std::string(text);
     run.work_file.set_cursor_column(run.work_file.cursor_column() + (static_cast<long long>(text.size())));
     out.affect_end = run.work_file.cursor_column() - 1;
@@ -58,8 +58,8 @@ ReadOutcome read_characters(Run& run) {
 // The next word from the cursor on, over following lines when the rest of a line is blank.
 ReadOutcome read_word(Run& run, std::string_view rest) {
     const Delimiters delims = delimiters(run);
-    std::string_view text = text_from(run, run.work_file.cursor_line(), run.work_file.cursor_column());
-    while (!file_line(run, run.work_file.cursor_line()) || delims.all_delims(text)) {
+    std::string_view text = text_from(run.work_file, run.work_file.cursor_line(), run.work_file.cursor_column());
+    while (!file_line(run.work_file, run.work_file.cursor_line()) || delims.all_delims(text)) {
         if (run.work_file.cursor_line() >= run.work_file.total_lines()) {
             ReturnFatal(run, kStopIfNoReturn, 196, "read " + std::string(rest));
             ReadOutcome out;
@@ -68,7 +68,7 @@ ReadOutcome read_word(Run& run, std::string_view rest) {
         }
         run.work_file.set_cursor_line(run.work_file.cursor_line() + 1);
         run.work_file.set_cursor_column(0);
-        text = text_from(run, run.work_file.cursor_line(), 0);
+        text = text_from(run.work_file, run.work_file.cursor_line(), 0);
     }
     const std::size_t start = delims.skip_delims(text, 0);
     const std::size_t end = delims.skip_word(text, start);

@@ -66,10 +66,10 @@ ReadOutcome read_words(Run& run, std::string_view rest, const std::string& token
     const long long start_line = run.work_file.cursor_line();
     const long long start_column = run.work_file.cursor_column();
     const Delimiters delims = delimiters(run);
-    const long long last = scan_lines(run);
+    const long long last = scan_lines(run.work_file);
     for (long long n = start_line;; ++n) {
         if (n > last) return ran_out(run, rest, start_line, start_column);
-        std::string_view line = *file_line(run, n);
+        std::string_view line = *file_line(run.work_file, n);
         std::size_t p = n == start_line ? std::min<std::size_t>(start_column, line.size()) : 0;
         long long first = -1;
         long long after_last = 0;
@@ -118,7 +118,7 @@ ReadOutcome read_block(Run& run, std::string_view rest, const Match& m) {
         return out;
     }
     // Compared without adding, so a huge count cannot wrap past the test.
-    if (*lines - 1 > scan_lines(run) - run.work_file.cursor_line()) {
+    if (*lines - 1 > scan_lines(run.work_file) - run.work_file.cursor_line()) {
         return ran_out(run, rest, run.work_file.cursor_line(), run.work_file.cursor_column());
     }
     // The cursor ends at C + W: a column no line can reach is refused before it wraps.
@@ -128,7 +128,7 @@ ReadOutcome read_block(Run& run, std::string_view rest, const Match& m) {
     }
     std::vector<std::string> pieces;
     for (long long i = 0; i < *lines; ++i) {
-        const std::string_view line = *file_line(run, run.work_file.cursor_line());
+        const std::string_view line = *file_line(run.work_file, run.work_file.cursor_line());
         if (*column < static_cast<long long>(line.size())) {
             pieces.emplace_back(line.substr(static_cast<std::size_t>(*column),
                                          static_cast<std::size_t>(*width)));
@@ -187,7 +187,7 @@ ReadOutcome read_range(Run& run, std::string_view rest, const Match& m) {
     long long left = *to - *from;
     out.affect_start = out.affect_end = run.work_file.cursor_column();
     while (left > 0) {
-        const auto line = file_line(run, run.work_file.cursor_line());
+        const auto line = file_line(run.work_file, run.work_file.cursor_line());
         if (!line) break;
         const auto col = static_cast<std::size_t>(std::min<long long>(run.work_file.cursor_column(),
                                                                       line->size()));

@@ -26,20 +26,20 @@ bool Delimiters::all_delims(std::string_view text) const {
 
 Delimiters delimiters(Run& run) { return Delimiters(run.work_file.delimiter_bytes()); }
 
-std::optional<std::string_view> file_line(const Run& run, long long n) { return run.work_file.numbered(n); }
+std::optional<std::string_view> file_line(const WorkFile& work, long long n) { return work.numbered(n); }
 
-std::string_view text_from(const Run& run, long long n, long long col) {
-    const auto line = file_line(run, n);
+std::string_view text_from(const WorkFile& work, long long n, long long col) {
+    const auto line = file_line(work, n);
     if (!line || col < 0 || col >= static_cast<long long>(line->size())) return {};
     return line->substr(static_cast<std::size_t>(col));
 }
 
-long long scan_lines(const Run& run) {
-    return std::min(run.work_file.total_lines(), static_cast<long long>(run.work_file.size()));
+long long scan_lines(const WorkFile& work) {
+    return std::min(work.total_lines(), static_cast<long long>(work.size()));
 }
 
-long long absolute_position(const Run& run, long long n, long long col) {
-    return run.work_file.table_at(n - 1) + col + 1;
+long long absolute_position(const WorkFile& work, long long n, long long col) {
+    return work.table_at(n - 1) + col + 1;
 }
 
 bool is_number_word(std::string_view word) {
