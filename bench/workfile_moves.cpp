@@ -34,7 +34,7 @@ struct Command {
 void print(const std::string& text) { fdc::io::print_stdout(text); }
 
 std::string line_number(fdc::Run& run, std::mt19937_64& random) {
-    return std::to_string(1 + random() % static_cast<unsigned long long>(run.Work.total_lines()));
+    return std::to_string(1 + random() % static_cast<unsigned long long>(run.work_file.total_lines()));
 }
 
 double read_position(fdc::Run& run) { return fdc::SVGet(run, "Current_Position").num(); }
@@ -44,7 +44,8 @@ const std::vector<Command>& commands() {
         {"moveto line N", 20000, [](fdc::Run& run, std::mt19937_64& r, int) { fdc::movetoLine(run, line_number(run, r)); }},
         {"moveto P (absolute)", 20000,
          [](fdc::Run& run, std::mt19937_64& r, int) {
-             fdc::movetoAbsolute(run, std::to_string(1 + r() % static_cast<unsigned long long>(*run.Work.table_last())));
+             const auto last = static_cast<unsigned long long>(*run.work_file.table_last());
+             fdc::movetoAbsolute(run, std::to_string(1 + r() % last));
          }},
         {"moveto word +1, column +1", 20000,
          [](fdc::Run& run, std::mt19937_64&, int) {
@@ -53,7 +54,8 @@ const std::vector<Command>& commands() {
          }},
         {"moveto line N, word -2, line -1", 20000,
          [](fdc::Run& run, std::mt19937_64& r, int) {
-             fdc::movetoLine(run, std::to_string(2 + r() % static_cast<unsigned long long>(run.Work.total_lines() - 1)));
+             const auto lines = static_cast<unsigned long long>(run.work_file.total_lines() - 1);
+             fdc::movetoLine(run, std::to_string(2 + r() % lines));
              fdc::movetoWord(run, "-2");
              fdc::movetoLine(run, "-1");
          }},
@@ -104,16 +106,16 @@ std::vector<double> bench_file(const std::string& file) {
     fdc::set_current_run(&run);
     fdc::shared::vars_clear();
     fdc::SVInit(run);
-    run.TypeOfParse = "i";
-    run.TemplateFile = file;
-    run.NoReturn = 0;
+    run.options.parse_type = fdc::ParseType::input;
+    run.options.template_file = file;
+    run.options.conditions_end_run = false;
     fdc::CopyFile(run, file);
     std::mt19937_64 random(42);
     std::vector<double> micros;
     for (const Command& c : commands()) {
         const auto start = std::chrono::steady_clock::now();
         for (int i = 0; i < c.repeats; ++i) {
-            run.Work.settle();  // as between two commands of a run
+            run.work_file.settle();  // as between two commands of a run
             c.step(run, random, i);
             read_position(run);
         }

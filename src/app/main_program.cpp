@@ -38,7 +38,7 @@ void initialise(Run& run) {
     errno = 0;
     shared::vars_clear();
     shared::errors_clear();
-    run.WarningsEnabled = eval_text("$^W").truthy();
+    run.loop.warnings_enabled = eval_text("$^W").truthy();
     build_reserved_names(run);
     connect_run(run);
     install_result_writers(run);
@@ -46,14 +46,14 @@ void initialise(Run& run) {
 }
 
 void load_data(Run& run) {
-    if (run.TypeOfParse == "i") {
+    if (run.options.parse_type == ParseType::input) {
         readNV(run);
         return;
     }
-    CopyFile(run, *run.InputFile);
-    if (!run.NameValueFile_2.empty()) readNV(run, run.NameValueFile_2);
-    if (run.Work.total_lines() == 0) {
-        record_message(ReturnSet(run, 201, *run.InputFile));
+    CopyFile(run, *run.options.input_output_file);
+    if (!run.options.io_name_value_file.empty()) readNV(run, run.options.io_name_value_file);
+    if (run.work_file.total_lines() == 0) {
+        record_message(ReturnSet(run, 201, *run.options.input_output_file));
         Output(run, kEndForced);
     }
 }
@@ -73,7 +73,7 @@ void client_run_loop(Run& run) {
             throw;
         } catch (...) {
         }
-        run.DebugNext = 1;
+        run.debugger.stepping = true;
     }
 }
 
@@ -85,9 +85,9 @@ void main_program(Run& run) {
     SVInit(run);
     io::set_stderr_unbuffered();
     read_command_line(run, args);
-    if (run.ServerPort) CreateConnection(run);
+    if (run.options.server_port) CreateConnection(run);
     load_data(run);
-    if (run.ClientConnected) {
+    if (run.client_link.connected) {
         client_run_loop(run);
     } else {
         run_lines(run);

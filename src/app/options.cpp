@@ -32,9 +32,9 @@ struct OptionRow {
     Handler apply;
 };
 
-void set_parse_type(Run& run, const char* type) {
-    if (!run.TypeOfParse.empty()) BadArgs(run, 206);
-    run.TypeOfParse = type;
+void set_parse_type(Run& run, ParseType type) {
+    if (run.options.parse_type != ParseType::none) BadArgs(run, 206);
+    run.options.parse_type = type;
 }
 
 double now_seconds() {
@@ -46,43 +46,44 @@ double now_seconds() {
 // -server and -custom match only as the whole argument: a file named "my-custom.fdc" is
 // no option.
 const OptionRow option_rows[] = {
-    {nullptr, R"(^\s*-server\s*$)", true, [](Run& run, const std::string& port) { run.ServerPort = port; }},
+    {nullptr, R"(^\s*-server\s*$)", true, [](Run& run, const std::string& port) { run.options.server_port = port; }},
     {nullptr, R"(^\s*-custom\s*$)", false,
      [](Run& run, const std::string&) { custom_check_of_command_line(run); }},
-    {"-benchmark", nullptr, false, [](Run& run, const std::string&) { run.StartBenchmark = now_seconds(); }},
-    {"-positiondata", nullptr, false, [](Run& run, const std::string&) { run.PositionData = 1; }},
+    {"-benchmark", nullptr, false, [](Run& run, const std::string&) { run.options.benchmark_start = now_seconds(); }},
+    {"-positiondata", nullptr, false, [](Run& run, const std::string&) { run.options.report_positions = true; }},
     {nullptr, R"(^\s*\-d.*\s*$)", false,
      [](Run& run, const std::string&) {
-         run.DebugMode = 1;
+         run.options.debug_mode = true;
          io::set_stdout_unbuffered();
      }},
-    {nullptr, R"(^\s*\-fastmode\s*$)", false, [](Run& run, const std::string&) { run.Work.set_fast_mode(true); }},
+    {nullptr, R"(^\s*\-fastmode\s*$)", false, [](Run& run, const std::string&) { run.work_file.set_fast_mode(true); }},
     {nullptr, R"(^\s*\-wc\s*$)", false, [](Run&, const std::string&) {}},
-    {nullptr, R"(^\s*\-s.*\s*$)", false, [](Run& run, const std::string&) { run.SyntaxSwitch = 1; }},
-    {nullptr, R"(^\s*\-i\s*$)", false, [](Run& run, const std::string&) { set_parse_type(run, "i"); }},
-    {nullptr, R"(^\s*\-o\s*$)", false, [](Run& run, const std::string&) { set_parse_type(run, "o"); }},
+    {nullptr, R"(^\s*\-s.*\s*$)", false, [](Run& run, const std::string&) { run.options.syntax_only = true; }},
+    {nullptr, R"(^\s*\-i\s*$)", false, [](Run& run, const std::string&) { set_parse_type(run, ParseType::input); }},
+    {nullptr, R"(^\s*\-o\s*$)", false, [](Run& run, const std::string&) { set_parse_type(run, ParseType::output); }},
     {nullptr, R"(^\s*\-io\s*$)", true,
      [](Run& run, const std::string& file) {
-         run.NameValueFile_2 = file;
-         if (run.TypeOfParse == "o") CheckFile(run, file);
+         run.options.io_name_value_file = file;
+         if (run.options.parse_type == ParseType::output) CheckFile(run, file);
      }},
-    {nullptr, R"(^\s*\-tabs.*$)", false, [](Run& run, const std::string&) { run.Work.set_expand_tabs(true); }},
-    {nullptr, R"(^\s*\-noreturn.*$)", false, [](Run& run, const std::string&) { run.NoReturn = 0; }},
+    {nullptr, R"(^\s*\-tabs.*$)", false, [](Run& run, const std::string&) { run.work_file.set_expand_tabs(true); }},
+    {nullptr, R"(^\s*\-noreturn.*$)", false,
+     [](Run& run, const std::string&) { run.options.conditions_end_run = false; }},
     {nullptr, R"(^\s*\-t.*\s*$)", true,
      [](Run& run, const std::string& file) {
-         run.TemplateFile = file;
+         run.options.template_file = file;
          CheckFile(run, file);
      }},
     {nullptr, R"(^\s*\-n.*\s*$)", true,
      [](Run& run, const std::string& file) {
          // Checked before the name is taken, so the end of the run never writes its status
          // over the -io file.
-         if (!run.NameValueFile_2.empty() && file == run.NameValueFile_2) {
-             run.ResultFilesRefused = true;
+         if (!run.options.io_name_value_file.empty() && file == run.options.io_name_value_file) {
+             run.outcome.result_files_refused = true;
              BadArgs(run, 195, "Bi-Directional parse requires two different NameValue filenames.");
          }
-         run.NameValueFile = file;
-         if (run.TypeOfParse == "i") CheckFile(run, file);
+         run.options.name_value_file = file;
+         if (run.options.parse_type == ParseType::input) CheckFile(run, file);
      }},
 };
 
@@ -111,15 +112,16 @@ bool same_file(const struct stat& a, const std::optional<std::string>& name) {
 
 // The input file is deleted at start-up: it must not be one of the files the run reads.
 void guard_input_file(Run& run) {
+    const RunOptions& options = run.options;
     struct stat st {};
     // A device, FIFO or folder is never deleted and replaced by a file (a link is: only the
     // link goes).
-    if (::lstat(run.InputFile->c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) {
+    if (::lstat(options.input_output_file->c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) {
         BadArgs(run, 195, "Input parse requires an input file that is a regular file or does not exist yet.");
     }
-    if (::stat(run.InputFile->c_str(), &st) != 0) return;
-    if (same_file(st, run.FdcFile) || same_file(st, run.NameValueFile) ||
-        same_file(st, run.NameValueFile_2) || same_file(st, run.TemplateFile)) {
+    if (::stat(options.input_output_file->c_str(), &st) != 0) return;
+    if (same_file(st, options.fdc_file) || same_file(st, options.name_value_file) ||
+        same_file(st, options.io_name_value_file) || same_file(st, options.template_file)) {
         BadArgs(run, 195,
                 "Input parse requires an input file different from the FDC, NameValue and template files.");
     }
@@ -128,33 +130,37 @@ void guard_input_file(Run& run) {
 // The name/value result file must not be a file the run reads either, in whatever order
 // the arguments came: the end of the run would replace it.
 void guard_name_value_result(Run& run) {
-    const bool input_parse = run.TypeOfParse == "i";
+    const RunOptions& options = run.options;
+    const bool input_parse = options.parse_type == ParseType::input;
     const std::optional<std::string> result =
-        input_parse ? std::optional<std::string>(run.NameValueFile_2) : run.NameValueFile;
+        input_parse ? std::optional<std::string>(options.io_name_value_file) : options.name_value_file;
     struct stat st {};
     if (!result || result->empty() || ::stat(result->c_str(), &st) != 0) return;
-    run.ResultFilesRefused = true;
-    if (input_parse && (same_file(st, run.FdcFile) || same_file(st, run.NameValueFile) ||
-                        same_file(st, run.TemplateFile))) {
+    run.outcome.result_files_refused = true;
+    if (input_parse && (same_file(st, options.fdc_file) || same_file(st, options.name_value_file) ||
+                        same_file(st, options.template_file))) {
         BadArgs(run, 195, "Input parse requires a -io NameValue file different from the FDC, NameValue and template files.");
     }
-    if (!input_parse && (same_file(st, run.FdcFile) || same_file(st, std::optional<std::string>(run.NameValueFile_2)) ||
-                         same_file(st, run.InputFile))) {
+    if (!input_parse && (same_file(st, options.fdc_file) || same_file(st, std::optional<std::string>(options.io_name_value_file)) ||
+                         same_file(st, options.input_output_file))) {
         BadArgs(run, 195, "Output parse requires a NameValue file different from the FDC, -io NameValue and output files.");
     }
-    run.ResultFilesRefused = false;
+    run.outcome.result_files_refused = false;
 }
 
 void take_input_file(Run& run, const std::string& argument) {
-    run.InputFile = argument;
-    if (run.TypeOfParse == "i" || (run.TypeOfParse == "o" && !run.TemplateFile)) guard_name_value_result(run);
-    if (run.TemplateFile && run.TypeOfParse == "i") {
+    const RunOptions& options = run.options;
+    run.options.input_output_file = argument;
+    const bool input_parse = options.parse_type == ParseType::input;
+    const bool output_parse = options.parse_type == ParseType::output;
+    if (input_parse || (output_parse && !options.template_file)) guard_name_value_result(run);
+    if (options.template_file && input_parse) {
         guard_input_file(run);
-        CopyFile(run, *run.TemplateFile, run.InputFile);
+        CopyFile(run, *options.template_file, options.input_output_file);
         ::unlink(argument.c_str());
-    } else if (!run.TemplateFile && run.TypeOfParse == "o") {
+    } else if (!options.template_file && output_parse) {
         CheckFile(run, argument);
-    } else if (!run.TemplateFile && run.TypeOfParse == "i") {
+    } else if (!options.template_file && input_parse) {
         guard_input_file(run);
         ::unlink(argument.c_str());
     }
@@ -184,8 +190,12 @@ void read_command_line(Run& run, const std::vector<std::string>& args) {
         }
     }
 
-    if (run.TypeOfParse.empty() || !run.NameValueFile || !run.FdcFile || !run.InputFile) BadArgs(run, 199);
-    if (run.TemplateFile && run.TypeOfParse == "o") BadArgs(run, 203);
+    const RunOptions& options = run.options;
+    if (options.parse_type == ParseType::none || !options.name_value_file || !options.fdc_file ||
+        !options.input_output_file) {
+        BadArgs(run, 199);
+    }
+    if (options.template_file && options.parse_type == ParseType::output) BadArgs(run, 203);
 }
 
 }  // namespace fdc

@@ -59,9 +59,9 @@ std::string debugger_hook(std::string_view hookLine, std::string_view lineId, bo
 }
 
 std::string command_text(Run& run, const std::string& line) {
-    const bool valid = run.SyntaxIsValid;
+    const bool valid = run.loop.syntax_valid;
     std::string text = WhichCommandText(run, line);
-    if (valid && !run.SyntaxIsValid) {
+    if (valid && !run.loop.syntax_valid) {
         record_message(ReturnSet(run, 198, "Error with File Description Command: " + trim_both(line)));
         Output(run, kEndNormal);
     }
@@ -71,7 +71,7 @@ std::string command_text(Run& run, const std::string& line) {
 bool guard_loops(Run& run) { return SVGet(run, "Max_Iterations_Limit").num() > 0; }
 
 std::string iteration_guard(Run& run, std::string_view head) {
-    const std::string k = std::to_string(++run.LoopCounter);
+    const std::string k = std::to_string(++run.loop.loops_translated);
     const std::string counter = "$__LoopIterator__" + k;
     return counter + " = 0;\n" + std::string(head) + " if (" + counter +
            " >= $Max_Iterations_Limit) {\n push(@main::_g_ErrorMsgs, &ReturnSet(216));\n } else {\n " + counter +

@@ -83,7 +83,9 @@ std::vector<std::string> CustomCmd(Run& run, const std::vector<std::string>& CON
     static const Pattern sub(R"(\s*sub\s+(\w+).*)");
     std::vector<std::string> texts;
     std::set<std::string> locals;
-    if (run.DebugMode) texts.push_back("&Debugger('custom ...'," + std::to_string(run.FdcLineNum) + "+1);");
+    if (run.options.debug_mode) {
+        texts.push_back("&Debugger('custom ...'," + std::to_string(run.loop.line_number) + "+1);");
+    }
     for (const std::string& content : CONTENTS) {
         std::string piece = content;
         if (!piece.empty() && piece.back() == '\n') piece.pop_back();
@@ -95,20 +97,20 @@ std::vector<std::string> CustomCmd(Run& run, const std::vector<std::string>& CON
             locals.insert(std::string(m.group(1)));
             continue;
         }
-        if (print.test(piece) && run.ClientConnected) {
+        if (print.test(piece) && run.client_link.connected) {
             std::string forwarded = forwarded_print(piece);
             if (!forwarded.empty()) texts.push_back(forwarded);
             continue;
         }
         if (Match m = sub.match(piece)) {
-            run.SubStack.emplace_back(m.group(1));
+            run.loop.defined_subroutines.emplace_back(m.group(1));
             texts.push_back(piece);
             continue;
         }
         for (const std::string& name : locals) piece = bind_local(piece, name);
         texts.push_back(piece);
     }
-    ++run.FdcLineNum;
+    ++run.loop.line_number;
     return texts;
 }
 

@@ -69,8 +69,8 @@ std::string listing(const std::string& text, const std::string& result) {
 
 int customCheck(Run& run, std::string_view fdcFile) {
     static const Pattern opens(R"(^\s*custom\s*.+\s*$)");
-    run.FdcFile = std::string(fdcFile);
-    run.FdcFileContents = read_lines(run, *run.FdcFile);
+    run.options.fdc_file = std::string(fdcFile);
+    run.fdc_lines.as_read = read_lines(run, *run.options.fdc_file);
     const std::vector<std::string> lines = FormatFDC(run, true);
     std::vector<std::string> block;
     long long depth = 0;

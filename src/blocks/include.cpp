@@ -29,9 +29,9 @@ std::vector<std::string> file_names(std::string_view argument) {
 
 void define_group(Run& run, const std::string& file, std::vector<std::string>& group) {
     static const Pattern head(R"(subroutine (\w+))");
-    if (Match m = head.match(group.front())) run.SubStack.emplace_back(m.group(1));
+    if (Match m = head.match(group.front())) run.loop.defined_subroutines.emplace_back(m.group(1));
     EvalCheck(run, join(SubCmd(run, file, group), "\n"));
-    run.LOOP_HOLD.clear();
+    run.loop.held_loop_text.clear();
     group.clear();
 }
 
@@ -39,9 +39,9 @@ void define_group(Run& run, const std::string& file, std::vector<std::string>& g
 
 void includeSub(Run& run, std::string_view argument) {
     static const Pattern passed_over(R"(^\s*$|^\s*#)");
-    long long count = run.FdcLineNum;
+    long long count = run.loop.line_number;
     for (const std::string& name : file_names(argument)) {
-        if (!run.ClientConnected) ++count;
+        if (!run.client_link.connected) ++count;
         std::ifstream in(name, std::ios::binary);
         if (name.empty() || !in) OpenFailed(run, name, false);
         std::vector<std::string> group;
@@ -55,11 +55,11 @@ void includeSub(Run& run, std::string_view argument) {
             }
             group.push_back(line + "\n");
             if (depth > 0) continue;
-            if (run.ClientConnected) ++count;
+            if (run.client_link.connected) ++count;
             define_group(run, name, group);
         }
     }
-    run.FdcLineNum = count;
+    run.loop.line_number = count;
 }
 
 }  // namespace fdc

@@ -52,9 +52,9 @@ private:
     std::vector<std::string> statements_;
     bool sub_head_ = false;
 
-    std::string line_id() { return given_ ? *given_ : std::to_string(++run_.FdcLineNum); }
+    std::string line_id() { return given_ ? *given_ : std::to_string(++run_.loop.line_number); }
     std::string hook(const std::string& hookLine, const std::string& id, bool spaced) {
-        return run_.DebugMode ? debugger_hook(hookLine, id, spaced) : std::string();
+        return run_.options.debug_mode ? debugger_hook(hookLine, id, spaced) : std::string();
     }
 
     // One line of the walk; returns the index of the last line it consumed.
@@ -70,7 +70,7 @@ private:
             return i;
         }
         if (Match m = sub_head.match(current)) {
-            run_.SubStack.push_back(g(m, 1));
+            run_.loop.defined_subroutines.push_back(g(m, 1));
             statements_ = SubCmd(run_, "", lines_);
             sub_head_ = true;
             return i;
@@ -145,7 +145,7 @@ private:
         if (else_line.test(current)) {
             const std::string id = line_id();
             std::string statement = current;
-            if (run_.DebugMode) {
+            if (run_.options.debug_mode) {
                 const std::string hooked = debugger_hook(hookLine, id, true);
                 // "&Debugger(...);" without its ";" as the condition of an elsif.
                 statement.replace(statement.find("else"), 4, "elsif(" + hooked.substr(0, hooked.size() - 1) + ")");
@@ -161,7 +161,7 @@ private:
             std::string condition = rewrite_condition(m.group(2));
             std::string statement;
             if (keyword.front() == '}') {
-                if (run_.DebugMode) {
+                if (run_.options.debug_mode) {
                     const std::string hooked = debugger_hook(hookLine, id, true);
                     condition = hooked.substr(0, hooked.size() - 1) + " && (" + condition + ")";
                 }
@@ -233,8 +233,8 @@ private:
 }  // namespace
 
 std::string LoopConversion(Run& run, bool inSubCmd, const LineId& curLineNum, const std::vector<std::string>& lines) {
-    run.LOOP_HOLD.clear();
-    for (const std::string& line : lines) run.LOOP_HOLD += line + "\n";
+    run.loop.held_loop_text.clear();
+    for (const std::string& line : lines) run.loop.held_loop_text += line + "\n";
     return Walk(run, inSubCmd, curLineNum, lines).translate();
 }
 
@@ -242,7 +242,7 @@ void Loop(Run& run, const std::string& loopExpr) {
     const std::string text = LoopConversion(run, false, std::nullopt, split_block(loopExpr));
     SVDef(run);
     EvalCheck(run, text);
-    run.LOOP_HOLD.clear();
+    run.loop.held_loop_text.clear();
 }
 
 }  // namespace fdc

@@ -49,7 +49,7 @@ std::string rewrite_names(const std::string& text) {
 
 class Definition {
 public:
-    Definition(Run& run, std::string_view incFile) : run_(run), file_(incFile), flag_(!run.ClientConnected) {}
+    Definition(Run& run, std::string_view incFile) : run_(run), file_(incFile), flag_(!run.client_link.connected) {}
 
     std::vector<std::string> translate(const std::vector<std::string>& subCmds) {
         for (const std::string& raw : subCmds) {
@@ -58,7 +58,7 @@ public:
             texts_.push_back(finish(text_of(line)));
         }
         add_globals();
-        if (run_.DebugMode && head_met_) insert_before_last(exit_print());
+        if (run_.options.debug_mode && head_met_) insert_before_last(exit_print());
         return texts_;
     }
 
@@ -73,12 +73,12 @@ private:
     std::vector<std::string> texts_;
 
     std::string line_id() {
-        if (file_.empty()) return std::to_string(++run_.FdcLineNum);
+        if (file_.empty()) return std::to_string(++run_.loop.line_number);
         return name_ + "-" + std::to_string(++k_);
     }
 
     std::string hook(const std::string& line, const std::string& id) {
-        return run_.DebugMode ? debugger_hook(line, id, false) : std::string();
+        return run_.options.debug_mode ? debugger_hook(line, id, false) : std::string();
     }
 
     std::string text_of(const std::string& line) {
@@ -100,16 +100,16 @@ private:
         if (Match m = head.match(line)) {
             name_ = g(m, 1);
             head_met_ = true;
-            run_.SubStack.push_back(name_);
+            run_.loop.defined_subroutines.push_back(name_);
             std::string text = hook(line, line_id()) + "sub " + name_ + " {";
             if (!m.group(2).empty()) text += parameter_binding(g(m, 2));
-            if (run_.DebugMode) text += entry_print();
+            if (run_.options.debug_mode) text += entry_print();
             return text + depth_guard();
         }
         if (Match m = global.match(line)) {
             globals_.emplace_back(g(m, 1), g(m, 2));
-            if (run_.ClientConnected) {
-                if (file_.empty()) ++run_.FdcLineNum;
+            if (run_.client_link.connected) {
+                if (file_.empty()) ++run_.loop.line_number;
                 return "";
             }
             return hook(line, line_id());
@@ -199,7 +199,7 @@ void Globalize(Run& run, std::string_view fromName, std::string_view toName) {
     // come from a value.
     auto refuse_reserved = [&](const std::string& name) {
         if (!is_unassignable(run, name)) return;
-        ReturnFatal(run, kStopAlways, 197, run.FdcFile.value_or(""),
+        ReturnFatal(run, kStopAlways, 197, run.options.fdc_file.value_or(""),
                     "global " + std::string(fromName) + " " + std::string(toName), name);
     };
     const Value to = shared::var_get(toName);

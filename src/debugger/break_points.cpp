@@ -23,13 +23,13 @@ std::optional<DebugAnswer> set_break_point(Run& run, const std::optional<std::st
     const std::string& line = *argument;
     const double number = Value::text(line).num();
     if (!digits.test(line) || number == 0) return error("break point must be an integer (" + line + ")");
-    if (run.DebugBreakPoints.count(line)) return error("break point already exists at line " + line);
-    const std::size_t count = run.FdcInMemory.size();
+    if (run.debugger.break_points.count(line)) return error("break point already exists at line " + line);
+    const std::size_t count = run.fdc_lines.prepared.size();
     if (number > static_cast<double>(count)) {
         return error("break point cannot be greater than " + std::to_string(count) +
                      ",\n which is number of FDC that currently exist");
     }
-    run.DebugBreakPoints[line] = 1;
+    run.debugger.break_points[line] = 1;
     return plain(" set break point at line " + line);
 }
 
@@ -37,11 +37,11 @@ std::optional<DebugAnswer> delete_break_point(Run& run, const std::optional<std:
     static const Pattern all(R"(^\s*all\s*$)");
     if (blank(argument)) return error("must specify break point to delete or \"all\"");
     if (afterEnd) return plain("ERROR: no break points are defined\nERROR: after debug session has completed.");
-    if (run.DebugBreakPoints.empty()) return error("no break points exist");
+    if (run.debugger.break_points.empty()) return error("no break points exist");
     const std::string& line = *argument;
-    if (run.DebugBreakPoints.erase(line)) return plain(" deleted break point at line " + line);
+    if (run.debugger.break_points.erase(line)) return plain(" deleted break point at line " + line);
     if (all.test(line)) {
-        run.DebugBreakPoints.clear();
+        run.debugger.break_points.clear();
         return plain(" all break points have been deleted");
     }
     return std::nullopt;
@@ -49,15 +49,15 @@ std::optional<DebugAnswer> delete_break_point(Run& run, const std::optional<std:
 
 DebugAnswer show_break_points(const Run& run, bool afterEnd) {
     if (afterEnd) return plain("ERROR: no break points are defined\nERROR: after debug session has completed.\n");
-    if (run.DebugBreakPoints.empty()) return error("no break points exist");
+    if (run.debugger.break_points.empty()) return error("no break points exist");
     std::string text = "List of Currently Defined Break Points:\n";
     // The map keeps its keys in text order, so "10" comes before "9".
-    for (const auto& [line, set] : run.DebugBreakPoints) text += " line " + pad5(line) + "\n";
+    for (const auto& [line, set] : run.debugger.break_points) text += " line " + pad5(line) + "\n";
     return plain(text);
 }
 
 bool break_point_at(const Run& run, const std::string& lineNumber) {
-    return run.DebugBreakPoints.count(lineNumber) != 0;
+    return run.debugger.break_points.count(lineNumber) != 0;
 }
 
 }  // namespace fdc

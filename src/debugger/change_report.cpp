@@ -3,6 +3,8 @@
 #include "debugger/change_report.hpp"
 
 #include <cstddef>
+#include <optional>
+#include <string>
 
 #include "base/line_text.hpp"
 #include "embed/pattern.hpp"
@@ -16,8 +18,9 @@
 namespace fdc {
 namespace {
 
-bool has_client_data(const Run& run) {
-    return run.DebugClientData && !run.DebugClientData->empty() && *run.DebugClientData != "NONE";
+bool has_client_data(const DebuggerState& debugger) {
+    const std::optional<std::string>& token = debugger.line_client_token;
+    return token && !token->empty() && *token != "NONE";
 }
 
 // Perl's text form of a number (integers in full).
@@ -26,14 +29,15 @@ std::string number_text(double d) { return Value::number(d).str(); }
 std::string current_position(Run& run) { return SVGetText(run, "Current_Position", 0); }
 
 std::string affect_head(Run& run, long long line, const std::string& column, const std::string& codes) {
-    std::string client = run.DebugClientData.value_or("");
+    std::string client = run.debugger.line_client_token.value_or("");
     std::string position = current_position(run);
     return "A: {" + client + " " + std::to_string(line) + " " + position + " " + column + " {" + codes + "} ";
 }
 
 std::string affect_record(Run& run, const std::string& codes, const std::string& start,
                           const std::optional<std::string>& end, const std::optional<std::string>& added) {
-    std::string record = affect_head(run, run.Work.cursor_line(), std::to_string(run.Work.cursor_column()), codes) + start;
+    const WorkFile& work = run.work_file;
+    std::string record = affect_head(run, work.cursor_line(), std::to_string(work.cursor_column()), codes) + start;
     if (end) {
         record += " " + *end;
         if (added) record += " " + *added;
@@ -61,9 +65,9 @@ RangeEnd range_end(Run& run, const std::optional<std::string>& designator) {
     static const Pattern byte(R"(BYTE\/(\d+))");
     std::string text = designator.value_or("");
     Match m = byte.match(text);
-    if (!m) return {run.Work.cursor_line(), text, Value::text(text).num()};
+    if (!m) return {run.work_file.cursor_line(), text, Value::text(text).num()};
     const long long b = saturated_number(m.group(1));
-    const WorkFile& wf = run.Work;
+    const WorkFile& wf = run.work_file;
     const long long last = std::min<long long>(wf.total_lines(), static_cast<long long>(wf.table_size()));
     if (last > 0) {
         const std::size_t index = wf.first_reaching(b, static_cast<std::size_t>(last));
@@ -73,12 +77,12 @@ RangeEnd range_end(Run& run, const std::optional<std::string>& designator) {
             return {line, std::to_string(column), static_cast<double>(column)};
         }
     }
-    return {run.Work.total_lines() + 1, "0", 0};
+    return {run.work_file.total_lines() + 1, "0", 0};
 }
 
 long long line_length(const Run& run, long long line) {
-    if (line < 1 || line > static_cast<long long>(run.Work.size())) return 0;
-    return static_cast<long long>(run.Work.length(static_cast<std::size_t>(line - 1)));
+    if (line < 1 || line > static_cast<long long>(run.work_file.size())) return 0;
+    return static_cast<long long>(run.work_file.length(static_cast<std::size_t>(line - 1)));
 }
 
 // The converted value's name and the rest, split at the first run of white space.
@@ -149,7 +153,7 @@ std::string codes_text(const std::vector<int>& codes) {
 
 std::string ConvertFromBytes(Run& run, const std::string& start, const std::optional<std::string>& end,
                              const std::string& codes) {
-    const long long remembered = run.Work.cursor_line();
+    const long long remembered = run.work_file.cursor_line();
     const RangeEnd from = range_end(run, start);
     const RangeEnd to = range_end(run, end);
     std::string records;
@@ -158,7 +162,7 @@ std::string ConvertFromBytes(Run& run, const std::string& start, const std::opti
             const bool first = line == from.line;
             std::string affect_start = first ? from.column : "0";
             const double start_number = first ? from.column_number : 0;
-            run.Work.set_cursor_line(line);
+            run.work_file.set_cursor_line(line);
             const long long length = line_length(run, line);
             std::string field;
             std::string affect_end;
@@ -179,10 +183,10 @@ std::string ConvertFromBytes(Run& run, const std::string& start, const std::opti
             records += affect_head(run, line, field, codes) + affect_start + " " + affect_end + " " + change + "} \n";
         }
     } catch (...) {
-        run.Work.set_cursor_line(remembered);
+        run.work_file.set_cursor_line(remembered);
         throw;
     }
-    run.Work.set_cursor_line(remembered);
+    run.work_file.set_cursor_line(remembered);
     return records;
 }
 
@@ -198,19 +202,19 @@ namespace {
 
 int report_changes(Run& run, const std::optional<std::string>& value, const std::optional<std::string>& start,
                    const std::optional<std::string>& end, const std::optional<std::string>& added) {
-    if ((!run.ClientConnected && run.DebugShow == 0) || run.DebugAppendMode != 0) return 0;
-    const bool collecting = run.ClientConnected && run.DebugAutoExe != 0;
-    const std::string codes = codes_text(run.ExitStatus);
+    if ((!run.client_link.connected && !run.debugger.showing_changes) || run.debugger.append_mode) return 0;
+    const bool collecting = run.client_link.connected && run.debugger.replaying_client;
+    const std::string codes = codes_text(run.outcome.exit_statuses);
     const bool given_value = value && !value->empty();
     std::string records;
 
-    if (has_client_data(run)) {
-        const std::string& client = *run.DebugClientData;
+    if (has_client_data(run.debugger)) {
+        const std::string& client = *run.debugger.line_client_token;
         if (start) {
             const bool bytes = contains(*start, "BYTE") || (end && contains(*end, "BYTE"));
             records = bytes ? ConvertFromBytes(run, *start, end, codes) : affect_record(run, codes, *start, end, added);
             static const Pattern moves(R"(move_[0-9]*\s*$)");
-            if (collecting && !moves.test(client)) run.DebugAffects.emplace_back(records);
+            if (collecting && !moves.test(client)) run.debugger.collected_affects.emplace_back(records);
         }
         static const Pattern number_like(R"(^[-+]?[0-9]*\.?[0-9]*\.?([eE]?[-+]?[0-9]*)?\s+)");
         if (given_value && !number_like.test(*value)) {
@@ -218,7 +222,7 @@ int report_changes(Run& run, const std::optional<std::string>& value, const std:
             records += "V: {" + client + " " + converted + "} \n";
             if (collecting) {
                 auto [name, rest] = name_and_rest(converted);
-                run.DebugValues[client + " " + name] = rest;
+                run.debugger.collected_values[client + " " + name] = rest;
             }
         }
     } else if (given_value) {
@@ -226,7 +230,7 @@ int report_changes(Run& run, const std::optional<std::string>& value, const std:
     }
 
     if (!records.empty()) {
-        if (!run.ClientConnected) {
+        if (!run.client_link.connected) {
             io::print_stdout(records);
         } else if (!collecting) {
             send_framed(run, records);

@@ -80,44 +80,44 @@ void CreateConnection(Run& run) {
     std::signal(SIGPIPE, SIG_IGN);
 
     const sockaddr_in local = loopback(0);
-    run.ListenerFd = bound_socket(run, local);
-    if (::listen(run.ListenerFd, kBacklog) != 0) link_failed(run, "connect: ");
+    run.client_link.listener_fd = bound_socket(run, local);
+    if (::listen(run.client_link.listener_fd, kBacklog) != 0) link_failed(run, "connect: ");
     sockaddr_in listening{};
     socklen_t size = sizeof listening;
-    if (::getsockname(run.ListenerFd, reinterpret_cast<sockaddr*>(&listening), &size) != 0) {
+    if (::getsockname(run.client_link.listener_fd, reinterpret_cast<sockaddr*>(&listening), &size) != 0) {
         link_failed(run, "getsockname: ");
     }
 
-    run.ClientErrorsFd = bound_socket(run, local);
+    run.client_link.errors_fd = bound_socket(run, local);
     in_port_t port = 0;
-    if (!client_port(run.ServerPort.value_or(""), port)) {
+    if (!client_port(run.options.server_port.value_or(""), port)) {
         errno = EINVAL;
         link_failed(run, "connect: ");
     }
     const sockaddr_in client = loopback(port);
     int connected;
     do {
-        connected = ::connect(run.ClientErrorsFd, reinterpret_cast<const sockaddr*>(&client), sizeof client);
+        connected = ::connect(run.client_link.errors_fd, reinterpret_cast<const sockaddr*>(&client), sizeof client);
     } while (connected != 0 && errno == EINTR);
     if (connected != 0) link_failed(run, "connect: ");
-    check_peer(run, run.ClientErrorsFd, "the program listening on port " + std::to_string(ntohs(port)));
+    check_peer(run, run.client_link.errors_fd, "the program listening on port " + std::to_string(ntohs(port)));
     send_error_raw(run, std::to_string(ntohs(listening.sin_port)) + "\n");
 
     int accepted;
     do {
-        accepted = ::accept(run.ListenerFd, nullptr, nullptr);
+        accepted = ::accept(run.client_link.listener_fd, nullptr, nullptr);
     } while (accepted < 0 && errno == EINTR);
     if (accepted < 0) link_failed(run, "accept: ");
     check_peer(run, accepted, "the program connecting to port " + std::to_string(ntohs(listening.sin_port)));
-    run.ServerSockFd = accepted;
-    run.ClientConnected = true;
+    run.client_link.command_fd = accepted;
+    run.client_link.connected = true;
 
     io::flush_stdout();
     if (::dup2(accepted, STDIN_FILENO) < 0) OpenFailed(run, system_error("dup stdin: "), true);
     if (::dup2(accepted, STDOUT_FILENO) < 0) OpenFailed(run, system_error("dup stdout: "), true);
     io::set_stdout_unbuffered();
     io::reset_stdin();
-    run.DebugMode = 1;
+    run.options.debug_mode = true;
 }
 
 }  // namespace fdc

@@ -45,11 +45,11 @@ struct DebugCall {
 
 bool is_zero(std::string_view number) { return Value::text(number).num() == 0; }
 
-void release(Run& run, DebugCall& call, int stepping) {
-    run.DebugClientData.reset();
-    run.DebugAutoExe = 0;
-    run.DebugGoToEnd = 0;
-    run.DebugNext = stepping;
+void release(Run& run, DebugCall& call, bool stepping) {
+    run.debugger.line_client_token.reset();
+    run.debugger.replaying_client = false;
+    run.debugger.running_to_end = false;
+    run.debugger.stepping = stepping;
     call.released = true;
 }
 
@@ -62,10 +62,10 @@ bool element_index_fits(Run& run, const std::string& name, std::string_view brac
     static const Pattern subscript(R"(\[([^\[\]]*)\])");
     static const Pattern number(R"(^\s*[0-9]+\s*$)");
     static const Pattern word(R"(^\s*\$?(\w+)\s*$)");
-    auto dimension = run.ArrayDimension.find(name);
-    if (dimension == run.ArrayDimension.end()) return false;
+    auto dimension = run.arrays.dimensions.find(name);
+    if (dimension == run.arrays.dimensions.end()) return false;
     std::vector<std::string> sizes;
-    for (const std::string& s : perl_split(Pattern(","), run.ArrayIndex[name])) sizes.push_back(s);
+    for (const std::string& s : perl_split(Pattern(","), run.arrays.sizes[name])) sizes.push_back(s);
     std::vector<Match> subscripts = subscript.match_all(brackets);
     if (subscripts.empty() || static_cast<long long>(subscripts.size()) > dimension->second) return false;
     for (std::size_t d = 0; d < subscripts.size(); ++d) {
@@ -121,12 +121,12 @@ std::optional<DebugAnswer> print_variable(Run& run, const std::optional<std::str
 void next_show(Run& run, DebugCall& call, const std::string& rest) {
     if (next_info_traced()) DebugPrint(run, "QEL: (NextShow) info=" + ShowInfo(run));
     if (rest == "NONE") {
-        run.DebugClientData.reset();
+        run.debugger.line_client_token.reset();
     } else {
-        run.DebugClientData = rest;
+        run.debugger.line_client_token = rest;
     }
-    run.DebugShow = 1;
-    run.DebugNext = 1;
+    run.debugger.showing_changes = true;
+    run.debugger.stepping = true;
     call.released = true;
 }
 
@@ -147,10 +147,10 @@ void run_command(Run& run, DebugCall& call, const std::string& typed) {
         case DebugCmd::ExeAll:
             ParseFdcWithClientData(run, *c.argument);
         case DebugCmd::Restart:
-            run.DebugAutoExe = 0;
+            run.debugger.replaying_client = false;
             Reinitialize(run);
         case DebugCmd::Replay:
-            run.DebugAutoExe = 0;
+            run.debugger.replaying_client = false;
             Reinitialize(run, kRerunReplay);
         case DebugCmd::NextShow:
             if (end) {
@@ -160,10 +160,10 @@ void run_command(Run& run, DebugCall& call, const std::string& typed) {
             }
             break;
         case DebugCmd::Append:
-            run.ReturnCalled = 0;
+            run.outcome.return_called = false;
             ParseFdcWithClientData(run, *c.argument, true);
         case DebugCmd::SetType:
-            run.DebugAutoExe = 0;
+            run.debugger.replaying_client = false;
             SetType(run, c.fields);
         case DebugCmd::Help:
             call.answer = plain(debug_help_text());
@@ -182,14 +182,14 @@ void run_command(Run& run, DebugCall& call, const std::string& typed) {
             if (end) {
                 call.answer = plain(kCannotContinue);
             } else {
-                release(run, call, 1);
+                release(run, call, true);
             }
             break;
         case DebugCmd::Continue:
             if (end) {
                 call.answer = plain(kCannotBreak);
             } else {
-                release(run, call, 0);
+                release(run, call, false);
             }
             break;
         case DebugCmd::Show:
@@ -208,9 +208,9 @@ void run_command(Run& run, DebugCall& call, const std::string& typed) {
             if (end) {
                 call.answer = plain(kCannotGo);
             } else {
-                release(run, call, 0);
-                run.DebugGoToEnd = 1;
-                run.DebugMode = 0;
+                release(run, call, false);
+                run.debugger.running_to_end = true;
+                run.options.debug_mode = false;
             }
             break;
         case DebugCmd::Info: {
@@ -254,7 +254,7 @@ void echo_to_client(Run& run, const std::string& command) {
     static const Pattern reflect(R"(^\s*reflect\s+)");
     static const Pattern silent(R"(^\s*exe_all\s+|^\s*replay\s+|^\s*set_type\s+|^\s*next_show\s+)");
     const std::string shown = reflect.replace_first(command, [](const Match&) { return std::string(); });
-    if (!silent.test(shown)) send_framed(run, run.DebugPrompt + shown);
+    if (!silent.test(shown)) send_framed(run, run.debugger.prompt + shown);
 }
 
 }  // namespace
@@ -272,7 +272,7 @@ bool ShowStartPrintMsg(Run& run, std::string_view shownLine, std::string_view fd
     std::string message;
     if (end) {
         message = "Finished processing all FDC\n";
-        run.DebugClientData.reset();
+        run.debugger.line_client_token.reset();
         if (socket_msgs_traced()) DebugPrint(run, "QEL: (Debugger) #" + std::string(lineId) + ", msg=<" + message + ">");
         if (client) {
             const std::string report = ShowErrors(run, true, false);
@@ -281,7 +281,7 @@ bool ShowStartPrintMsg(Run& run, std::string_view shownLine, std::string_view fd
         } else {
             message += ShowErrors(run, false, false);
         }
-        run.DebugAutoExe = 0;
+        run.debugger.replaying_client = false;
     } else {
         if (socket_msgs_traced()) {
             DebugPrint(run, "QEL: (Debugger) #" + std::string(lineId) + ", line=<" + std::string(shownLine) + ">");
@@ -296,33 +296,35 @@ bool ShowStartPrintMsg(Run& run, std::string_view shownLine, std::string_view fd
     }
 
     const std::string number(lineNumber);
-    if (run.DebugShow) {
-        run.DebugShow = 0;
-        if (run.DebugNext == 1 && lone_open_brace(fdcLine)) {
-            run.DebugNext = 0;
+    if (run.debugger.showing_changes) {
+        run.debugger.showing_changes = false;
+        if (run.debugger.stepping && lone_open_brace(fdcLine)) {
+            run.debugger.stepping = false;
             const long long next = static_cast<long long>(Value::text(number).num()) + 1;
-            if (static_cast<long long>(run.FdcInMemory.size()) >= next) run.DebugBreakPoints[std::to_string(next)] = 1;
+            if (static_cast<long long>(run.fdc_lines.prepared.size()) >= next) {
+                run.debugger.break_points[std::to_string(next)] = 1;
+            }
         }
     }
-    if (break_point_at(run, number) && !run.DebugGoToEnd) run.DebugNext = 1;
+    if (break_point_at(run, number) && !run.debugger.running_to_end) run.debugger.stepping = true;
     return end;
 }
 
 std::optional<std::string> FindDebugCmd(Run& run, std::string_view lineNumber, std::string_view) {
     std::string command;
     const double number = Value::text(lineNumber).num();
-    if (run.DebugAutoExe && number > 0) {
+    if (run.debugger.replaying_client && number > 0) {
         const auto index = static_cast<std::size_t>(number - 1);
-        const auto& data = run.FdcClientData;
-        if (index < data.size() && data[index] && (!run.DebugAppendMode || index + 1 == data.size())) {
+        const auto& data = run.fdc_lines.client_data;
+        if (index < data.size() && data[index] && (!run.debugger.append_mode || index + 1 == data.size())) {
             command = "next_show " + *data[index];
-            run.DebugAppendMode = 0;
+            run.debugger.append_mode = false;
         } else {
             command = "next_show ";
         }
     } else {
         const bool client = client_connected(run);
-        if (!client) io::print_stdout(run.DebugPrompt);
+        if (!client) io::print_stdout(run.debugger.prompt);
         io::flush_stdout();
         std::optional<std::string> line = io::read_stdin_line();
         if (!line) return std::nullopt;
@@ -360,7 +362,7 @@ int Debugger(Run& run, std::string_view fdcLine, std::string_view lineId) {
     call.number = debug_line_number(lineId);
     call.at_end = ShowStartPrintMsg(run, call.shown, call.line, call.number, call.id);
 
-    while (!call.released && run.DebugNext == 1) {
+    while (!call.released && run.debugger.stepping) {
         call.reflected = false;
         call.answer.reset();
         std::optional<std::string> command = FindDebugCmd(run, call.number, call.line);
@@ -369,8 +371,8 @@ int Debugger(Run& run, std::string_view fdcLine, std::string_view lineId) {
         run_command(run, call, *command);
         if (call.answer) ShowEndPrintMsg(run, call.answer->text, call.answer->error);
     }
-    if (run.DebugShow) {
-        run.ExitStatus.clear();
+    if (run.debugger.showing_changes) {
+        run.outcome.exit_statuses.clear();
         shared::errors_clear();
     }
     return 1;

@@ -24,7 +24,7 @@ bool hidden_from_listing(const std::string& name) {
 }
 
 std::string cursor_place(const Run& run) {
-    return std::to_string(run.Work.cursor_line()) + "." + std::to_string(run.Work.cursor_column());
+    return std::to_string(run.work_file.cursor_line()) + "." + std::to_string(run.work_file.cursor_column());
 }
 
 }  // namespace
@@ -87,10 +87,10 @@ std::string ShowInfo(Run& run, std::string_view title) {
     text += " End of Match =" + SVGetText(run, "Match_End") + "\n";
     text += " Start Line Position =" + SVGetText(run, "Line_Start") + "\n";
     text += " End Line Position =" + SVGetText(run, "Line_End") + "\n";
-    text += " Current Line Number =" + std::to_string(run.Work.cursor_line()) + "\n";
-    const long long index = run.Work.cursor_line() - 1;
-    const bool on_a_line = index >= 0 && index < static_cast<long long>(run.Work.size());
-    text += " Current Line =" + (on_a_line ? without_newline(run.Work.line(static_cast<std::size_t>(index)))
+    text += " Current Line Number =" + std::to_string(run.work_file.cursor_line()) + "\n";
+    const long long index = run.work_file.cursor_line() - 1;
+    const bool on_a_line = index >= 0 && index < static_cast<long long>(run.work_file.size());
+    text += " Current Line =" + (on_a_line ? without_newline(run.work_file.line(static_cast<std::size_t>(index)))
                                            : std::string());
     return text;
 }
@@ -100,7 +100,7 @@ std::string fdc_listing(const Run& run) {
     std::string text;
     long long number = 0;
     long long open = 0;  // braces of a custom block being passed over
-    for (const std::string& line : run.FdcInMemory) {
+    for (const std::string& line : run.fdc_lines.prepared) {
         if (open > 0) {
             if (line.find('{') != std::string::npos) {
                 ++open;
@@ -135,19 +135,23 @@ std::string variable_listing(Run& run) {
 }
 
 std::string name_value_listing(Run& run) {
-    std::vector<std::pair<std::string, std::string>> entries(run.NvVars.begin(), run.NvVars.end());
+    const NameValueState& name_values = run.name_values;
+    std::vector<std::pair<std::string, std::string>> entries(name_values.entries_read.begin(),
+                                                             name_values.entries_read.end());
     std::sort(entries.begin(), entries.end());
     std::string text = "Name/Value Variables Defined:\n";
     for (const auto& [name, value] : entries) text += " " + name + " = " + value + "\n";
-    for (const std::string& name : run.NameValues) text += " " + name + " = " + SVGetText(run, name) + "\n";
+    for (const std::string& name : name_values.provided.in_order()) {
+        text += " " + name + " = " + SVGetText(run, name) + "\n";
+    }
     return text;
 }
 
 std::string memory_listing(const Run& run) {
     std::string text = "File in Memory Contents:\n";
-    for (std::size_t i = 0; i < run.Work.size(); ++i) {
+    for (std::size_t i = 0; i < run.work_file.size(); ++i) {
         if (i > 0) text += " ";
-        text += run.Work.line(i);
+        text += run.work_file.line(i);
     }
     return text;
 }
@@ -160,12 +164,12 @@ std::string banner_line(std::string_view shownLine) {
 std::string with_session_summary(Run& run, std::string message) {
     std::vector<std::string> affects;
     std::set<std::string> seen;
-    for (const auto& record : run.DebugAffects) {
+    for (const auto& record : run.debugger.collected_affects) {
         if (record && seen.insert(*record).second) affects.push_back(*record);
     }
     std::string values;
-    for (const auto& [key, value] : run.DebugValues) values += "V: {" + key + " " + value + "} \n";
-    const std::size_t count = affects.size() + run.DebugValues.size();
+    for (const auto& [key, value] : run.debugger.collected_values) values += "V: {" + key + " " + value + "} \n";
+    const std::size_t count = affects.size() + run.debugger.collected_values.size();
     const std::string position = "V: {NONE Current_Position " + cursor_place(run) + "} \n";
     if (count == 0) return message + position;
 

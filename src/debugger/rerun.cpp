@@ -24,38 +24,36 @@ namespace {
 bool given(const std::string& field) { return !field.empty() && field != "{}"; }
 
 void clear_collected_records(Run& run) {
-    run.DebugAffects.assign(1, std::nullopt);
-    run.DebugValues.clear();
+    run.debugger.collected_affects.assign(1, std::nullopt);
+    run.debugger.collected_values.clear();
 }
 
 void full_reset(Run& run) {
     shared::vars_clear();
-    run.ArrayDimension.clear();
-    run.ArrayIndex.clear();
-    run.Work.clear_table();
-    run.ListVars.clear();
-    run.NvVars.clear();
-    run.NameValues.clear();
-    run.NameValuesNum = 0;
-    run.NameValuesExist.clear();
-    run.FoundWarningMsg.reset();
-    run.LoopCounter = 0;
-    run.ReturnCalled = 0;
-    for (const std::string& name : run.SubStack) retire_sub(name);
-    run.SubStack.clear();
+    run.arrays.dimensions.clear();
+    run.arrays.sizes.clear();
+    run.work_file.clear_table();
+    run.name_values.list_variables.clear();
+    run.name_values.entries_read.clear();
+    run.name_values.provided.clear();
+    run.loop.warning_found.reset();
+    run.loop.loops_translated = 0;
+    run.outcome.return_called = false;
+    for (const std::string& name : run.loop.defined_subroutines) retire_sub(name);
+    run.loop.defined_subroutines.clear();
 }
 
 void reload_files(Run& run) {
-    if (run.TypeOfParse == "i") {
-        if (run.TemplateFile) CopyFile(run, *run.TemplateFile);
-        if (run.InputFile) ::unlink(run.InputFile->c_str());
+    if (run.options.parse_type == ParseType::input) {
+        if (run.options.template_file) CopyFile(run, *run.options.template_file);
+        if (run.options.input_output_file) ::unlink(run.options.input_output_file->c_str());
         readNV(run);
         return;
     }
-    const std::string file = run.InputFile.value_or("");
+    const std::string file = run.options.input_output_file.value_or("");
     if (!file.empty()) CopyFile(run, file);
-    if (given(run.NameValueFile_2)) readNV(run, run.NameValueFile_2);
-    if (run.Work.total_lines() == 0) {
+    if (given(run.options.io_name_value_file)) readNV(run, run.options.io_name_value_file);
+    if (run.work_file.total_lines() == 0) {
         record_message(ReturnSet(run, 201, file));
         Output(run, kEndForced);
     }
@@ -70,19 +68,19 @@ void reload_files(Run& run) {
 }  // namespace
 
 void reset_for_rerun(Run& run, std::string_view mode) {
-    run.Ending = false;
-    run.Work.set_cursor_line(1);
-    run.Work.set_cursor_column(0);
-    run.DebugGoToEnd = 0;
-    run.DebugClientData.reset();
-    run.DebugBreakPoints.clear();
+    run.outcome.ending = false;
+    run.work_file.set_cursor_line(1);
+    run.work_file.set_cursor_column(0);
+    run.debugger.running_to_end = false;
+    run.debugger.line_client_token.reset();
+    run.debugger.break_points.clear();
     shared::errors_clear();
-    run.ExitStatus.clear();
-    run.FdcHold.clear();
-    run.LOOP_HOLD.clear();
-    run.FdcLineNum = 0;
-    run.Work.clear_lines();
-    run.Work.set_total_lines(0);
+    run.outcome.exit_statuses.clear();
+    run.loop.held_line.clear();
+    run.loop.held_loop_text.clear();
+    run.loop.line_number = 0;
+    run.work_file.clear_lines();
+    run.work_file.set_total_lines(0);
 
     const bool full = mode == kRerunReplay || mode == kRerunTypeChange;
     if (full) full_reset(run);
@@ -90,38 +88,38 @@ void reset_for_rerun(Run& run, std::string_view mode) {
     reload_files(run);
 
     if (mode == kRerunTypeChange) {
-        run.DebugNext = 0;
+        run.debugger.stepping = false;
     } else if (mode == kRerunReplay || mode == kRerunAppend) {
-        run.DebugNext = 0;
+        run.debugger.stepping = false;
         clear_collected_records(run);
-        run.DebugBreakPoints["1"] = 1;
+        run.debugger.break_points["1"] = 1;
     } else {
         clear_collected_records(run);
-        run.DebugNext = 1;
+        run.debugger.stepping = true;
     }
 }
 
 void Reinitialize(Run& run, std::string_view mode_in) {
-    if (run.RerunLoopActive) {
-        run.RerunPending = std::string(mode_in);
+    if (run.debugger.rerun_loop_active) {
+        run.debugger.rerun_pending = std::string(mode_in);
         throw ResetStack{};
     }
-    run.RerunLoopActive = true;
+    run.debugger.rerun_loop_active = true;
     std::string mode(mode_in);
     for (;;) {
         try {
             run_again(run, mode);
         } catch (const ResetStack&) {
-            if (run.RerunPending) {
-                mode = *run.RerunPending;
-                run.RerunPending.reset();
+            if (run.debugger.rerun_pending) {
+                mode = *run.debugger.rerun_pending;
+                run.debugger.rerun_pending.reset();
                 continue;
             }
-            run.RerunLoopActive = false;
+            run.debugger.rerun_loop_active = false;
             throw;
         } catch (...) {
-            run.RerunLoopActive = false;
-            run.RerunPending.reset();
+            run.debugger.rerun_loop_active = false;
+            run.debugger.rerun_pending.reset();
             throw;
         }
     }
@@ -137,19 +135,19 @@ void take_client_payload(Run& run, std::string_view payload, bool appendOnly) {
 
     std::size_t slot = 0;
     if (appendOnly) {
-        slot = run.FdcFileContents.size();
-        run.DebugAppendMode = 1;
-        if (run.FdcClientData.empty() || !run.FdcClientData.front()) {
-            run.FdcClientData.assign(run.FdcFileContents.size(), std::string("NONE"));
+        slot = run.fdc_lines.as_read.size();
+        run.debugger.append_mode = true;
+        if (run.fdc_lines.client_data.empty() || !run.fdc_lines.client_data.front()) {
+            run.fdc_lines.client_data.assign(run.fdc_lines.as_read.size(), std::string("NONE"));
         }
     } else {
-        run.FdcFileContents.clear();
-        run.FdcClientData.clear();
-        run.DebugAppendMode = 0;
+        run.fdc_lines.as_read.clear();
+        run.fdc_lines.client_data.clear();
+        run.debugger.append_mode = false;
     }
-    run.ExitStatus.clear();
+    run.outcome.exit_statuses.clear();
     shared::errors_clear();
-    run.NoReturn = 1;
+    run.options.conditions_end_run = true;
 
     for (const std::string& raw : perl_split(close_brace, payload)) {
         std::string piece = start_block.replace_all(raw, [](const Match&) { return std::string("{"); });
@@ -169,19 +167,19 @@ void take_client_payload(Run& run, std::string_view payload, bool appendOnly) {
             at = slot - 1;
         }
         std::optional<std::string> slot_data = without_data.test(text) ? std::string("NONE") : data;
-        if (run.FdcFileContents.size() <= at) run.FdcFileContents.resize(at + 1);
-        if (run.FdcClientData.size() <= at) run.FdcClientData.resize(at + 1);
-        run.FdcFileContents[at] = text;
-        run.FdcClientData[at] = slot_data;
+        if (run.fdc_lines.as_read.size() <= at) run.fdc_lines.as_read.resize(at + 1);
+        if (run.fdc_lines.client_data.size() <= at) run.fdc_lines.client_data.resize(at + 1);
+        run.fdc_lines.as_read[at] = text;
+        run.fdc_lines.client_data[at] = slot_data;
         slot = at + 1;
     }
 
     if (socket_msgs_traced()) {
         std::string fdc;
         std::string client;
-        for (std::size_t i = 0; i < run.FdcFileContents.size(); ++i) fdc += (i ? " " : "") + run.FdcFileContents[i];
-        for (std::size_t i = 0; i < run.FdcClientData.size(); ++i) {
-            client += (i ? " " : "") + run.FdcClientData[i].value_or("");
+        for (std::size_t i = 0; i < run.fdc_lines.as_read.size(); ++i) fdc += (i ? " " : "") + run.fdc_lines.as_read[i];
+        for (std::size_t i = 0; i < run.fdc_lines.client_data.size(); ++i) {
+            client += (i ? " " : "") + run.fdc_lines.client_data[i].value_or("");
         }
         DebugPrint(run, "QEL: (ParseFdc) fdc=<" + fdc + ">");
         DebugPrint(run, "QEL: (ParseFdc) client=<" + client + ">");
@@ -190,8 +188,8 @@ void take_client_payload(Run& run, std::string_view payload, bool appendOnly) {
 
 void ParseFdcWithClientData(Run& run, std::string_view payload, bool appendOnly) {
     take_client_payload(run, payload, appendOnly);
-    run.DebugAutoExe = 1;
-    run.FdcInMemory = FormatFDC(run, false);
+    run.debugger.replaying_client = true;
+    run.fdc_lines.prepared = FormatFDC(run, false);
     Reinitialize(run, appendOnly ? kRerunAppend : "");
 }
 
@@ -202,18 +200,18 @@ std::string take_new_type(Run& run, const std::vector<std::string>& fields) {
     const std::optional<std::string> templ = given(field(3)) ? std::optional<std::string>(field(3)) : std::nullopt;
     const std::string created = field(4);
     const std::string fdc_file = field(5);
-    run.NameValueFile_2 = given(field(6)) ? field(6) : std::string();
+    run.options.io_name_value_file = given(field(6)) ? field(6) : std::string();
 
     if (type.find("input") != std::string::npos) {
-        run.TypeOfParse = "i";
-        run.NameValueFile = file;
-        run.InputFile = created;
-        run.TemplateFile = templ;
+        run.options.parse_type = ParseType::input;
+        run.options.name_value_file = file;
+        run.options.input_output_file = created;
+        run.options.template_file = templ;
     } else {
-        run.TypeOfParse = "o";
-        run.TemplateFile.reset();
-        run.InputFile = file;
-        run.NameValueFile = created;
+        run.options.parse_type = ParseType::output;
+        run.options.template_file.reset();
+        run.options.input_output_file = file;
+        run.options.name_value_file = created;
     }
     // "-" names standard input on the command line, never a file here.
     if (given(fdc_file) && fdc_file != "-" && ::access(fdc_file.c_str(), R_OK) == 0) load_fdc_file(run, fdc_file);
@@ -226,7 +224,7 @@ std::string take_new_type(Run& run, const std::vector<std::string>& fields) {
 
 void SetType(Run& run, const std::vector<std::string>& fields) {
     const std::string mode = take_new_type(run, fields);
-    run.DebugAutoExe = 0;
+    run.debugger.replaying_client = false;
     Reinitialize(run, mode);
 }
 

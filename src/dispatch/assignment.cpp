@@ -73,10 +73,10 @@ std::string subscript(Run& run, std::string text, bool execute) {
     trim(text);
     if (!text.empty() && text.front() == '$') text.erase(0, 1);
     if (digits.test(text)) return text;
-    if (run.ArrayIndex.count(text)) {
+    if (run.arrays.sizes.count(text)) {
         return execute ? ArrayGet(run, text).str() : "&ArrayGet(\"" + text + "\")";
     }
-    if (run.ListVars.count(text) || shared::var_defined(text)) {
+    if (run.name_values.list_variables.count(text) || shared::var_defined(text)) {
         return execute ? shared::var_get(text).str() : "$" + text;
     }
     if (text.find('&') != std::string::npos) return text;
@@ -248,7 +248,7 @@ std::optional<std::string> FoundAssignment(Run& run, std::string_view leftSide, 
     right = atan2_blank.replace_first(right, [](const Match& m) { return "atan2(" + g(m, 1) + "," + g(m, 2) + ")"; });
 
     if (is_unassignable(run, name)) {
-        ReturnFatal(run, kStopAlways, 197, run.FdcFile.value_or(""), right, name);
+        ReturnFatal(run, kStopAlways, 197, run.options.fdc_file.value_or(""), right, name);
         return std::nullopt;
     }
     const std::string target = target_of(name);

@@ -26,7 +26,7 @@ bool holds(std::string_view text, std::string_view part) { return text.find(part
 // read only then (a read may report a missing variable).
 template <typename F>
 void report(Run& run, const std::string& name, F value) {
-    if (run.DebugMode) ShowDebugData(run, name + " " + value());
+    if (run.options.debug_mode) ShowDebugData(run, name + " " + value());
 }
 
 std::string report_text(const RewrittenAssignment& a, const std::string& read) {
@@ -34,7 +34,7 @@ std::string report_text(const RewrittenAssignment& a, const std::string& read) {
 }
 
 std::string with_report(Run& run, std::string text, const std::string& report) {
-    return run.DebugMode ? text + report : text;
+    return run.options.debug_mode ? text + report : text;
 }
 
 // Removes the concatenation operators outside quoted texts: a "." with white space on both

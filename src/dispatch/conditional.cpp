@@ -69,12 +69,12 @@ struct PendingBlock {
 };
 
 void run_command(Run& run, std::string_view line) {
-    ++run.FdcLineNum;
-    if (run.DebugMode) {
-        invoke(run, "Debugger", {Value::text(line), Value::integer(run.FdcLineNum)});
+    ++run.loop.line_number;
+    if (run.options.debug_mode) {
+        invoke(run, "Debugger", {Value::text(line), Value::integer(run.loop.line_number)});
     }
     WhichCommand(run, line);
-    if (!run.SyntaxIsValid) {
+    if (!run.loop.syntax_valid) {
         end_with_syntax_error(run, "Error with File Description Command: " + std::string(line));
     }
 }
@@ -89,15 +89,15 @@ void Conditional(Run& run) {
     // line is copied before it runs so that nothing here points into the lines meanwhile.
     PendingBlock block;
     std::string raw;
-    for (std::size_t i = 0; i < run.FdcInMemory.size(); ++i) {
+    for (std::size_t i = 0; i < run.fdc_lines.prepared.size(); ++i) {
         // Between two commands no view of a line is held: windows of a large file may go.
-        run.Work.settle();
-        raw = run.FdcInMemory[i];
-        run.FdcHold = raw;
+        run.work_file.settle();
+        raw = run.fdc_lines.prepared[i];
+        run.loop.held_line = raw;
         const std::string_view line = chomp(raw);
         const char* head = block_keyword(line);
         if (head || block.active()) {
-            if (run.SyntaxSwitch) continue;
+            if (run.options.syntax_only) continue;
             if (block.add(line, head)) {
                 const std::string keyword = block.keyword;
                 const std::string first = block.first_line;

@@ -65,7 +65,7 @@ RowText subroutine_call(Dispatch& d, const Match& m) {
     std::string argument = variable.replace_all(
         m.group(2), [](const Match& v) { return "$main::_g_FdcVars{" + g(v, 1) + "}"; });
     bool accepted = name == "srand" || name == "srandom";
-    for (const std::string& defined : d.run.SubStack) {
+    for (const std::string& defined : d.run.loop.defined_subroutines) {
         if (defined.find(name) != std::string::npos) accepted = true;
     }
     if (!accepted) {
@@ -182,7 +182,7 @@ RowText fallback(Dispatch& d, const Match&) {
         return std::nullopt;
     }
     if (d.execute) {
-        d.run.SyntaxIsValid = 0;
+        d.run.loop.syntax_valid = false;
         return std::nullopt;
     }
     static const Pattern ends_statement(R"(\s*;\s*$)");

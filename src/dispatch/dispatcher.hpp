@@ -9,16 +9,16 @@ namespace fdc {
 
 struct Run;
 
-// Walks run.FdcInMemory from the first line to the end: collects blocks, follows include
+// Walks run.fdc_lines.prepared from the first line to the end: collects blocks, follows include
 // lines, runs each command. Never returns: the run ends through Output.
 [[noreturn]] void Conditional(Run& run);
 
 // Execute mode: runs one FDC line at top level. An unrecognised line clears
-// run.SyntaxIsValid.
+// run.loop.syntax_valid.
 void WhichCommand(Run& run, std::string_view line);
 
 // Translate mode: the Perl text that runs `line` inside generated code; "" when the line
-// yields no statement. An unrecognised form clears run.SyntaxIsValid.
+// yields no statement. An unrecognised form clears run.loop.syntax_valid.
 std::string WhichCommandText(Run& run, std::string_view line);
 
 }  // namespace fdc

@@ -25,7 +25,7 @@ bool is_plain_value(std::string_view text) {
 
 void store_warning(std::string_view text) noexcept {
     try {
-        current_run().FoundWarningMsg = std::string(text);
+        current_run().loop.warning_found = std::string(text);
     } catch (...) {
     }
 }
@@ -53,11 +53,11 @@ void evalDie(Run& run, std::string_view error_text) {
     std::string message = location.replace_first(error_text, drop);
     message = eval_call.replace_first(message, drop);
     message += "line = \n";
-    if (!run.LOOP_HOLD.empty()) {
-        message += run.LOOP_HOLD;
-        run.LOOP_HOLD.clear();
+    if (!run.loop.held_loop_text.empty()) {
+        message += run.loop.held_loop_text;
+        run.loop.held_loop_text.clear();
     } else {
-        message += run.FdcHold;
+        message += run.loop.held_line;
     }
     NoVarMsg(run, message);
 }
@@ -66,13 +66,13 @@ void TrapWarnings(Run& run, bool enable) {
     if (enable) {
         warnings::set_switch(true);
         warnings::capture_with(store_warning);
-    } else if (!run.WarningsEnabled) {
+    } else if (!run.loop.warnings_enabled) {
         warnings::set_switch(false);
     }
-    run.FoundWarningMsg = std::string();
+    run.loop.warning_found = std::string();
 }
 
-std::string captured_warning(const Run& run) { return run.FoundWarningMsg.value_or(""); }
+std::string captured_warning(const Run& run) { return run.loop.warning_found.value_or(""); }
 
 Value op_EvalCheck(Run& run, Args& args) { return EvalCheck(run, arg(args, 0)); }
 

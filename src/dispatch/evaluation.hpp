@@ -21,7 +21,7 @@ Value EvalCheck(Run& run, const Value& value);
 [[noreturn]] void evalDie(Run& run, std::string_view error_text);
 
 // 1: the warning switch on and the capturing hook installed; 0: the switch back as it was at
-// start-up. Either way run.FoundWarningMsg becomes "".
+// start-up. Either way run.loop.warning_found becomes "".
 void TrapWarnings(Run& run, bool enable);
 
 // The captured warning text ("" when none since the last switch).

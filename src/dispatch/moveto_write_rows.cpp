@@ -1,5 +1,7 @@
 // The moveto and write rows of the dispatcher, with their own ordered forms, and the write
 // mode "_g_Insert_" that the write rows set.
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "dispatch/dispatch_rows.hpp"
@@ -13,7 +15,7 @@ namespace {
 std::string g(const Match& m, std::size_t i) { return std::string(m.group(i)); }
 
 RowText unrecognised(Dispatch& d) {
-    d.run.SyntaxIsValid = 0;
+    d.run.loop.syntax_valid = false;
     return std::nullopt;
 }
 
@@ -32,10 +34,11 @@ RowText move(Dispatch& d, const char* op, const std::optional<std::string>& argu
 // Sets the write mode from the option words, which count only outside quoted texts.
 bool set_write_mode(Run& run, std::string_view rest) {
     bool insert;
-    if (run.TemplateFile) {
+    if (run.options.template_file) {
         insert = contains_outside_quotes(rest, "insert");
     } else {
-        const bool file_named = run.InputFile && !run.InputFile->empty() && *run.InputFile != "0";
+        const std::optional<std::string>& file = run.options.input_output_file;
+        const bool file_named = file && !file->empty() && *file != "0";
         insert = !(contains_outside_quotes(rest, "overwrite") && file_named);
     }
     shared::var_set("_g_Insert_", Value::integer(insert ? 1 : 0));

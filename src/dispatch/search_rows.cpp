@@ -59,7 +59,7 @@ RowText replace_word_row(Dispatch& d, const Match& m) {
 RowText replace_row(Dispatch& d, const Match& m) {
     static const Pattern quoted(R"re(^\s*as\s+"(.+)"\s*(.*)$)re");
     static const Pattern variable(R"(^\s*as\s+(\$\S+)\s*(.*)$)");
-    if (d.run.TypeOfParse == "o") {
+    if (d.run.options.parse_type == ParseType::output) {
         ReturnFatal(d.run, kStopAlways, 198, "Replace command can only be used with input parsing\n");
         return std::nullopt;
     }

@@ -35,7 +35,7 @@ struct ColumnCut {
 
 // One line of a column delete; a missing line is created empty.
 ColumnCut cut_columns(Run& run, std::size_t index, long long column, long long width) {
-    WorkFile& wf = run.Work;
+    WorkFile& wf = run.work_file;
     wf.pad_to(index + 1);
     std::string line(wf.line(index));
     const long long len = static_cast<long long>(line.size());
@@ -60,9 +60,9 @@ void DeleteColumns(Run& run, std::string_view argument, const Value& c, const Va
     // The line model has no negative columns.
     if (column < 0 || width < 0 || lines < 0) invalid_command(run, argument);
 
-    const std::size_t first = static_cast<std::size_t>(run.Work.cursor_line() - 1);
+    const std::size_t first = static_cast<std::size_t>(run.work_file.cursor_line() - 1);
     // Lines past the end of the file are created empty: as many as a move may add.
-    const long long existing = static_cast<long long>(run.Work.size()) - static_cast<long long>(first);
+    const long long existing = static_cast<long long>(run.work_file.size()) - static_cast<long long>(first);
     if (lines - existing > kMaxPadLines) {
         ReturnFatal(run, kStopForced, 129,
                     "delete " + std::string(trim_both(argument)) + "\n A delete may add at most " +
@@ -140,21 +140,21 @@ void Delete(Run& run, std::string_view argument) {
 
 void DeleteWord(Run& run, const Value& number) {
     const long long n = truncated_count(number);
-    const std::size_t index = static_cast<std::size_t>(run.Work.cursor_line() - 1);
-    const std::string line(index < run.Work.size() ? run.Work.line(index) : "");
+    const std::size_t index = static_cast<std::size_t>(run.work_file.cursor_line() - 1);
+    const std::string line(index < run.work_file.size() ? run.work_file.line(index) : "");
     // Words are counted from the cursor on, so the text before it is kept as it is.
     const std::size_t column =
-        std::min(static_cast<std::size_t>(run.Work.cursor_column()), line.size());
+        std::min(static_cast<std::size_t>(run.work_file.cursor_column()), line.size());
     const std::string_view rest = std::string_view(line).substr(column);
 
     // The words: what each match of [$_g_Delim]*([^$_g_Delim]+) takes as its group, as
     // (start, length).
     std::vector<std::pair<std::size_t, std::size_t>> words;
-    for (std::size_t from = delimiter_span(run.Work, rest, 0, true); from < rest.size();) {
-        const std::size_t taken = delimiter_span(run.Work, rest, from, false);
+    for (std::size_t from = delimiter_span(run.work_file, rest, 0, true); from < rest.size();) {
+        const std::size_t taken = delimiter_span(run.work_file, rest, from, false);
         words.emplace_back(from, taken);
         from += taken;
-        from += delimiter_span(run.Work, rest, from, true);
+        from += delimiter_span(run.work_file, rest, from, true);
     }
     const long long count = static_cast<long long>(words.size());
     if (n > count || n < 1) {
@@ -170,12 +170,12 @@ void DeleteWord(Run& run, const Value& number) {
                   -length);
 
     // ^[$_g_Delim]+$, the newline always being a delimiter.
-    if (!changed.empty() && delimiter_span(run.Work, changed, 0, true) == changed.size()) {
-        Value here = Value::integer(run.Work.cursor_line());
+    if (!changed.empty() && delimiter_span(run.work_file, changed, 0, true) == changed.size()) {
+        Value here = Value::integer(run.work_file.cursor_line());
         DeleteLines(run, here, here);
         return;
     }
-    run.Work.set_line(index, changed);
+    run.work_file.set_line(index, changed);
     bring_in_step(run);
 }
 

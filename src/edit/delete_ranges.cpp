@@ -23,13 +23,13 @@ bool is_empty_line(std::string_view line) { return line.empty() || line == "\n";
 
 // The cursor after lines first..last were removed.
 void place_cursor_after(Run& run, long long first, long long last) {
-    const long long lines = static_cast<long long>(run.Work.size());
-    if (run.Work.cursor_line() >= first && run.Work.cursor_line() <= last) {
-        run.Work.set_cursor_line(first);
+    const long long lines = static_cast<long long>(run.work_file.size());
+    if (run.work_file.cursor_line() >= first && run.work_file.cursor_line() <= last) {
+        run.work_file.set_cursor_line(first);
         if (first <= lines) {
-            const long long len = static_cast<long long>(run.Work.length(static_cast<std::size_t>(first - 1)));
-            if (run.Work.cursor_column() > len) {
-                run.Work.set_cursor_column(len);
+            const long long len = static_cast<long long>(run.work_file.length(static_cast<std::size_t>(first - 1)));
+            if (run.work_file.cursor_column() > len) {
+                run.work_file.set_cursor_column(len);
                 Value start = SVGet(run, "Line_Start");
                 SVSet(run, "Current_Position",
                       Value::integer(static_cast<long long>(start.num()) + len));
@@ -37,14 +37,14 @@ void place_cursor_after(Run& run, long long first, long long last) {
         }
     }
     // A cursor beyond the shortened file is brought back to the place after its last line.
-    if (run.Work.cursor_line() > lines + 1) run.Work.set_cursor_line(lines + 1);
-    if (run.Work.cursor_line() == lines + 1) run.Work.set_cursor_column(0);
+    if (run.work_file.cursor_line() > lines + 1) run.work_file.set_cursor_line(lines + 1);
+    if (run.work_file.cursor_line() == lines + 1) run.work_file.set_cursor_column(0);
 }
 
 }  // namespace
 
 int ValidLineRange(Run& run, const Value& first, const Value& last) {
-    const std::string total = std::to_string(run.Work.total_lines());
+    const std::string total = std::to_string(run.work_file.total_lines());
     if (first.num() > last.num()) {
         return refuse(run, "Starting line to delete (" + first.str() +
                                ") must be less than or\n" + "\tequal to ending line (" +
@@ -52,9 +52,9 @@ int ValidLineRange(Run& run, const Value& first, const Value& last) {
     }
     // Lines are numbered from 1: a number below that is no line of the file.
     const Value* offending = nullptr;
-    if (first.num() > static_cast<double>(run.Work.total_lines()) || first.num() < 1) {
+    if (first.num() > static_cast<double>(run.work_file.total_lines()) || first.num() < 1) {
         offending = &first;
-    } else if (last.num() > static_cast<double>(run.Work.total_lines())) {
+    } else if (last.num() > static_cast<double>(run.work_file.total_lines())) {
         offending = &last;
     }
     if (offending) {
@@ -101,7 +101,7 @@ void DeleteLines(Run& run, const Value& first_v, const Value& last_v, int saveAf
         ShowDebugData(run, std::nullopt, "LINE/" + std::to_string(first),
                       "LINE/" + std::to_string(last), std::to_string(first - last + 1));
     }
-    run.Work.erase_lines(static_cast<std::size_t>(first - 1), static_cast<std::size_t>(last));
+    run.work_file.erase_lines(static_cast<std::size_t>(first - 1), static_cast<std::size_t>(last));
     bring_in_step(run);
     place_cursor_after(run, first, last);
 }
@@ -110,7 +110,7 @@ void DeleteBytes(Run& run, const Value& first_v, const Value& last_v) {
     if (!ValidByteRange(run, first_v, last_v)) return;
     const long long first = truncated_count(first_v);
     const long long last = truncated_count(last_v);
-    WorkFile& wf = run.Work;
+    WorkFile& wf = run.work_file;
     const long long count = static_cast<long long>(wf.size());
 
     const CursorPlace place = wf.lookup(first);

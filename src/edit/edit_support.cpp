@@ -36,8 +36,8 @@ long long truncated_count(const Value& v) {
 }
 
 void bring_in_step(Run& run) {
-    if (!run.Work.fast_mode()) rebuild_all_lines(run);
-    run.Work.set_total_lines(static_cast<long long>(run.Work.size()));
+    if (!run.work_file.fast_mode()) rebuild_all_lines(run);
+    run.work_file.set_total_lines(static_cast<long long>(run.work_file.size()));
 }
 
 bool insert_mode() { return shared::var_get("_g_Insert_").truthy(); }

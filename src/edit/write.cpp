@@ -28,13 +28,13 @@ std::optional<WriteRange> range_of(Run& run, std::string_view options) {
 // The engine of the run: with a template or without one.
 void engine(Run& run, std::string data, const std::optional<WriteRange>& range) {
     // Writing past the end of a line pads it with blanks up to the cursor column.
-    if (run.TemplateFile && !range && run.Work.cursor_column() > kMaxPadColumn) {
+    if (run.options.template_file && !range && run.work_file.cursor_column() > kMaxPadColumn) {
         ReturnFatal(run, kStopForced, 129,
-                    "write at column " + std::to_string(run.Work.cursor_column()) +
+                    "write at column " + std::to_string(run.work_file.cursor_column()) +
                         "\n A write may pad a line up to column " + std::to_string(kMaxPadColumn));
         return;
     }
-    if (run.TemplateFile) {
+    if (run.options.template_file) {
         parse(run, std::move(data), range);
     } else {
         parseNoTemp(run, std::move(data), range);
@@ -51,7 +51,7 @@ std::string with_leading_digit(Run& run, std::string text) {
 // An unset variable: with checks on the 130 message and a forced end; with checks off
 // only Undefined_Variable is set.
 void report_unset(Run& run, std::string_view name) {
-    if (run.NoReturn) {
+    if (run.options.conditions_end_run) {
         record_message(ReturnSet(run, 130, name));
         Output(run, kEndForced);
     }
@@ -65,8 +65,8 @@ Value option_end(Run& run, std::string_view group) {
 }
 
 void write_newline(Run& run) {
-    const std::size_t index = static_cast<std::size_t>(run.Work.cursor_line() - 1);
-    WorkFile& wf = run.Work;
+    const std::size_t index = static_cast<std::size_t>(run.work_file.cursor_line() - 1);
+    WorkFile& wf = run.work_file;
     wf.pad_to(index + 1);
     std::string line(wf.line(index));
     const std::size_t at = std::min(static_cast<std::size_t>(wf.cursor_column()), line.size());
@@ -78,8 +78,8 @@ void write_newline(Run& run) {
     wf.set_total_lines(wf.total_lines() + 1);
     wf.set_cursor_column(0);
     rebuild_all_lines(run);
-    run.Work.set_cursor_line(run.Work.cursor_line() + (1));
-    const std::string at_line = "NL/" + std::to_string(run.Work.cursor_line());
+    run.work_file.set_cursor_line(run.work_file.cursor_line() + (1));
+    const std::string at_line = "NL/" + std::to_string(run.work_file.cursor_line());
     ShowDebugData(run, std::nullopt, at_line, at_line);
 }
 
@@ -178,7 +178,7 @@ void writeKeyword(Run& run, std::string_view keyword) {
     else if (keyword == "SingleQuote") data = "$SingleQuote";
     else if (keyword == "DoubleQuote") data = "$DoubleQuote";
     else {
-        run.SyntaxIsValid = 0;
+        run.loop.syntax_valid = false;
         return;
     }
     engine(run, std::move(data), std::nullopt);

@@ -13,32 +13,32 @@ namespace fdc {
 
 namespace {
 
-std::size_t cursor_index(const Run& run) { return static_cast<std::size_t>(run.Work.cursor_line() - 1); }
+std::size_t cursor_index(const WorkFile& work) { return static_cast<std::size_t>(work.cursor_line() - 1); }
 
 // The text of the cursor line; a missing line is created empty.
 std::string cursor_line(Run& run) {
-    run.Work.pad_to(cursor_index(run) + 1);
-    return std::string(run.Work.line(cursor_index(run)));
+    run.work_file.pad_to(cursor_index(run.work_file) + 1);
+    return std::string(run.work_file.line(cursor_index(run.work_file)));
 }
 
-void store_cursor_line(Run& run, const std::string& text) { run.Work.set_line(cursor_index(run), text); }
+void store_cursor_line(Run& run, const std::string& text) { run.work_file.set_line(cursor_index(run.work_file), text); }
 
 bool ends_in_newline(const std::string& s) { return !s.empty() && s.back() == '\n'; }
 
 // Steps a to c of a range write: the cursor goes to `from`, the range data is placed and
 // the column advances. Returns the start column.
 long long place_range(Run& run, const std::string& data, const WriteRange& range) {
-    run.Work.set_cursor_line(1);
-    run.Work.set_cursor_column(0);
-    const CursorPlace place = run.Work.lookup(range.from);
-    run.Work.set_cursor_line(place.line);
-    run.Work.set_cursor_column(place.column);
+    run.work_file.set_cursor_line(1);
+    run.work_file.set_cursor_column(0);
+    const CursorPlace place = run.work_file.lookup(range.from);
+    run.work_file.set_cursor_line(place.line);
+    run.work_file.set_cursor_column(place.column);
     const std::size_t width = static_cast<std::size_t>(std::max<long long>(range.to - range.from, 0));
     std::string range_data = data.substr(0, width);
     range_data.resize(width, ' ');
     store_cursor_line(run, OverwriteWithDelim(run, cursor_line(run), width, range_data));
-    const long long start = run.Work.cursor_column();
-    run.Work.set_cursor_column(run.Work.cursor_column() + (static_cast<long long>(width)));
+    const long long start = run.work_file.cursor_column();
+    run.work_file.set_cursor_column(run.work_file.cursor_column() + (static_cast<long long>(width)));
     return start;
 }
 
@@ -46,18 +46,18 @@ long long place_range(Run& run, const std::string& data, const WriteRange& range
 
 std::string OverwriteWithDelim(Run& run, const std::string& line, std::size_t length,
                                const std::string& data) {
-    const std::size_t c = std::min(static_cast<std::size_t>(run.Work.cursor_column()), line.size());
+    const std::size_t c = std::min(static_cast<std::size_t>(run.work_file.cursor_column()), line.size());
     std::string before = line.substr(0, c);
     std::string rest = line.substr(c);
     if (insert_mode()) return before + data + rest;
 
     static const Pattern single_space(R"(^[ \t\n]$)");
     std::size_t start = 0;
-    if (!single_space.test(data) && run.Work.delimiters() != kDefaultDelimiters) {
+    if (!single_space.test(data) && run.work_file.delimiters() != kDefaultDelimiters) {
         // ^([$_g_Delim]*)?([^$_g_Delim]+): the first word after the cursor, when it is as
         // long as the data.
-        const std::size_t lead = delimiter_span(run.Work, rest, 0, true);
-        const std::size_t word = delimiter_span(run.Work, rest, lead, false);
+        const std::size_t lead = delimiter_span(run.work_file, rest, 0, true);
+        const std::size_t word = delimiter_span(run.work_file, rest, lead, false);
         if (word > 0 && word == data.size()) start = lead;
     }
     rest.replace(start, length, data);
@@ -72,9 +72,9 @@ void parse(Run& run, std::string data, const std::optional<WriteRange>& range) {
 
     if (range) {
         const long long start = place_range(run, data, *range);
-        report_change(run, start, run.Work.cursor_column());
+        report_change(run, start, run.work_file.cursor_column());
         std::string line = cursor_line(run);
-        if (!ends_in_newline(line) && run.Work.cursor_line() < run.Work.total_lines()) {
+        if (!ends_in_newline(line) && run.work_file.cursor_line() < run.work_file.total_lines()) {
             line.push_back('\n');
             store_cursor_line(run, line);
         }
@@ -83,7 +83,7 @@ void parse(Run& run, std::string data, const std::optional<WriteRange>& range) {
 
     std::string line = cursor_line(run);
     const long long old_length = static_cast<long long>(line.size());
-    const long long column = run.Work.cursor_column();
+    const long long column = run.work_file.cursor_column();
     if (insert_mode()) {
         std::string text = ends_in_newline(line) ? line.substr(0, line.size() - 1) : line;
         const std::size_t at = std::min(static_cast<std::size_t>(column), text.size());
@@ -101,7 +101,7 @@ void parse(Run& run, std::string data, const std::optional<WriteRange>& range) {
     store_cursor_line(run, line);
     const long long change = static_cast<long long>(line.size()) - old_length;
     report_change(run, column, column + n - 1);
-    run.Work.set_cursor_column(column + n);
+    run.work_file.set_cursor_column(column + n);
     RecomputePosition(run, change);
 }
 
@@ -114,15 +114,15 @@ void parseNoTemp(Run& run, std::string data, const std::optional<WriteRange>& ra
 
     if (range) {
         const long long start = place_range(run, data, *range);
-        report_change(run, start, run.Work.cursor_column() - 1);
+        report_change(run, start, run.work_file.cursor_column() - 1);
         return;
     }
 
-    if (run.Work.total_lines() == 0) run.Work.set_total_lines(1);
-    const long long column = run.Work.cursor_column();
+    if (run.work_file.total_lines() == 0) run.work_file.set_total_lines(1);
+    const long long column = run.work_file.cursor_column();
     store_cursor_line(run, OverwriteWithDelim(run, cursor_line(run), static_cast<std::size_t>(n), data));
     report_change(run, column, column + n - 1);
-    run.Work.set_cursor_column(column + n);
+    run.work_file.set_cursor_column(column + n);
 }
 
 }  // namespace fdc

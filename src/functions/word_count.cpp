@@ -45,12 +45,12 @@ Value wordCount(Run& run, std::string_view arg) {
     }
     long long total = 0;
     long long counted = 0;
-    for (std::size_t i = 0; i < run.Work.size(); ++i) {
-        total += words_in(run.Work.line(i));
+    for (std::size_t i = 0; i < run.work_file.size(); ++i) {
+        total += words_in(run.work_file.line(i));
         ++counted;
-        bool done = run.Work.cursor_line() - 1 == 0 ||
+        bool done = run.work_file.cursor_line() - 1 == 0 ||
                     (to_line ? static_cast<double>(counted) == last_line
-                             : counted == run.Work.cursor_line() - 1);
+                             : counted == run.work_file.cursor_line() - 1);
         if (done) return Value::integer(total);
     }
     // No line of the file is the one asked for.

@@ -69,7 +69,7 @@ std::string ReplaceFormat(Run& run, std::string_view type, std::string_view repl
     if (replaceToken == "\"\"") return "";
     Value replacement = SVGet(run, replaceToken);
     if (!replacement.defined() || replacement.str().empty()) {
-        if (run.NoReturn) {
+        if (run.options.conditions_end_run) {
             record_message(ReturnSet(run, 130, replaceToken));
             Output(run, kEndForced);
         }

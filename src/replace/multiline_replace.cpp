@@ -23,8 +23,8 @@ struct SpanEnd {
 };
 SpanEnd span_end;
 
-std::optional<std::string_view> line_at(const Run& run, long long line) {
-    return run.Work.numbered(line);
+std::optional<std::string_view> line_at(const WorkFile& work, long long line) {
+    return work.numbered(line);
 }
 
 bool starts_with(std::string_view text, std::string_view piece, bool ignore) {
@@ -49,26 +49,26 @@ int MultipleLinesFind(Run& run, std::string_view string, bool ignore) {
     if (pieces.empty() || pieces[0].empty()) return 0;
     const std::size_t n = pieces.size();
     const std::string first_with_newline = pieces[0] + "\n";
-    const long long total = static_cast<long long>(run.Work.size());
+    const long long total = static_cast<long long>(run.work_file.size());
 
-    for (long long s = std::max(run.Work.cursor_line(), 1LL); s <= total; ++s) {
-        const std::string_view text = run.Work.line(static_cast<std::size_t>(s - 1));
+    for (long long s = std::max(run.work_file.cursor_line(), 1LL); s <= total; ++s) {
+        const std::string_view text = run.work_file.line(static_cast<std::size_t>(s - 1));
         std::size_t from = 0;
-        if (s == run.Work.cursor_line())
-            from = std::min<std::size_t>(static_cast<std::size_t>(std::max(run.Work.cursor_column(), 0LL)),
+        if (s == run.work_file.cursor_line())
+            from = std::min<std::size_t>(static_cast<std::size_t>(std::max(run.work_file.cursor_column(), 0LL)),
                                          text.size());
         const std::size_t at =
             find_literal(text, n == 1 ? pieces[0] : first_with_newline, from, ignore);
         if (at == std::string::npos) continue;
         bool all = true;
         for (std::size_t k = 1; k < n && all; ++k) {
-            const auto next = line_at(run, s + static_cast<long long>(k));
+            const auto next = line_at(run.work_file, s + static_cast<long long>(k));
             all = next && (k + 1 < n ? is_whole_line(*next, pieces[k], ignore)
                                      : starts_with(*next, pieces[k], ignore));
         }
         if (!all) continue;
-        run.Work.set_cursor_line(s);
-        run.Work.set_cursor_column(static_cast<long long>(at));
+        run.work_file.set_cursor_line(s);
+        run.work_file.set_cursor_column(static_cast<long long>(at));
         span_end.line = s + static_cast<long long>(n) - 1;
         span_end.bytes = static_cast<long long>(n == 1 ? at + pieces[0].size() : pieces[n - 1].size());
         return 1;
@@ -83,10 +83,10 @@ void MultipleLinesReplace(Run& run, std::string_view replacement) {
     const std::size_t inserted_first = fresh.front().size();
     const std::size_t inserted_last = fresh.back().size();
 
-    WorkFile& wf = run.Work;
-    const auto first = static_cast<std::size_t>(run.Work.cursor_line() - 1);
+    WorkFile& wf = run.work_file;
+    const auto first = static_cast<std::size_t>(run.work_file.cursor_line() - 1);
     const auto last = static_cast<std::size_t>(span_end.line - 1);
-    const std::string prefix(wf.line(first).substr(0, static_cast<std::size_t>(run.Work.cursor_column())));
+    const std::string prefix(wf.line(first).substr(0, static_cast<std::size_t>(run.work_file.cursor_column())));
     const std::string suffix(wf.line(last).substr(
         std::min<std::size_t>(static_cast<std::size_t>(span_end.bytes), wf.length(last))));
     fresh.front().insert(0, prefix);
@@ -99,21 +99,21 @@ void MultipleLinesReplace(Run& run, std::string_view replacement) {
     const long long suffix_len = len(suffix);
     const long long prefix_len = len(prefix);
     if (fresh.size() == 1) {
-        run.Work.set_cursor_column(len(fresh[0]) - suffix_len);
-        report_columns(run, prefix_len, run.Work.cursor_column() - 1,
+        run.work_file.set_cursor_column(len(fresh[0]) - suffix_len);
+        report_columns(run, prefix_len, run.work_file.cursor_column() - 1,
                        static_cast<long long>(inserted_first) - 1);
     } else {
         report_columns(run, prefix_len, len(fresh[0]), len(fresh[0]) - prefix_len);
         for (std::size_t k = 1; k + 1 < fresh.size(); ++k) {
-            run.Work.set_cursor_line(run.Work.cursor_line() + 1);
-            run.Work.set_cursor_column(len(fresh[k]));
-            report_columns(run, 0, run.Work.cursor_column(), run.Work.cursor_column());
+            run.work_file.set_cursor_line(run.work_file.cursor_line() + 1);
+            run.work_file.set_cursor_column(len(fresh[k]));
+            report_columns(run, 0, run.work_file.cursor_column(), run.work_file.cursor_column());
         }
-        run.Work.set_cursor_line(run.Work.cursor_line() + 1);
-        run.Work.set_cursor_column(static_cast<long long>(inserted_last));
-        report_columns(run, 0, run.Work.cursor_column() - 1, run.Work.cursor_column() - 1);
+        run.work_file.set_cursor_line(run.work_file.cursor_line() + 1);
+        run.work_file.set_cursor_column(static_cast<long long>(inserted_last));
+        report_columns(run, 0, run.work_file.cursor_column() - 1, run.work_file.cursor_column() - 1);
     }
-    run.Work.set_total_lines(static_cast<long long>(wf.size()));
+    run.work_file.set_total_lines(static_cast<long long>(wf.size()));
     rebuild_all_lines(run);
 }
 
@@ -122,8 +122,8 @@ int MultipleLinesForward(Run& run, std::string_view string, std::string_view rep
     Occurrences occ = parse_occurrences(replaceNum);
     for (; occ.pass_over > 0; --occ.pass_over) {
         if (!MultipleLinesFind(run, string, ignore)) break;
-        run.Work.set_cursor_line(span_end.line);
-        run.Work.set_cursor_column(span_end.bytes);
+        run.work_file.set_cursor_line(span_end.line);
+        run.work_file.set_cursor_column(span_end.bytes);
     }
     int made = 0;
     for (; made < occ.count; ++made) {
@@ -144,8 +144,8 @@ int MultipleLinesBack(Run& run, std::string_view string, std::string_view replac
     if (search.empty() || search[0].empty()) return 0;
     const auto n = static_cast<long long>(search.size());
     const auto m = static_cast<long long>(repl.size());
-    const long long start_line = run.Work.cursor_line();
-    const long long start_col = run.Work.cursor_column();
+    const long long start_line = run.work_file.cursor_line();
+    const long long start_col = run.work_file.cursor_column();
 
     // The first line of the next set of lines that holds the search lines, searched backward
     // from the cursor; a candidate whose following lines do not match gives way to an
@@ -154,16 +154,16 @@ int MultipleLinesBack(Run& run, std::string_view string, std::string_view replac
     auto locate = [&]() -> long long {
         while (!exhausted) {
             if (!BackwardFind(run, search[0], ignore, 1, 0)) return 0;
-            const long long found = run.Work.cursor_line();
+            const long long found = run.work_file.cursor_line();
             bool all = true;
             for (long long k = 1; k < n && all; ++k) {
-                const auto next = line_at(run, found + k);
+                const auto next = line_at(run.work_file, found + k);
                 all = next && holds(*next, search[static_cast<std::size_t>(k)], ignore);
             }
             if (all) return found;
             if (found <= 1) break;
-            run.Work.set_cursor_line(found - 1);
-            run.Work.set_cursor_column(0);
+            run.work_file.set_cursor_line(found - 1);
+            run.work_file.set_cursor_column(0);
         }
         ReturnFatal(run, kStopIfNoReturn, 131, "1", search[0]);
         return 0;
@@ -171,11 +171,11 @@ int MultipleLinesBack(Run& run, std::string_view string, std::string_view replac
     // Continues the search on the lines before `line`.
     auto go_before = [&](long long line) {
         exhausted = line <= 1;
-        run.Work.set_cursor_line(line - 1);
-        run.Work.set_cursor_column(0);
+        run.work_file.set_cursor_line(line - 1);
+        run.work_file.set_cursor_column(0);
     };
 
-    WorkFile& wf = run.Work;
+    WorkFile& wf = run.work_file;
     auto edit = [&](long long first) {
         long long col = 0;
         const long long edited = std::min(m, n);
@@ -196,21 +196,21 @@ int MultipleLinesBack(Run& run, std::string_view string, std::string_view replac
         }
         for (long long k = edited; k < n; ++k) wf.set_line(static_cast<std::size_t>(first + k - 1), "");
         if (m >= n) {
-            run.Work.set_cursor_line(first + n - 1);
-            run.Work.set_cursor_column(col);
+            run.work_file.set_cursor_line(first + n - 1);
+            run.work_file.set_cursor_column(col);
             const long long last = first + m - 1;
             if (m == n)
                 report_range(run, "LINE/" + std::to_string(first), "LINE/" + std::to_string(last));
             else
                 report_range(run, "LINE/" + std::to_string(first), "LINE/" + std::to_string(last),
                              std::to_string(m - n));
-            if (make_lines_whole(run, static_cast<std::size_t>(run.Work.cursor_line() - 1),
-                                 static_cast<std::size_t>(run.Work.cursor_line() - 1))) {
+            if (make_lines_whole(run, static_cast<std::size_t>(run.work_file.cursor_line() - 1),
+                                 static_cast<std::size_t>(run.work_file.cursor_line() - 1))) {
                 return;
             }
         } else {
-            run.Work.set_cursor_line(m > 0 ? first + m - 1 : first);
-            run.Work.set_cursor_column(m > 0 ? col : 0);
+            run.work_file.set_cursor_line(m > 0 ? first + m - 1 : first);
+            run.work_file.set_cursor_column(m > 0 ? col : 0);
             report_range(run, "LINE/" + std::to_string(first + m - 1), "LINE/" + std::to_string(first),
                          std::to_string(-(n - m)));
         }
@@ -221,8 +221,8 @@ int MultipleLinesBack(Run& run, std::string_view string, std::string_view replac
     for (; occ.pass_over > 0; --occ.pass_over) {
         const long long found = locate();
         if (!found) {
-            run.Work.set_cursor_line(start_line);
-            run.Work.set_cursor_column(start_col);
+            run.work_file.set_cursor_line(start_line);
+            run.work_file.set_cursor_column(start_col);
             return 0;
         }
         go_before(found);
@@ -238,11 +238,11 @@ int MultipleLinesBack(Run& run, std::string_view string, std::string_view replac
         edit(found);
         ++made;
         last_found = found;
-        end_line = run.Work.cursor_line();
-        end_col = run.Work.cursor_column();
+        end_line = run.work_file.cursor_line();
+        end_col = run.work_file.cursor_column();
     }
-    run.Work.set_cursor_line(end_line);
-    run.Work.set_cursor_column(end_col);
+    run.work_file.set_cursor_line(end_line);
+    run.work_file.set_cursor_column(end_col);
     if (made < occ.count) return 0;
     return made > 0 ? 1 : 0;
 }

@@ -15,7 +15,7 @@ namespace {
 void store_examined(Run& run, long long line, std::string text) {
     end_with_newline(text);
     const auto index = static_cast<std::size_t>(line - 1);
-    if (run.Work.line(index) != text) run.Work.set_line(index, text);
+    if (run.work_file.line(index) != text) run.work_file.set_line(index, text);
 }
 
 }  // namespace
@@ -23,22 +23,22 @@ void store_examined(Run& run, long long line, std::string text) {
 int ReplaceForward(Run& run, std::string_view string, std::string_view replaceWith,
                    std::string_view replaceNum, bool ignore) {
     Occurrences occ = parse_occurrences(replaceNum);
-    if (!line_in_array(run, run.Work.cursor_line()) || string.empty()) return 0;
+    if (!line_in_array(run, run.work_file.cursor_line()) || string.empty()) return 0;
 
     const long long d = static_cast<long long>(replaceWith.size()) -
                         static_cast<long long>(string.size());
-    const long long total = static_cast<long long>(run.Work.size());
-    const long long first_line = run.Work.cursor_line();
+    const long long total = static_cast<long long>(run.work_file.size());
+    const long long first_line = run.work_file.cursor_line();
     bool replaced = false;
     for (long long line = first_line; line <= total; ++line) {
-        const std::string_view slot = run.Work.line(static_cast<std::size_t>(line - 1));
+        const std::string_view slot = run.work_file.line(static_cast<std::size_t>(line - 1));
         if (slot.empty()) continue;  // a hole
         std::size_t pos = 0;
         if (line == first_line)
-            pos = std::min<std::size_t>(static_cast<std::size_t>(run.Work.cursor_column()), slot.size());
+            pos = std::min<std::size_t>(static_cast<std::size_t>(run.work_file.cursor_column()), slot.size());
         if (find_literal(slot, string, pos, ignore) == std::string::npos) {
             if (slot.back() != '\n') {  // an examined line gains its final newline
-                run.Work.set_line(static_cast<std::size_t>(line - 1), std::string(slot) + '\n');
+                run.work_file.set_line(static_cast<std::size_t>(line - 1), std::string(slot) + '\n');
             }
             if (occ.count <= 0) break;
             continue;
@@ -55,10 +55,10 @@ int ReplaceForward(Run& run, std::string_view string, std::string_view replaceWi
                 continue;
             }
             out.append(replaceWith);
-            run.Work.set_cursor_line(line);
-            run.Work.set_cursor_column(static_cast<long long>(out.size()));
-            report_columns(run, run.Work.cursor_column() - static_cast<long long>(replaceWith.size()),
-                           run.Work.cursor_column() - 1, d);
+            run.work_file.set_cursor_line(line);
+            run.work_file.set_cursor_column(static_cast<long long>(out.size()));
+            report_columns(run, run.work_file.cursor_column() - static_cast<long long>(replaceWith.size()),
+                           run.work_file.cursor_column() - 1, d);
             RecomputePosition(run, d);
             replaced = true;
             occ.count -= 1;
@@ -79,20 +79,20 @@ int ReplaceBackward(Run& run, std::string_view string, std::string_view replaceW
     Occurrences occ = parse_occurrences(replaceNum);
     if (string.empty()) return 0;
 
-    long long line = run.Work.cursor_line();
+    long long line = run.work_file.cursor_line();
     std::string examined;
     std::string aside;
     if (line_in_array(run, line)) {
-        const std::string_view text = run.Work.line(static_cast<std::size_t>(line - 1));
+        const std::string_view text = run.work_file.line(static_cast<std::size_t>(line - 1));
         const std::size_t col =
-            std::min<std::size_t>(static_cast<std::size_t>(std::max(run.Work.cursor_column(), 0LL)),
+            std::min<std::size_t>(static_cast<std::size_t>(std::max(run.work_file.cursor_column(), 0LL)),
                                   text.size());
         examined = text.substr(0, col);
         aside = text.substr(col);
     } else {
         if (line <= 1) return 0;
-        line = std::min<long long>(line - 1, static_cast<long long>(run.Work.size()));
-        examined = run.Work.line(static_cast<std::size_t>(line - 1));
+        line = std::min<long long>(line - 1, static_cast<long long>(run.work_file.size()));
+        examined = run.work_file.line(static_cast<std::size_t>(line - 1));
     }
 
     const long long d = static_cast<long long>(replaceWith.size()) -
@@ -118,10 +118,10 @@ int ReplaceBackward(Run& run, std::string_view string, std::string_view replaceW
                 out.append(inserted);
                 // Left of the inserted text lies the part not yet searched.
                 const long long first_col = static_cast<long long>(text.size() - pos);
-                run.Work.set_cursor_line(line);
-                run.Work.set_cursor_column(first_col + static_cast<long long>(replaceWith.size()));
+                run.work_file.set_cursor_line(line);
+                run.work_file.set_cursor_column(first_col + static_cast<long long>(replaceWith.size()));
                 RecomputePosition(run, d);
-                report_columns(run, first_col, run.Work.cursor_column() - 1, d);
+                report_columns(run, first_col, run.work_file.cursor_column() - 1, d);
                 replaced = true;
                 occ.count -= 1;
                 if (occ.count == 0) {
@@ -134,7 +134,7 @@ int ReplaceBackward(Run& run, std::string_view string, std::string_view replaceW
             if (reached_zero || occ.count <= 0) break;
         }
         if (--line < 1) break;
-        examined = run.Work.line(static_cast<std::size_t>(line - 1));
+        examined = run.work_file.line(static_cast<std::size_t>(line - 1));
         aside.clear();
     }
     return replaced ? 1 : 0;
@@ -142,14 +142,14 @@ int ReplaceBackward(Run& run, std::string_view string, std::string_view replaceW
 
 int ReplaceAll(Run& run, std::string_view find, std::string_view replace, bool ignoreSwitch,
                bool backward) {
-    const long long start_line = run.Work.cursor_line();
-    const long long start_col = run.Work.cursor_column();
+    const long long start_line = run.work_file.cursor_line();
+    const long long start_col = run.work_file.cursor_column();
     const long long d = static_cast<long long>(replace.size()) - static_cast<long long>(find.size());
     long long first_line = 0;
     long long first_col = 0;
     std::size_t first_index = std::string::npos;
     std::size_t last_index = 0;
-    WorkFile& wf = run.Work;
+    WorkFile& wf = run.work_file;
     for (std::size_t i = 0; i < wf.size() && !find.empty(); ++i) {
         const std::string_view text = wf.line(i);
         std::size_t at = find_literal(text, find, 0, ignoreSwitch);
@@ -160,12 +160,12 @@ int ReplaceAll(Run& run, std::string_view find, std::string_view replace, bool i
             out.append(text, pos, at - pos);
             out.append(replace);
             pos = at + find.size();
-            run.Work.set_cursor_line(static_cast<long long>(i) + 1);
-            run.Work.set_cursor_column(static_cast<long long>(out.size()));
-            const long long inserted_at = run.Work.cursor_column() - static_cast<long long>(replace.size());
-            report_columns(run, inserted_at, run.Work.cursor_column() - 1, d);
+            run.work_file.set_cursor_line(static_cast<long long>(i) + 1);
+            run.work_file.set_cursor_column(static_cast<long long>(out.size()));
+            const long long inserted_at = run.work_file.cursor_column() - static_cast<long long>(replace.size());
+            report_columns(run, inserted_at, run.work_file.cursor_column() - 1, d);
             if (first_line == 0) {
-                first_line = run.Work.cursor_line();
+                first_line = run.work_file.cursor_line();
                 first_col = inserted_at;
             }
         }
@@ -176,14 +176,14 @@ int ReplaceAll(Run& run, std::string_view find, std::string_view replace, bool i
     }
 
     if (first_index == std::string::npos) {
-        run.Work.set_cursor_line(start_line);
-        run.Work.set_cursor_column(start_col);
+        run.work_file.set_cursor_line(start_line);
+        run.work_file.set_cursor_column(start_col);
         store_file_end(run);
         return 0;
     }
     if (backward) {
-        run.Work.set_cursor_line(first_line);
-        run.Work.set_cursor_column(first_col);
+        run.work_file.set_cursor_line(first_line);
+        run.work_file.set_cursor_column(first_col);
     }
     // New lines inside one element, or a newline replaced away, make lines whole again.
     if (!make_lines_whole(run, first_index, last_index)) {

@@ -55,11 +55,11 @@ std::vector<std::string> split_lines(std::string_view text) {
 }
 
 bool line_in_array(const Run& run, long long line) {
-    return line >= 1 && static_cast<std::size_t>(line) <= run.Work.size();
+    return line >= 1 && static_cast<std::size_t>(line) <= run.work_file.size();
 }
 
 bool line_holds_text(const Run& run, long long line) {
-    return line_in_array(run, line) && run.Work.length(static_cast<std::size_t>(line - 1)) > 0;
+    return line_in_array(run, line) && run.work_file.length(static_cast<std::size_t>(line - 1)) > 0;
 }
 
 void end_with_newline(std::string& line) {
@@ -82,7 +82,7 @@ void report_range(Run& run, const std::string& start, const std::string& end,
 void clear_match_fail(Run& run) { SVSet(run, "Match_Fail", Value::integer(0)); }
 
 bool make_lines_whole(Run& run, std::size_t first, std::size_t last) {
-    WorkFile& wf = run.Work;
+    WorkFile& wf = run.work_file;
     if (wf.size() == 0 || first >= wf.size()) return false;
     last = std::min(last, wf.size() - 1);
     bool broken = false;
@@ -95,7 +95,7 @@ bool make_lines_whole(Run& run, std::size_t first, std::size_t last) {
     if (!broken) return false;
 
     // The cursor as an offset into the text of the lines taken apart.
-    const std::size_t cursor_index = static_cast<std::size_t>(std::max(run.Work.cursor_line() - 1, 0LL));
+    const std::size_t cursor_index = static_cast<std::size_t>(std::max(run.work_file.cursor_line() - 1, 0LL));
     long long cursor_offset = -1;
     long long offset = 0;
 
@@ -103,7 +103,7 @@ bool make_lines_whole(Run& run, std::size_t first, std::size_t last) {
     std::string carry;
     std::size_t i = first;
     while (i <= last || (!carry.empty() && i < wf.size())) {
-        if (i == cursor_index) cursor_offset = offset + run.Work.cursor_column();
+        if (i == cursor_index) cursor_offset = offset + run.work_file.cursor_column();
         const std::string_view s = wf.line(i++);
         offset += static_cast<long long>(s.size());
         if (s.empty() && carry.empty()) {
@@ -129,12 +129,13 @@ bool make_lines_whole(Run& run, std::size_t first, std::size_t last) {
             left -= static_cast<long long>(whole[j].size());
             ++j;
         }
-        run.Work.set_cursor_line(static_cast<long long>(first + j) + 1);
-        run.Work.set_cursor_column(left);
+        run.work_file.set_cursor_line(static_cast<long long>(first + j) + 1);
+        run.work_file.set_cursor_column(left);
     } else if (cursor_index >= first + taken) {
-        run.Work.set_cursor_line(run.Work.cursor_line() + (static_cast<long long>(whole.size()) - static_cast<long long>(taken)));
+        const long long added = static_cast<long long>(whole.size()) - static_cast<long long>(taken);
+        run.work_file.set_cursor_line(run.work_file.cursor_line() + added);
     }
-    run.Work.set_total_lines(static_cast<long long>(wf.size()));
+    run.work_file.set_total_lines(static_cast<long long>(wf.size()));
     rebuild_all_lines(run);
     return true;
 }

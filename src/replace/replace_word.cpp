@@ -20,10 +20,10 @@ struct Span {
 // The first word of `text`, if any.
 bool first_word(Run& run, std::string_view text, Span& word) {
     std::size_t i = 0;
-    while (i < text.size() && run.Work.is_delimiter(static_cast<unsigned char>(text[i]))) ++i;
+    while (i < text.size() && run.work_file.is_delimiter(static_cast<unsigned char>(text[i]))) ++i;
     if (i == text.size()) return false;
     word.start = i;
-    while (i < text.size() && !run.Work.is_delimiter(static_cast<unsigned char>(text[i]))) ++i;
+    while (i < text.size() && !run.work_file.is_delimiter(static_cast<unsigned char>(text[i]))) ++i;
     word.end = i;
     return true;
 }
@@ -31,16 +31,16 @@ bool first_word(Run& run, std::string_view text, Span& word) {
 // The last word of `text`: the last run of word characters followed only by delimiters.
 bool last_word(Run& run, std::string_view text, Span& word) {
     std::size_t i = text.size();
-    while (i > 0 && run.Work.is_delimiter(static_cast<unsigned char>(text[i - 1]))) --i;
+    while (i > 0 && run.work_file.is_delimiter(static_cast<unsigned char>(text[i - 1]))) --i;
     if (i == 0) return false;
     word.end = i;
-    while (i > 0 && !run.Work.is_delimiter(static_cast<unsigned char>(text[i - 1]))) --i;
+    while (i > 0 && !run.work_file.is_delimiter(static_cast<unsigned char>(text[i - 1]))) --i;
     word.start = i;
     return true;
 }
 
 std::string line_text(const Run& run, long long line) {
-    return std::string(run.Work.line(static_cast<std::size_t>(line - 1)));
+    return std::string(run.work_file.line(static_cast<std::size_t>(line - 1)));
 }
 
 int no_word(Run& run, const std::string& replacement) {
@@ -51,7 +51,7 @@ int no_word(Run& run, const std::string& replacement) {
 // Stores the edited line, keeps the byte table and makes the line whole when the
 // replacement brought new lines into it.
 void finish(Run& run, long long line, std::string text, long long change) {
-    run.Work.set_line(static_cast<std::size_t>(line - 1), text);
+    run.work_file.set_line(static_cast<std::size_t>(line - 1), text);
     RecomputePosition(run, change);
     const auto index = static_cast<std::size_t>(line - 1);
     make_lines_whole(run, index, index);
@@ -67,19 +67,19 @@ int ReplaceWord(Run& run, std::string_view replaceWord, std::string_view replace
     Span word;
 
     if (option != "backward") {
-        long long line = run.Work.cursor_line();
+        long long line = run.work_file.cursor_line();
         std::string prefix;
         std::string taken;
         if (line_in_array(run, line)) {
             const std::string text = line_text(run, line);
             const auto col = std::min<std::size_t>(
-                static_cast<std::size_t>(std::max(run.Work.cursor_column(), 0LL)), text.size());
+                static_cast<std::size_t>(std::max(run.work_file.cursor_column(), 0LL)), text.size());
             prefix = text.substr(0, col);
             taken = text.substr(col);
         }
         if (!first_word(run, taken, word)) {
             prefix.clear();
-            const auto total = static_cast<long long>(run.Work.size());
+            const auto total = static_cast<long long>(run.work_file.size());
             do {
                 if (++line > total) return no_word(run, replacement);
                 taken = line_text(run, line);
@@ -87,35 +87,36 @@ int ReplaceWord(Run& run, std::string_view replaceWord, std::string_view replace
         }
         const auto word_len = static_cast<long long>(word.end - word.start);
         const long long first_col = static_cast<long long>(prefix.size() + word.start);
-        run.Work.set_cursor_line(line);
-        run.Work.set_cursor_column(first_col + inserted);
+        run.work_file.set_cursor_line(line);
+        run.work_file.set_cursor_column(first_col + inserted);
         std::string text = prefix + taken.substr(0, word.start) + replacement + taken.substr(word.end);
-        report_columns(run, run.Work.cursor_column(), first_col, inserted - word_len);
+        report_columns(run, run.work_file.cursor_column(), first_col, inserted - word_len);
         finish(run, line, std::move(text), inserted - word_len);
         return 1;
     }
 
-    long long line = run.Work.cursor_line();
+    long long line = run.work_file.cursor_line();
     std::string taken;
     std::string aside;
     if (line_in_array(run, line)) {
         const std::string text = line_text(run, line);
         const auto col = std::min<std::size_t>(
-            static_cast<std::size_t>(std::max(run.Work.cursor_column(), 0LL)), text.size());
+            static_cast<std::size_t>(std::max(run.work_file.cursor_column(), 0LL)), text.size());
         taken = text.substr(0, col);
         aside = text.substr(col);
     }
     while (!last_word(run, taken, word)) {
         aside.clear();
-        line = std::min<long long>(line - 1, static_cast<long long>(run.Work.size()));
+        line = std::min<long long>(line - 1, static_cast<long long>(run.work_file.size()));
         if (line < 1) return no_word(run, replacement);
         taken = line_text(run, line);
     }
     const auto word_len = static_cast<long long>(word.end - word.start);
-    run.Work.set_cursor_line(line);
-    run.Work.set_cursor_column(static_cast<long long>(word.start));
+    run.work_file.set_cursor_line(line);
+    run.work_file.set_cursor_column(static_cast<long long>(word.start));
     std::string text = taken.substr(0, word.start) + replacement + taken.substr(word.end) + aside;
-    report_columns(run, run.Work.cursor_column(), run.Work.cursor_column() + inserted - 1, inserted - word_len);
+    const long long column = run.work_file.cursor_column();
+    report_columns(run, column, column + inserted - 1, inserted - word_len);
     finish(run, line, std::move(text), inserted - word_len);
     return 1;
 }

@@ -47,7 +47,7 @@ void read_scalar(Run& run, const std::string& name, std::string_view text) {
     if (contains(value, "E")) {
         if (Match m = capital_exponent.match(value)) value[m.start(1)] = 'e';
     }
-    run.NvVars[name] = value;
+    run.name_values.entries_read[name] = value;
     replace_every(value, "<NewLine>", "\n");
     SVSet(run, name, Value::text(value));
 }
@@ -62,7 +62,7 @@ Value ZeroPad(const Value& value) {
 }
 
 void readNV(Run& run, const std::optional<std::string>& file) {
-    std::string path = file ? *file : run.NameValueFile.value_or("");
+    std::string path = file ? *file : run.options.name_value_file.value_or("");
     std::optional<std::string> read = read_file_text(path);
     if (!read) OpenFailed(run, path, true);
     const std::string content = std::move(*read);
@@ -77,7 +77,7 @@ void readNV(Run& run, const std::optional<std::string>& file) {
 
     // Room for every line as an entry: the tables are not rebuilt as they grow.
     const auto lines = static_cast<std::size_t>(std::count(content.begin(), content.end(), '\n')) + 1;
-    run.NvVars.reserve(run.NvVars.size() + lines);
+    run.name_values.entries_read.reserve(run.name_values.entries_read.size() + lines);
     shared::vars_reserve(lines);
 
     long long line_number = 0;
@@ -96,13 +96,14 @@ void readNV(Run& run, const std::optional<std::string>& file) {
         if (!m && braced) m = array_short.match(line);
         if (m) {
             ArrayNV(run, m.group(1), m.group(2), m.group(3));
-            run.NvVars[std::string(m.group(1))] = "{dim " + std::string(m.group(2)) + "} {" + std::string(m.group(3)) + "}";
+            run.name_values.entries_read[std::string(m.group(1))] =
+                "{dim " + std::string(m.group(2)) + "} {" + std::string(m.group(3)) + "}";
             continue;
         }
         m = braced ? list.match(line) : Match();
         if (m && !dim_braces.test(line)) {
             ListNV(run, m.group(1), m.group(2));
-            run.NvVars[std::string(m.group(1))] = "{" + std::string(m.group(2)) + "}";
+            run.name_values.entries_read[std::string(m.group(1))] = "{" + std::string(m.group(2)) + "}";
             continue;
         }
         m = scalar_word.match(line);
@@ -146,11 +147,11 @@ void ListNV(Run& run, std::string_view name, std::string_view listText) {
     static const Pattern trailing_space(R"(\s+$)");
     joined = trailing_space.replace_first(joined, [](const Match&) { return std::string(); });
     SVSet(run, name, Value::text(joined));
-    run.ListVars[std::string(name)] = 1;
+    run.name_values.list_variables[std::string(name)] = 1;
 }
 
 void Provide(Run& run, std::string_view text) {
-    if (run.TypeOfParse != "o" && run.NameValueFile_2.empty()) {
+    if (run.options.parse_type != ParseType::output && run.options.io_name_value_file.empty()) {
         record_message(ReturnSet(run, 198, "Provide command is output parse specific."));
         return;
     }
@@ -166,10 +167,7 @@ void Provide(Run& run, std::string_view text) {
             if (std::optional<ArrayElement> resolved = formatArray(run, name)) name = resolved->element_name;
         }
         if (!name.empty() && name.front() == '$') name.erase(0, 1);
-        if (run.NameValuesExist.contains(name)) continue;
-        run.NameValues.push_back(name);
-        run.NameValuesExist[name] = 1;
-        ++run.NameValuesNum;
+        run.name_values.provided.add(name);
     }
 }
 
@@ -179,7 +177,7 @@ void Require(Run& run, std::string_view text) {
 }
 
 void Require(Run& run, const std::vector<std::string>& names) {
-    if (run.TypeOfParse == "o" && run.NameValueFile_2.empty()) {
+    if (run.options.parse_type == ParseType::output && run.options.io_name_value_file.empty()) {
         ReturnFatal(run, kStopIfNoReturn, 198, "require command not valid for simple output parse");
         return;
     }
@@ -191,7 +189,7 @@ void Require(Run& run, const std::vector<std::string>& names) {
         name = subscripts.replace_first(name, nothing);
         name = outer_space.replace_all(name, nothing);
         if (!name.empty() && name.front() == '$') name.erase(0, 1);
-        if (!run.NvVars.contains(name)) {
+        if (!run.name_values.entries_read.contains(name)) {
             ReturnFatal(run, kStopAlways, 130, name + " : required variable not present in name/value file");
         }
     }

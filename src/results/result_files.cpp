@@ -49,9 +49,9 @@ std::string unexpand_line(std::string_view raw) {
 std::string line_value(Run& run, const std::string& name, const Value& raw, int dims) {
     Value value = ZeroPad(raw);
     std::string text;
-    if (run.ArrayDimension.contains(name)) {
+    if (run.arrays.dimensions.contains(name)) {
         text = ArrayDebug(run, name, value, dims);
-    } else if (run.ListVars.contains(name)) {
+    } else if (run.name_values.list_variables.contains(name)) {
         text = "{ " + value.str() + " }";
     } else {
         static const Pattern white_space(R"(\s)");
@@ -71,7 +71,7 @@ std::string line_value(Run& run, const std::string& name, const Value& raw, int 
 
 void print_undefined(Run& run, const std::string& name) {
     // Without a client this is standard error; the client's error channel reads the same line.
-    if (run.ClientConnected) {
+    if (run.client_link.connected) {
         send_error_raw(run, "Undefined_Variable: " + name + "\n");
     } else {
         io::print_stderr("Undefined_Variable: " + name + "\n");
@@ -86,14 +86,14 @@ void commit(Run& run, ResultFile& out, std::optional<mode_t> mode = std::nullopt
 }
 
 void write_input_file(Run& run, int status) {
-    if (!run.InputFile) OpenFailed(run, "", true);
-    const std::string& path = *run.InputFile;
+    if (!run.options.input_output_file) OpenFailed(run, "", true);
+    const std::string& path = *run.options.input_output_file;
     ResultFile out(path);
     if (!out.ok()) OpenFailed(run, path, true);
     // Whole stretches of the file at once; under -tabs each goes through the unexpansion,
     // which works line by line.
-    const bool tabs = run.Work.expand_tabs();
-    run.Work.write([&](std::string_view chunk) {
+    const bool tabs = run.work_file.expand_tabs();
+    run.work_file.write([&](std::string_view chunk) {
         if (tabs) {
             out.write(unexpand_tabs(chunk));
         } else {
@@ -103,9 +103,10 @@ void write_input_file(Run& run, int status) {
     // The built input file takes the template's permissions, readable and writable by its owner.
     std::optional<mode_t> mode;
     struct stat info {};
-    if (run.TemplateFile && ::stat(run.TemplateFile->c_str(), &info) == 0) mode = (info.st_mode & 0777) | 0600;
+    const std::optional<std::string>& template_file = run.options.template_file;
+    if (template_file && ::stat(template_file->c_str(), &info) == 0) mode = (info.st_mode & 0777) | 0600;
     commit(run, out, mode);
-    if (!run.NameValueFile_2.empty()) createNV(run, status, run.NameValueFile_2);
+    if (!run.options.io_name_value_file.empty()) createNV(run, status, run.options.io_name_value_file);
 }
 
 }  // namespace
@@ -123,8 +124,8 @@ std::string unexpand_tabs(std::string_view text) {
 }
 
 void createNV(Run& run, int status) {
-    if (!run.NameValueFile) OpenFailed(run, "", true);
-    createNV(run, status, *run.NameValueFile);
+    if (!run.options.name_value_file) OpenFailed(run, "", true);
+    createNV(run, status, *run.options.name_value_file);
 }
 
 namespace {
@@ -132,8 +133,9 @@ namespace {
 // The provided variables as name/value lines.
 void append_provided(Run& run, std::string& lines) {
     static const Pattern element(R"((\w+)\[(.+)\])");
-    for (std::size_t i = 0; i < run.NameValues.size(); ++i) {
-        std::string name = run.NameValues[i];
+    const ProvidedNames& provided = run.name_values.provided;
+    for (std::size_t i = 0; i < provided.size(); ++i) {
+        std::string name = provided.in_order()[i];
         Value value;
         int dims = 0;
         if (Match m = contains(name, "[") ? element.match(name) : Match()) {
@@ -162,7 +164,7 @@ void createNV(Run& run, int status, const std::string& file) {
     } catch (...) {
         // A condition met on a later value ends the run from here: the lines before it are
         // kept under the status that condition gave, so the file never reads as a success.
-        const int now = run.ExitStatus.empty() ? status : run.ExitStatus.back();
+        const int now = run.outcome.exit_statuses.empty() ? status : run.outcome.exit_statuses.back();
         if (now != 0) {
             out.write("TelmarStatus " + std::to_string(now) + "\n" + lines);
             out.commit();
@@ -174,8 +176,8 @@ void createNV(Run& run, int status, const std::string& file) {
 }
 
 void CreateAllFiles(Run& run, int status) {
-    if (run.TypeOfParse == "o") createNV(run, status);
-    if (run.TypeOfParse == "i") write_input_file(run, status);
+    if (run.options.parse_type == ParseType::output) createNV(run, status);
+    if (run.options.parse_type == ParseType::input) write_input_file(run, status);
 }
 
 void install_result_writers(Run& run) {

@@ -39,7 +39,7 @@ const StatusVariable status_variables[] = {
     {196, "$End_of_File", "End_of_File"},
 };
 
-int exit_status_of(const Run& run) { return run.ExitStatus.empty() ? 0 : run.ExitStatus.back(); }
+int exit_status_of(const Run& run) { return run.outcome.exit_statuses.empty() ? 0 : run.outcome.exit_statuses.back(); }
 
 // Perl's int() of a code, as the exit status takes it.
 int as_status(double code) {
@@ -62,7 +62,7 @@ std::string joined_messages(const std::vector<std::string>& messages, std::size_
 
 // Messages and reports: on the client's error channel as one line, else on standard error.
 void print_messages(Run& run, const std::string& text) {
-    if (run.ClientConnected) {
+    if (run.client_link.connected) {
         send_error_line(run, text);
     } else {
         io::print_stderr(text);
@@ -70,7 +70,7 @@ void print_messages(Run& run, const std::string& text) {
 }
 
 void report_line(Run& run, const std::string& text) {
-    if (run.ClientConnected) {
+    if (run.client_link.connected) {
         send_error_line(run, text);
     } else {
         io::print_stderr(text + "\n");
@@ -102,7 +102,7 @@ Conditions& status_conditions() {
     return conditions;
 }
 
-void ReturnCalled(Run& run) { run.ReturnCalled = 1; }
+void ReturnCalled(Run& run) { run.outcome.return_called = true; }
 
 std::string StatusConditions::set(Run& run, std::string_view code_arg, std::string_view a2_in,
                                   std::string_view a3_in, std::string_view a4_in) {
@@ -131,15 +131,17 @@ std::string StatusConditions::set(Run& run, std::string_view code_arg, std::stri
     // Read without the unknown-name report: a user may have removed them from the table.
     std::string position = SVGetText(run, "Current_Position", 0);
     std::string max_iterations = SVGetText(run, "Max_Iterations_Limit", 0);
-    std::string line = std::to_string(run.Work.cursor_line());
+    std::string line = std::to_string(run.work_file.cursor_line());
     MessageArgs args{a2, a3, a4, position, line, max_iterations, code_text};
     std::string message = status_message(code, args);
 
-    if (run.ReturnCalled || run.NoReturn || code > 132) run.ExitStatus.push_back(as_status(code));
+    if (run.outcome.return_called || run.options.conditions_end_run || code > 132) {
+        run.outcome.exit_statuses.push_back(as_status(code));
+    }
 
-    if (run.ReturnCalled) Output(run, kEndNormal);
+    if (run.outcome.return_called) Output(run, kEndNormal);
     if (code == 216) {
-        if (!run.ClientConnected) io::print_stdout(message);
+        if (!run.client_link.connected) io::print_stdout(message);
         Output(run, kEndNormal);
     }
     return message;
@@ -149,12 +151,12 @@ void StatusConditions::fatal(Run& run, int stop, int code, std::string_view a2, 
                              std::string_view a4) {
     std::string negated = std::to_string(-code);
     ShowDebugData(run, std::nullopt, negated, negated);
-    if (run.NoReturn || stop != 0) {
-        std::size_t recorded = run.ExitStatus.size();
+    if (run.options.conditions_end_run || stop != 0) {
+        std::size_t recorded = run.outcome.exit_statuses.size();
         record_message(ReturnSet(run, code, a2, a3, a4));
         // The run ends on this condition, so its code is the exit status even when
         // -noreturn kept ReturnSet from recording it.
-        if (run.ExitStatus.size() == recorded) run.ExitStatus.push_back(code);
+        if (run.outcome.exit_statuses.size() == recorded) run.outcome.exit_statuses.push_back(code);
         Output(run, stop < 0 ? kEndForced : kEndNormal);
     }
     if (code > 132) {
@@ -165,8 +167,8 @@ void StatusConditions::fatal(Run& run, int stop, int code, std::string_view a2, 
 }
 
 void StatusConditions::end(Run& run, int level) {
-    if (run.Ending) throw NestedEnd{};
-    run.Ending = true;
+    if (run.outcome.ending) throw NestedEnd{};
+    run.outcome.ending = true;
     try {
         end_run(run, level);
     } catch (const NestedEnd&) {
@@ -174,7 +176,7 @@ void StatusConditions::end(Run& run, int level) {
     } catch (const ResetStack&) {
         // The run is over but the process goes on (the client's next pass): a later end
         // is a new end, not a nested one.
-        run.Ending = false;
+        run.outcome.ending = false;
         throw;
     }
 }
@@ -183,15 +185,15 @@ namespace {
 
 [[noreturn]] void end_run(Run& run, int level) {
     delete_temporary_fdc(run);
-    const bool debugging = level != kEndDebuggerQuit && run.DebugMode;
+    const bool debugging = level != kEndDebuggerQuit && run.options.debug_mode;
     if (level == kEndDebuggerQuit) level = kEndNormal;
 
     std::size_t printed = 0;
     if (debugging) {
         // The end-of-run dialogue may quit or re-run: each starts an end of its own.
-        run.Ending = false;
+        run.outcome.ending = false;
         call_operation(run, "Debugger", {Value::text(""), Value::integer(0)});
-        run.Ending = true;
+        run.outcome.ending = true;
         printed = shared::error_count();
     } else {
         std::vector<std::string> messages = shared::error_messages();
@@ -202,7 +204,7 @@ namespace {
     // Writes a result file; a condition that would end the run again inside it is recorded
     // once and shown after the others, and the run still ends only here.
     auto write_result = [&](void (*writer)(Run&, int)) {
-        if (!writer || run.ResultFilesRefused) return;
+        if (!writer || run.outcome.result_files_refused) return;
         try {
             writer(run, exit_status_of(run));
         } catch (const NestedEnd&) {
@@ -214,21 +216,25 @@ namespace {
         return exit_status_of(run);
     };
 
-    if (!debugging && (level != kEndNormal || run.SyntaxSwitch == 1)) {
-        if (run.TypeOfParse == "o" && run.SyntaxSwitch != 1) write_result(run.result_writers.createNV);
+    const RunOptions& options = run.options;
+    if (!debugging && (level != kEndNormal || options.syntax_only)) {
+        if (options.parse_type == ParseType::output && !options.syntax_only) write_result(run.result_writers.createNV);
         throw RunEnd{finish()};
     }
-    if (run.SyntaxSwitch != 1 && !run.ClientConnected) write_result(run.result_writers.CreateAllFiles);
+    if (!options.syntax_only && !run.client_link.connected) write_result(run.result_writers.CreateAllFiles);
 
-    if (run.StartBenchmark) report_line(run, "Benchmark Results are Execution Time = " + elapsed_text(run.StartBenchmark));
-    if (run.PositionData == 1) {
+    if (options.benchmark_start) {
+        report_line(run, "Benchmark Results are Execution Time = " + elapsed_text(options.benchmark_start));
+    }
+    if (options.report_positions) {
         std::string position = SVGetText(run, "Current_Position");
         std::string line_end = SVGetText(run, "Line_End");
         std::string file_end = SVGetText(run, "File_End");
+        const WorkFile& work = run.work_file;
         report_line(run, "Positional Data is:\nPosition: " + position + "\nColumn: " +
-                             std::to_string(run.Work.cursor_column()) + "\nLine: " + std::to_string(run.Work.cursor_line()) +
+                             std::to_string(work.cursor_column()) + "\nLine: " + std::to_string(work.cursor_line()) +
                              "\nLine_End: " + line_end + "\nFile_End: " + file_end +
-                             "\nTotal_Lines: " + std::to_string(run.Work.total_lines()));
+                             "\nTotal_Lines: " + std::to_string(work.total_lines()));
     }
     const int status = finish();
     if (debugging) throw ResetStack{};
@@ -239,7 +245,7 @@ namespace {
 
 void OpenFailed(Run& run, std::string_view file, bool forced) {
     record_message(ReturnSet(run, 205, file));
-    if (forced && !run.ClientConnected) {
+    if (forced && !run.client_link.connected) {
         delete_temporary_fdc(run);
         throw RunEnd{1};
     }

@@ -48,18 +48,18 @@ std::string framed_message(std::string_view text) { return with_bel(text) + "\x0
 
 std::string error_channel_line(std::string_view text) { return with_bel(text) + "\n"; }
 
-bool client_connected(const Run& run) { return run.ClientConnected; }
+bool client_connected(const Run& run) { return run.client_link.connected; }
 
 void send_framed(Run& run, std::string_view text) {
     io::print_stdout(framed_message(text));
-    if (run.ClientConnected) {
+    if (run.client_link.connected) {
         io::flush_stdout();
         if (io::stdout_write_failed()) client_gone(run);
     }
 }
 
 void send_error_raw(Run& run, std::string_view text) {
-    if (run.ClientErrorsFd >= 0) send_all(run, run.ClientErrorsFd, text);
+    if (run.client_link.errors_fd >= 0) send_all(run, run.client_link.errors_fd, text);
 }
 
 void send_error_line(Run& run, std::string_view text) { send_error_raw(run, error_channel_line(text)); }
@@ -73,7 +73,7 @@ std::string trace_log_line(long long seconds, std::string_view text) {
 }
 
 void DebugPrint(Run& run, std::string_view text) {
-    if (!run.ClientConnected) {
+    if (!run.client_link.connected) {
         io::print_stdout(std::string(text) + "\n");
         return;
     }

@@ -8,22 +8,22 @@
 namespace fdc {
 
 void computePosition(Run& run) {
-    run.Work.rebuild(static_cast<std::size_t>(std::max<long long>(run.Work.total_lines(), 1)));
+    run.work_file.rebuild(static_cast<std::size_t>(std::max<long long>(run.work_file.total_lines(), 1)));
 }
 
 void computePositionNoTemp(Run& run) {
-    run.Work.rebuild(std::max<std::size_t>(run.Work.size(), 1));
+    run.work_file.rebuild(std::max<std::size_t>(run.work_file.size(), 1));
 }
 
 PositionValues position_values(Run& run) {
-    if (run.TypeOfParse == "i") {
-        if (run.TemplateFile) {
+    if (run.options.parse_type == ParseType::input) {
+        if (run.options.template_file) {
             computePosition(run);
         } else {
             computePositionNoTemp(run);
         }
     }
-    const WorkFile& wf = run.Work;
+    const WorkFile& wf = run.work_file;
     const long long line = wf.cursor_line();
     const long long total = wf.total_lines();
     PositionValues v;

@@ -41,14 +41,14 @@ static_assert(std::size(fixed) == 129);
 }  // namespace
 
 void build_reserved_names(Run& run) {
-    run.ReservedNames.clear();
-    for (const char* name : fixed) run.ReservedNames[name] = 0;
-    for (const char* name : assignable) run.ReservedNames[name] = 1;
+    run.reserved_names.clear();
+    for (const char* name : fixed) run.reserved_names[name] = 0;
+    for (const char* name : assignable) run.reserved_names[name] = 1;
 }
 
 bool is_unassignable(const Run& run, const std::string& name) {
-    auto it = run.ReservedNames.find(name);
-    return it != run.ReservedNames.end() && it->second == 0;
+    auto it = run.reserved_names.find(name);
+    return it != run.reserved_names.end() && it->second == 0;
 }
 
 }  // namespace fdc

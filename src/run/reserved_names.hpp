@@ -8,7 +8,7 @@ namespace fdc {
 
 struct Run;
 
-// Fills run.ReservedNames with the 140 reserved names and their flags.
+// Fills run.reserved_names with the 140 reserved names and their flags.
 void build_reserved_names(Run& run);
 
 // True for a reserved name that may not be assigned (flag 0); compared exactly.

@@ -2,14 +2,17 @@
 // One Run exists per process; operations receive it by reference.
 #pragma once
 
-#include <cstddef>
-#include <map>
-#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "run/debugger_state.hpp"
+#include "run/fdc_lines.hpp"
 #include "run/handlers.hpp"
+#include "run/loop_state.hpp"
+#include "run/name_values.hpp"
+#include "run/outcome.hpp"
+#include "run/run_options.hpp"
 #include "run/work_file.hpp"
 
 namespace fdc {
@@ -18,82 +21,23 @@ class ChangeReports;
 class Conditions;
 
 struct Run {
-    // Configuration (command line, preferences).
-    std::string TypeOfParse;                  // "i", "o"; empty = undefined
-    std::optional<std::string> NameValueFile;
-    std::string NameValueFile_2;              // "" = none
-    std::optional<std::string> TemplateFile;
-    std::optional<std::string> FdcFile;
-    std::optional<std::string> FdcFileTmp;    // set only when this run created the copy
-    std::optional<std::string> InputFile;
-    std::optional<std::string> ServerPort;
-    int SyntaxSwitch = 0;
-    int NoReturn = 1;
-    int PositionData = 0;
-    double StartBenchmark = 0;                // 0 = no run-time report
-    double EndBenchmark = 0;
-    int DebugMode = 0;
+    RunOptions options;
 
-    // FDC lines.
-    std::vector<std::string> FdcFileContents{""};
-    std::vector<std::string> FdcInMemory{""};
-    std::vector<std::optional<std::string>> FdcClientData{std::nullopt};
+    FdcLines fdc_lines;
 
     // The working file: lines, byte table, line count, cursor, delimiters, fast mode, tabs.
-    WorkFile Work;
+    WorkFile work_file;
 
-    // Name/value entries as read, list variables, arrays.
-    std::unordered_map<std::string, std::string> NvVars;
-    std::unordered_map<std::string, int> ListVars;
-    std::unordered_map<std::string, int> ArrayDimension;
-    std::unordered_map<std::string, std::string> ArrayIndex;
+    NameValueState name_values;
+    ArrayShapes arrays;
+    // Name -> flag: 0 may not be assigned, 1 may.
+    std::unordered_map<std::string, int> reserved_names;
 
-    // Condition records (the message texts live in @main::_g_ErrorMsgs).
-    std::vector<int> ExitStatus;
-    int ReturnCalled = 0;
+    RunOutcome outcome;
+    LoopState loop;
 
-    // Provided names.
-    std::vector<std::string> NameValues;
-    long long NameValuesNum = 0;
-    std::unordered_map<std::string, int> NameValuesExist;
-
-    // FDC loop.
-    long long FdcLineNum = 0;
-    std::string FdcHold;
-    int SyntaxIsValid = 1;
-    std::optional<std::string> FoundWarningMsg;
-    bool WarningsEnabled = false;
-    std::string LOOP_HOLD;
-    long long LoopCounter = 0;
-    std::vector<std::string> SubStack;
-
-    // Debugger and client link.
-    int DebugNext = 1;
-    int DebugGoToEnd = 0;
-    int DebugShow = 0;
-    int DebugAutoExe = 0;
-    int DebugAppendMode = 0;
-    std::string DebugPrompt = "dbg> ";
-    std::string DebugEndCmd = "\x01@EOD";
-    bool ClientConnected = false;             // $_g_ServerSock defined
-    std::optional<std::string> DebugClientData;           // the stepped line's client token
-    std::vector<std::optional<std::string>> DebugAffects{std::nullopt};  // collected "A:" texts
-    std::map<std::string, std::string> DebugValues;      // collected values: data + " " + name
-    int ListenerFd = -1;                      // the client link's sockets (-1 = none)
-    int ClientErrorsFd = -1;                  // error channel ($_g_ClientErrors)
-    int ServerSockFd = -1;                    // command connection ($_g_ServerSock)
-    std::map<std::string, int> DebugBreakPoints;   // keyed by the line number as typed
-    bool RerunLoopActive = false;             // a re-run loop is on the stack
-    std::optional<std::string> RerunPending;  // mode of a re-run unwinding to that loop
-
-    // Reserved names: name -> flag (0 may not be assigned, 1 may).
-    std::unordered_map<std::string, int> ReservedNames;
-
-    // Set while Output is ending the run, so a second end does not recurse.
-    bool Ending = false;
-    // Set when a result file named on the command line is a file the run reads: the end of
-    // the run then writes no result file at all.
-    bool ResultFilesRefused = false;
+    DebuggerState debugger;
+    ClientLink client_link;
 
     // Seams, set at start-up by the program (and by test fixtures).
     ChangeReports* change_reports = nullptr;  // the debugger's change reports

@@ -16,12 +16,12 @@ int held_copy = -1;
 void own_temporary_fdc(const std::string& name) { held_copy = cleanup::remove_on_exit(name); }
 
 void delete_temporary_fdc(Run& run) {
-    if (run.FdcFileTmp) {
+    if (run.options.temporary_fdc_file) {
         cleanup::let_go(held_copy);
-        ::unlink(run.FdcFileTmp->c_str());
+        ::unlink(run.options.temporary_fdc_file->c_str());
     }
     held_copy = -1;
-    run.FdcFileTmp.reset();
+    run.options.temporary_fdc_file.reset();
 }
 
 }  // namespace fdc

@@ -11,7 +11,7 @@ struct Run;
 // Takes charge of `name`, which this process has just created.
 void own_temporary_fdc(const std::string& name);
 
-// Removes the copy, once; run.FdcFileTmp is forgotten with it.
+// Removes the copy, once; run.options.temporary_fdc_file is forgotten with it.
 void delete_temporary_fdc(Run& run);
 
 }  // namespace fdc

@@ -21,11 +21,11 @@ struct Cursor {
     long long column;
 };
 
-Cursor cursor_of(const Run& run) { return {run.Work.cursor_line(), run.Work.cursor_column()}; }
+Cursor cursor_of(const WorkFile& work) { return {work.cursor_line(), work.cursor_column()}; }
 
 void place(Run& run, Cursor c) {
-    run.Work.set_cursor_line(c.line);
-    run.Work.set_cursor_column(c.column);
+    run.work_file.set_cursor_line(c.line);
+    run.work_file.set_cursor_column(c.column);
 }
 
 void set_match(Run& run, long long start, long long length) {
@@ -56,12 +56,12 @@ void not_found(Run& run, Cursor start, std::string_view remaining, std::string_v
 long long ForwardFind(Run& run, std::string_view findWord, bool ignoreSwitch, long long total,
                       int showDebug) {
     if (!count_is_valid(run, findWord, total)) return 0;
-    const Cursor start = cursor_of(run);
+    const Cursor start = cursor_of(run.work_file);
     const LiteralSearcher searcher(findWord, ignoreSwitch);
     const auto len = static_cast<long long>(searcher.size());
     long long remaining = total;
-    const WorkFile& wf = run.Work;
-    const auto last = static_cast<std::size_t>(std::max(scan_lines(run), 0LL));
+    const WorkFile& wf = run.work_file;
+    const auto last = static_cast<std::size_t>(std::max(scan_lines(run.work_file), 0LL));
     // Unedited lines next to each other are searched as one text: a needle without a newline
     // cannot run from one line into the next.
     const bool by_stretch = findWord.find('\n') == std::string_view::npos;
@@ -82,7 +82,7 @@ long long ForwardFind(Run& run, std::string_view findWord, bool ignoreSwitch, lo
             const auto n = static_cast<long long>(line_index) + 1;
             const long long column = static_cast<long long>(at) + len;
             place(run, {n, column});
-            set_match(run, absolute_position(run, n, column) - len, len);
+            set_match(run, absolute_position(run.work_file, n, column) - len, len);
             if (showDebug) report_range(run, column - len, column - 1);
             return total;
         }
@@ -94,13 +94,13 @@ long long ForwardFind(Run& run, std::string_view findWord, bool ignoreSwitch, lo
 int BackwardFind(Run& run, std::string_view findWord, bool ignoreSwitch, long long total,
                  int showDebug) {
     if (!count_is_valid(run, findWord, total)) return 0;
-    const Cursor start = cursor_of(run);
+    const Cursor start = cursor_of(run.work_file);
     const LiteralSearcher searcher(findWord, ignoreSwitch);
     const auto len = static_cast<long long>(searcher.size());
     long long remaining = total;
     for (long long n = start.line; len > 0 && n > 0; --n) {
-        const auto line = file_line(run, n);
-        if (!line || n > run.Work.total_lines()) continue;
+        const auto line = file_line(run.work_file, n);
+        if (!line || n > run.work_file.total_lines()) continue;
         std::string_view text = without_newline(*line);
         const bool starting_line = n == start.line;
         if (starting_line && start.column > 0) {
@@ -130,14 +130,14 @@ int BackwardFind(Run& run, std::string_view findWord, bool ignoreSwitch, long lo
 }
 
 void FindAll(Run& run, std::string_view find, bool ignore, bool backward) {
-    const Cursor start = cursor_of(run);
+    const Cursor start = cursor_of(run.work_file);
     const LiteralSearcher searcher(find, ignore);
     const auto len = static_cast<long long>(searcher.size());
     std::optional<Cursor> first;
     Cursor last{0, 0};
-    const long long lines = scan_lines(run);
+    const long long lines = scan_lines(run.work_file);
     for (long long n = 1; len > 0 && n <= lines; ++n) {
-        const std::string_view line = *file_line(run, n);
+        const std::string_view line = *file_line(run.work_file, n);
         for (std::size_t p = searcher.find(line); p != std::string::npos;
              p = searcher.find(line, p + searcher.size())) {
             const long long column = static_cast<long long>(p) + len;
@@ -152,7 +152,7 @@ void FindAll(Run& run, std::string_view find, bool ignore, bool backward) {
         return;
     }
     place(run, backward ? *first : last);
-    set_match(run, absolute_position(run, last.line, last.column) - len, len);
+    set_match(run, absolute_position(run.work_file, last.line, last.column) - len, len);
 }
 
 }  // namespace fdc

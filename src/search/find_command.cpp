@@ -74,7 +74,7 @@ std::optional<Count> count_value(Run& run, std::string_view findArgs, std::strin
     return std::nullopt;
 }
 
-bool stepping_reports(const Run& run) { return run.ClientConnected || run.DebugShow != 0; }
+bool stepping_reports(const Run& run) { return run.client_link.connected || run.debugger.showing_changes; }
 
 }  // namespace
 

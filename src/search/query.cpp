@@ -47,10 +47,10 @@ std::string_view trim_right(std::string_view s) {
 
 // The cursor's line from the cursor on; the whole line when the column lies past its end.
 std::string_view examined_text(const Run& run) {
-    const auto line = file_line(run, run.Work.cursor_line());
+    const auto line = file_line(run.work_file, run.work_file.cursor_line());
     if (!line) return {};
-    if (run.Work.cursor_column() > static_cast<long long>(line->size())) return *line;
-    return std::string_view(*line).substr(static_cast<std::size_t>(run.Work.cursor_column()));
+    if (run.work_file.cursor_column() > static_cast<long long>(line->size())) return *line;
+    return std::string_view(*line).substr(static_cast<std::size_t>(run.work_file.cursor_column()));
 }
 
 template <typename F>
@@ -117,19 +117,19 @@ Value cursor_query(Run& run, Query query, std::string_view written) {
     if (!arg.empty() && arg[0] == '$') arg = SVGetText(run, arg);
     const bool digits = !arg.empty() && arg.find_first_not_of("0123456789") == std::string::npos;
     if (!digits) return query_at_cursor(run, query, arg);
-    const long long line = run.Work.cursor_line();
-    const long long column = run.Work.cursor_column();
+    const long long line = run.work_file.cursor_line();
+    const long long column = run.work_file.cursor_column();
     movetoAbsolute(run, std::string_view(arg), 1);
     Value result;
     try {
         result = query_at_cursor(run, query, arg);
     } catch (...) {
-        run.Work.set_cursor_line(line);
-        run.Work.set_cursor_column(column);
+        run.work_file.set_cursor_line(line);
+        run.work_file.set_cursor_column(column);
         throw;
     }
-    run.Work.set_cursor_line(line);
-    run.Work.set_cursor_column(column);
+    run.work_file.set_cursor_line(line);
+    run.work_file.set_cursor_column(column);
     return result;
 }
 
@@ -184,8 +184,8 @@ Value query_find(Run& run, std::string_view arg) {
         }
         if (!pattern.empty() && !line.empty()) {
             std::optional<long long> n = digits_value(line);
-            if (!n || *n < 1 || *n > run.Work.total_lines()) return Value::integer(0);
-            const auto text = file_line(run, *n);
+            if (!n || *n < 1 || *n > run.work_file.total_lines()) return Value::integer(0);
+            const auto text = file_line(run.work_file, *n);
             return pattern_matches(run, pattern, text ? std::string_view(*text) : "");
         }
         return pattern_matches(run, arg, examined_text(run));

@@ -47,36 +47,36 @@ bool blank(std::string_view s) { return s.find_first_not_of(" \t\n\r\f") == std:
 // The rest of the cursor's line, newline included; the cursor moves past it.
 ReadOutcome read_characters(Run& run) {
     ReadOutcome out;
-    out.affect_start = run.Work.cursor_column();
-    std::string_view text = text_from(run, run.Work.cursor_line(), run.Work.cursor_column());
+    out.affect_start = run.work_file.cursor_column();
+    std::string_view text = text_from(run.work_file, run.work_file.cursor_line(), run.work_file.cursor_column());
     out.text = std::string(text);
-    run.Work.set_cursor_column(run.Work.cursor_column() + (static_cast<long long>(text.size())));
-    out.affect_end = run.Work.cursor_column() - 1;
+    run.work_file.set_cursor_column(run.work_file.cursor_column() + (static_cast<long long>(text.size())));
+    out.affect_end = run.work_file.cursor_column() - 1;
     return out;
 }
 
 // The next word from the cursor on, over following lines when the rest of a line is blank.
 ReadOutcome read_word(Run& run, std::string_view rest) {
     const Delimiters delims = delimiters(run);
-    std::string_view text = text_from(run, run.Work.cursor_line(), run.Work.cursor_column());
-    while (!file_line(run, run.Work.cursor_line()) || delims.all_delims(text)) {
-        if (run.Work.cursor_line() >= run.Work.total_lines()) {
+    std::string_view text = text_from(run.work_file, run.work_file.cursor_line(), run.work_file.cursor_column());
+    while (!file_line(run.work_file, run.work_file.cursor_line()) || delims.all_delims(text)) {
+        if (run.work_file.cursor_line() >= run.work_file.total_lines()) {
             ReturnFatal(run, kStopIfNoReturn, 196, "read " + std::string(rest));
             ReadOutcome out;
             out.reported = true;
             return out;
         }
-        run.Work.set_cursor_line(run.Work.cursor_line() + 1);
-        run.Work.set_cursor_column(0);
-        text = text_from(run, run.Work.cursor_line(), 0);
+        run.work_file.set_cursor_line(run.work_file.cursor_line() + 1);
+        run.work_file.set_cursor_column(0);
+        text = text_from(run.work_file, run.work_file.cursor_line(), 0);
     }
     const std::size_t start = delims.skip_delims(text, 0);
     const std::size_t end = delims.skip_word(text, start);
     ReadOutcome out;
     out.text = std::string(text.substr(start, end - start));
-    out.affect_start = run.Work.cursor_column() + static_cast<long long>(start);
-    run.Work.set_cursor_column(run.Work.cursor_column() + (static_cast<long long>(end)));
-    out.affect_end = run.Work.cursor_column() - 1;
+    out.affect_start = run.work_file.cursor_column() + static_cast<long long>(start);
+    run.work_file.set_cursor_column(run.work_file.cursor_column() + (static_cast<long long>(end)));
+    out.affect_end = run.work_file.cursor_column() - 1;
     return out;
 }
 
@@ -145,9 +145,9 @@ void Read(Run& run, std::string_view readArgs) {
         return;
     }
     if (by_form.test(rest)) {
-        run.ListVars[variable] = 1;
+        run.name_values.list_variables[variable] = 1;
     } else if (optional && every_word_a_number(text)) {
-        run.ListVars[variable] = 0;
+        run.name_values.list_variables[variable] = 0;
     }
     SVSet(run, variable, Value::text(text));
     std::string shown = variable.starts_with("$") ? variable.substr(1) : variable;

@@ -27,8 +27,8 @@ const Pattern* anchored_pattern(char letter) {
 }
 
 void move_back(Run& run, std::size_t bytes, long long& affect_end) {
-    run.Work.set_cursor_column(std::max(0LL, run.Work.cursor_column() - static_cast<long long>(bytes)));
-    affect_end = run.Work.cursor_column() - 1;
+    run.work_file.set_cursor_column(std::max(0LL, run.work_file.cursor_column() - static_cast<long long>(bytes)));
+    affect_end = run.work_file.cursor_column() - 1;
 }
 
 // "1.5D+03" -> "1.5e+03", "-.25" -> "-0.25".

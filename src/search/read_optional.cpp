@@ -32,8 +32,8 @@ ReadOutcome reported() {
 }
 
 ReadOutcome ran_out(Run& run, std::string_view rest, long long line, long long column) {
-    run.Work.set_cursor_line(line);
-    run.Work.set_cursor_column(column);
+    run.work_file.set_cursor_line(line);
+    run.work_file.set_cursor_column(column);
     ReturnFatal(run, kStopIfNoReturn, 196, read_text(rest));
     return reported();
 }
@@ -63,13 +63,13 @@ ReadOutcome read_words(Run& run, std::string_view rest, const std::string& token
         out.text = "";
         return out;
     }
-    const long long start_line = run.Work.cursor_line();
-    const long long start_column = run.Work.cursor_column();
+    const long long start_line = run.work_file.cursor_line();
+    const long long start_column = run.work_file.cursor_column();
     const Delimiters delims = delimiters(run);
-    const long long last = scan_lines(run);
+    const long long last = scan_lines(run.work_file);
     for (long long n = start_line;; ++n) {
         if (n > last) return ran_out(run, rest, start_line, start_column);
-        std::string_view line = *file_line(run, n);
+        std::string_view line = *file_line(run.work_file, n);
         std::size_t p = n == start_line ? std::min<std::size_t>(start_column, line.size()) : 0;
         long long first = -1;
         long long after_last = 0;
@@ -83,16 +83,16 @@ ReadOutcome read_words(Run& run, std::string_view rest, const std::string& token
             p = end;
             --left;
         }
-        run.Work.set_cursor_line(n);
+        run.work_file.set_cursor_line(n);
         if (left == 0) {
-            run.Work.set_cursor_column(after_last);
+            run.work_file.set_cursor_column(after_last);
             out.affect_start = first;
             out.affect_end = after_last;
             break;
         }
         if (first >= 0) report(run, first, after_last);
-        run.Work.set_cursor_line(n + 1);
-        run.Work.set_cursor_column(0);
+        run.work_file.set_cursor_line(n + 1);
+        run.work_file.set_cursor_column(0);
     }
     out.text = joined(words);
     return out;
@@ -118,8 +118,8 @@ ReadOutcome read_block(Run& run, std::string_view rest, const Match& m) {
         return out;
     }
     // Compared without adding, so a huge count cannot wrap past the test.
-    if (*lines - 1 > scan_lines(run) - run.Work.cursor_line()) {
-        return ran_out(run, rest, run.Work.cursor_line(), run.Work.cursor_column());
+    if (*lines - 1 > scan_lines(run.work_file) - run.work_file.cursor_line()) {
+        return ran_out(run, rest, run.work_file.cursor_line(), run.work_file.cursor_column());
     }
     // The cursor ends at C + W: a column no line can reach is refused before it wraps.
     if (*width > kMaxCursorColumn - *column) {
@@ -128,7 +128,7 @@ ReadOutcome read_block(Run& run, std::string_view rest, const Match& m) {
     }
     std::vector<std::string> pieces;
     for (long long i = 0; i < *lines; ++i) {
-        const std::string_view line = *file_line(run, run.Work.cursor_line());
+        const std::string_view line = *file_line(run.work_file, run.work_file.cursor_line());
         if (*column < static_cast<long long>(line.size())) {
             pieces.emplace_back(line.substr(static_cast<std::size_t>(*column),
                                          static_cast<std::size_t>(*width)));
@@ -137,10 +137,10 @@ ReadOutcome read_block(Run& run, std::string_view rest, const Match& m) {
         }
         if (i + 1 < *lines) {
             report(run, *column, *column + *width);
-            run.Work.set_cursor_line(run.Work.cursor_line() + 1);
+            run.work_file.set_cursor_line(run.work_file.cursor_line() + 1);
         }
     }
-    run.Work.set_cursor_column(*column + *width);
+    run.work_file.set_cursor_column(*column + *width);
     out.affect_start = *column;
     out.affect_end = *column + *width;
     out.text = joined(pieces);
@@ -170,13 +170,13 @@ ReadOutcome read_range(Run& run, std::string_view rest, const Match& m) {
         ReturnFatal(run, kStopAlways, 129, read_text(rest));
         return reported();
     }
-    const long long line0 = run.Work.cursor_line();
-    const long long column0 = run.Work.cursor_column();
+    const long long line0 = run.work_file.cursor_line();
+    const long long column0 = run.work_file.cursor_column();
     const double file_end = SVGet(run, "File_End").num();
     if (static_cast<double>(*from) > file_end) {
         movetoAbsolute(run, std::string_view(from_value));  // reports 129
-        run.Work.set_cursor_line(line0);
-        run.Work.set_cursor_column(column0);
+        run.work_file.set_cursor_line(line0);
+        run.work_file.set_cursor_column(column0);
         return reported();
     }
     if (static_cast<double>(*to - 1) > file_end) return ran_out(run, rest, line0, column0);
@@ -185,24 +185,24 @@ ReadOutcome read_range(Run& run, std::string_view rest, const Match& m) {
     ReadOutcome out;
     std::string text;
     long long left = *to - *from;
-    out.affect_start = out.affect_end = run.Work.cursor_column();
+    out.affect_start = out.affect_end = run.work_file.cursor_column();
     while (left > 0) {
-        const auto line = file_line(run, run.Work.cursor_line());
+        const auto line = file_line(run.work_file, run.work_file.cursor_line());
         if (!line) break;
-        const auto col = static_cast<std::size_t>(std::min<long long>(run.Work.cursor_column(),
+        const auto col = static_cast<std::size_t>(std::min<long long>(run.work_file.cursor_column(),
                                                                       line->size()));
         const auto take = static_cast<std::size_t>(std::min<long long>(
             static_cast<long long>(line->size() - col), left));
         text.append(*line, col, take);
         left -= static_cast<long long>(take);
-        run.Work.set_cursor_column(static_cast<long long>(col + take));
+        run.work_file.set_cursor_column(static_cast<long long>(col + take));
         out.affect_start = static_cast<long long>(col);
-        out.affect_end = run.Work.cursor_column() - 1;
+        out.affect_end = run.work_file.cursor_column() - 1;
         if (left == 0) break;
         const long long end = take > 0 && (*line)[col + take - 1] == '\n' ? out.affect_end - 1
                                                                          : out.affect_end;
-        run.Work.set_cursor_line(run.Work.cursor_line() + 1);
-        run.Work.set_cursor_column(0);
+        run.work_file.set_cursor_line(run.work_file.cursor_line() + 1);
+        run.work_file.set_cursor_column(0);
         if (end > out.affect_start) report(run, out.affect_start, end);
     }
     out.text = quoted(text);

@@ -24,22 +24,22 @@ bool Delimiters::all_delims(std::string_view text) const {
     return skip_delims(text, 0) == text.size();
 }
 
-Delimiters delimiters(Run& run) { return Delimiters(run.Work.delimiter_bytes()); }
+Delimiters delimiters(Run& run) { return Delimiters(run.work_file.delimiter_bytes()); }
 
-std::optional<std::string_view> file_line(const Run& run, long long n) { return run.Work.numbered(n); }
+std::optional<std::string_view> file_line(const WorkFile& work, long long n) { return work.numbered(n); }
 
-std::string_view text_from(const Run& run, long long n, long long col) {
-    const auto line = file_line(run, n);
+std::string_view text_from(const WorkFile& work, long long n, long long col) {
+    const auto line = file_line(work, n);
     if (!line || col < 0 || col >= static_cast<long long>(line->size())) return {};
     return line->substr(static_cast<std::size_t>(col));
 }
 
-long long scan_lines(const Run& run) {
-    return std::min(run.Work.total_lines(), static_cast<long long>(run.Work.size()));
+long long scan_lines(const WorkFile& work) {
+    return std::min(work.total_lines(), static_cast<long long>(work.size()));
 }
 
-long long absolute_position(const Run& run, long long n, long long col) {
-    return run.Work.table_at(n - 1) + col + 1;
+long long absolute_position(const WorkFile& work, long long n, long long col) {
+    return work.table_at(n - 1) + col + 1;
 }
 
 bool is_number_word(std::string_view word) {

@@ -10,6 +10,7 @@
 namespace fdc {
 
 struct Run;
+class WorkFile;
 
 // Word scanning over the run's delimiter set.
 class Delimiters {
@@ -29,16 +30,16 @@ private:
 Delimiters delimiters(Run& run);
 
 // Line n (1-based) of the working file; none when it does not exist.
-std::optional<std::string_view> file_line(const Run& run, long long n);
+std::optional<std::string_view> file_line(const WorkFile& work, long long n);
 
 // The line's text from column `col` on ("" past its end or for a missing line).
-std::string_view text_from(const Run& run, long long n, long long col);
+std::string_view text_from(const WorkFile& work, long long n, long long col);
 
 // Number of lines the searches may scan: the line count, bounded by the line array.
-long long scan_lines(const Run& run);
+long long scan_lines(const WorkFile& work);
 
 // The absolute position of the byte at `col` of line `n` from the byte table as it stands.
-long long absolute_position(const Run& run, long long n, long long col);
+long long absolute_position(const WorkFile& work, long long n, long long col);
 
 // `^([-+]?[0-9]*\.?[0-9]*[0-9]\.?)([eE]?[-+]?[0-9]*)?$`, and not a lone "e" or "E".
 bool is_number_word(std::string_view word);

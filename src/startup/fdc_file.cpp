@@ -71,7 +71,7 @@ std::string temporary_fdc_name() { return std::to_string(::getpid()) + ".fdc"; }
 std::string copy_to_temporary_fdc(Run& run, const std::string& name, int fd) {
     int copy = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (copy < 0) OpenFailed(run, name, true);
-    run.FdcFileTmp = name;
+    run.options.temporary_fdc_file = name;
     own_temporary_fdc(name);
     // Read back through the same descriptor: the name may have been swapped meanwhile.
     std::string text;
@@ -88,17 +88,17 @@ std::string copy_to_temporary_fdc(Run& run, const std::string& name, int fd) {
 void load_fdc_file(Run& run, std::string_view argument) {
     std::string text;
     if (argument == "-") {
-        run.FdcFile = temporary_fdc_name();
-        text = copy_to_temporary_fdc(run, *run.FdcFile, STDIN_FILENO);
+        run.options.fdc_file = temporary_fdc_name();
+        text = copy_to_temporary_fdc(run, *run.options.fdc_file, STDIN_FILENO);
     } else {
-        run.FdcFile = std::string(argument);
+        run.options.fdc_file = std::string(argument);
         CheckFile(run, argument);
-        std::optional<std::string> read = read_file_text(*run.FdcFile);
-        if (!read) OpenFailed(run, *run.FdcFile, false);
+        std::optional<std::string> read = read_file_text(*run.options.fdc_file);
+        if (!read) OpenFailed(run, *run.options.fdc_file, false);
         text = std::move(*read);
     }
-    run.FdcFileContents = split_fdc_lines(text);
-    run.FdcInMemory = FormatFDC(run, false);
+    run.fdc_lines.as_read = split_fdc_lines(text);
+    run.fdc_lines.prepared = FormatFDC(run, false);
 }
 
 }  // namespace fdc

@@ -11,7 +11,7 @@ namespace fdc {
 struct Run;
 
 // The FDC argument: "-" reads standard input into the temporary copy; a named file must be
-// readable. The lines are read and preprocessed into run.FdcInMemory.
+// readable. The lines are read and preprocessed into run.fdc_lines.prepared.
 void load_fdc_file(Run& run, std::string_view argument);
 
 // FDC text as lines, one element per line with its newline; the last may lack one.
@@ -22,7 +22,7 @@ std::string temporary_fdc_name();
 
 // Creates `name` (never an existing file or a link) with mode 0600, copies everything
 // readable from `fd` into it and returns the text read back from the copy; remembers it in
-// run.FdcFileTmp. Fails through OpenFailed with the forced flag.
+// run.options.temporary_fdc_file. Fails through OpenFailed with the forced flag.
 std::string copy_to_temporary_fdc(Run& run, const std::string& name, int fd);
 
 }  // namespace fdc

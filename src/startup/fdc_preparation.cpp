@@ -63,9 +63,9 @@ public:
     void reserve(std::size_t lines) { lines_.reserve(lines); }
 
     std::vector<std::string> result() {
-        if (reference_found_ && !preferences_found_) run_.NoReturn = 0;
+        if (reference_found_ && !preferences_found_) run_.options.conditions_end_run = false;
         if (lines_.empty()) {
-            record_message(ReturnSet(run_, 208, run_.FdcFile.value_or("")));
+            record_message(ReturnSet(run_, 208, run_.options.fdc_file.value_or("")));
             Output(run_, kEndNormal);
         }
         if (socket_msgs_traced()) DebugPrint(run_, "QEL: FormatFDC new=" + joined(lines_));
@@ -214,8 +214,9 @@ private:
     // after a ";" and a word that merely holds "write" is not.
     void append(std::string line) {
         static const Pattern write_command(R"(^\s*write\b)");
-        if (run_.TypeOfParse == "o" && run_.NameValueFile_2.empty() && after_space(line).starts_with("write") &&
-            write_command.test(line)) {
+        const RunOptions& options = run_.options;
+        if (options.parse_type == ParseType::output && options.io_name_value_file.empty() &&
+            after_space(line).starts_with("write") && write_command.test(line)) {
             record_message(ReturnSet(run_, 198, "Write command can only be used with input parsing\n"));
             Output(run_, kEndNormal);
         }
@@ -235,8 +236,8 @@ private:
 
 std::vector<std::string> FormatFDC(Run& run, bool customCheck) {
     Preparation preparation(run, customCheck);
-    preparation.reserve(run.FdcFileContents.size());
-    for (const std::string& line : run.FdcFileContents) preparation.take(line);
+    preparation.reserve(run.fdc_lines.as_read.size());
+    for (const std::string& line : run.fdc_lines.as_read) preparation.take(line);
     return preparation.result();
 }
 

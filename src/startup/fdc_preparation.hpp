@@ -12,7 +12,7 @@ struct Run;
 // The line opened after a search command that ends in "{": runs only when the search found.
 inline constexpr std::string_view kSearchSuccessBlock = "if (! $Match_Fail) {\n";
 
-// Preprocesses run.FdcFileContents and returns the lines, each ending in one "\n".
+// Preprocesses run.fdc_lines.as_read and returns the lines, each ending in one "\n".
 // `customCheck`: lines are not split at ";". Ends the run for a `write` line in an output
 // parse without a second name/value file (198) and when no line is left (208).
 std::vector<std::string> FormatFDC(Run& run, bool customCheck);

@@ -34,26 +34,26 @@ void Preferences(Run& run, std::optional<std::string_view> text) {
     std::vector<std::string> words;
     if (text) words = preference_words(*text);
     if (words.empty()) {
-        run.Work.set_expand_tabs(false);
-        run.Work.set_fast_mode(false);
-        run.NoReturn = 1;
-        run.SyntaxSwitch = 0;
-        run.PositionData = 0;
+        run.work_file.set_expand_tabs(false);
+        run.work_file.set_fast_mode(false);
+        run.options.conditions_end_run = true;
+        run.options.syntax_only = false;
+        run.options.report_positions = false;
         return;
     }
     // Substring tests in a fixed order: "notabs" still means tabs.
     for (const std::string& word : words) {
         if (contains(word, "wc")) {
         } else if (contains(word, "tabs")) {
-            run.Work.set_expand_tabs(true);
+            run.work_file.set_expand_tabs(true);
         } else if (contains(word, "fastmode")) {
-            run.Work.set_fast_mode(true);
+            run.work_file.set_fast_mode(true);
         } else if (contains(word, "noreturn")) {
-            run.NoReturn = 0;
+            run.options.conditions_end_run = false;
         } else if (contains(word, "syntax")) {
-            run.SyntaxSwitch = 0;
+            run.options.syntax_only = false;
         } else if (contains(word, "positiondata")) {
-            run.PositionData = 0;
+            run.options.report_positions = false;
         } else {
             unknown_word(run, word);
         }

@@ -138,9 +138,9 @@ void ArrayDeclare(Run& run, std::string_view arrayName, std::string_view arraySc
         return;
     }
 
-    bool redeclared = run.ArrayIndex.contains(name);
-    run.ArrayIndex[name] = sizes;
-    run.ArrayDimension[name] = dimensions;
+    bool redeclared = run.arrays.sizes.contains(name);
+    run.arrays.sizes[name] = sizes;
+    run.arrays.dimensions[name] = dimensions;
     if (redeclared) return;
 
     if (!initialiser) {
@@ -172,13 +172,13 @@ std::optional<ArrayElement> formatArray(Run& run, std::string_view array, int mu
 
     std::string brackets(m.group(3));
     std::vector<std::string> subscripts = split_on(brackets, "][");
-    auto dimension = run.ArrayDimension.find(element.name);
-    std::string dimension_text = dimension == run.ArrayDimension.end() ? "" : std::to_string(dimension->second);
-    if (dimension == run.ArrayDimension.end() || static_cast<long long>(subscripts.size()) > dimension->second) {
+    auto dimension = run.arrays.dimensions.find(element.name);
+    std::string dimension_text = dimension == run.arrays.dimensions.end() ? "" : std::to_string(dimension->second);
+    if (dimension == run.arrays.dimensions.end() || static_cast<long long>(subscripts.size()) > dimension->second) {
         end_with(run, kEndNormal, 214, dimension_text, element.name);
     }
 
-    std::vector<std::string> sizes = split_on(run.ArrayIndex[element.name], ",");
+    std::vector<std::string> sizes = split_on(run.arrays.sizes[element.name], ",");
     element.element_name = element.name;
     for (std::size_t d = 0; d < subscripts.size(); ++d) {
         Value resolved = resolve_subscript(run, subscripts[d]);
@@ -235,7 +235,7 @@ Value ArrayGet(Run& run, std::string_view arrayName, int mustExist) {
         // even where none of its cells was ever stored.
         std::optional<Value> cell = cells::fetch(shared::var_get(name), element->indices);
         if ((cell && cell->is_array_ref()) ||
-            static_cast<long long>(element->indices.size()) < run.ArrayDimension[name]) {
+            static_cast<long long>(element->indices.size()) < run.arrays.dimensions[name]) {
             result = flatten_array(run, name, element->indices);
         } else if (cell) {
             result = *cell;

@@ -40,11 +40,11 @@ std::string replace_commas(std::string text) {
 
 Value flatten_array(Run& run, std::string_view name, std::span<const long long> indices) {
     std::string key(name);
-    auto dimension = run.ArrayDimension.find(key);
-    if (dimension == run.ArrayDimension.end()) return Value();
-    std::vector<std::string> sizes = comma_fields(run.ArrayIndex[key]);
+    auto dimension = run.arrays.dimensions.find(key);
+    if (dimension == run.arrays.dimensions.end()) return Value();
+    std::vector<std::string> sizes = comma_fields(run.arrays.sizes[key]);
     Value root = shared::var_get(key);
-    bool quoted = indices.empty() && run.ListVars.contains(key);
+    bool quoted = indices.empty() && run.name_values.list_variables.contains(key);
 
     std::string out;
     bool first = true;
@@ -125,9 +125,9 @@ void ArrayNV(Run& run, std::string_view varName, std::string_view varDim, std::s
         return;
     }
     std::vector<std::string> items = perl_split_whitespace(dataList);
-    run.ArrayDimension[name] = static_cast<int>(sizes.size());
+    run.arrays.dimensions[name] = static_cast<int>(sizes.size());
     if (sizes.empty() || sizes.size() > 3) {
-        run.ArrayIndex[name] = "";
+        run.arrays.sizes[name] = "";
         return;
     }
 
@@ -141,7 +141,7 @@ void ArrayNV(Run& run, std::string_view varName, std::string_view varDim, std::s
 
     std::string index_text = sizes[0];
     for (std::size_t d = 1; d < sizes.size(); ++d) index_text += "," + sizes[d];
-    run.ArrayIndex[name] = index_text;
+    run.arrays.sizes[name] = index_text;
 
     if (sizes.size() == 1) {
         shared::var_set(name, cells::list_of(values));
@@ -171,8 +171,8 @@ std::string ArrayDebug(Run& run, std::string_view name, const Value& value, int 
     Value shown = value.defined() ? value : ArrayGet(run, name, 0);
     if (name.find('[') != std::string_view::npos) return shown.str();
     std::string cells_text = shown.defined() ? replace_commas(shown.str()) : " ";
-    auto sizes = run.ArrayIndex.find(std::string(name));
-    std::string sizes_text = sizes == run.ArrayIndex.end() ? "" : replace_commas(sizes->second);
+    auto sizes = run.arrays.sizes.find(std::string(name));
+    std::string sizes_text = sizes == run.arrays.sizes.end() ? "" : replace_commas(sizes->second);
     return "{ { dim " + sizes_text + "} { " + cells_text + " } }";
 }
 

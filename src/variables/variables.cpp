@@ -57,7 +57,7 @@ std::string strip_table_references(std::string_view text) {
 
 Value unknown_name(Run& run, const std::string& name, int mustExist) {
     if (mustExist == 1) {
-        if (run.NoReturn) {
+        if (run.options.conditions_end_run) {
             record_message(ReturnSet(run, 130, name));
             Output(run, kEndForced);
         }
@@ -106,8 +106,8 @@ Value SVGet(Run& run, std::string_view name_in, int mustExist) {
     Value value = name == text ? std::move(entry) : shared::var_get(name);
     if (is_position_name(name)) value = shared::var_get(name);
     if (value.defined()) return finish_value(run, name, std::move(value));
-    auto nv = run.NvVars.find(name);
-    if (nv != run.NvVars.end()) return finish_value(run, name, Value::text(nv->second));
+    auto nv = run.name_values.entries_read.find(name);
+    if (nv != run.name_values.entries_read.end()) return finish_value(run, name, Value::text(nv->second));
     return unknown_name(run, name, mustExist);
 }
 

@@ -10,7 +10,7 @@
 namespace fdc {
 
 void store_file_end(Run& run) {
-    const std::optional<long long> last = run.Work.table_last();
+    const std::optional<long long> last = run.work_file.table_last();
     SVSet(run, "File_End", last ? Value::integer(*last) : Value());
 }
 
@@ -30,8 +30,8 @@ void RecomputePosition(Run& run, std::string_view change, std::optional<long lon
 }
 
 void RecomputePosition(Run& run, long long change, std::optional<long long> first_index) {
-    const long long first = std::max<long long>(first_index.value_or(run.Work.cursor_line() - 1), 0);
-    if (run.Work.shift(change, static_cast<std::size_t>(first))) store_file_end(run);
+    const long long first = std::max<long long>(first_index.value_or(run.work_file.cursor_line() - 1), 0);
+    if (run.work_file.shift(change, static_cast<std::size_t>(first))) store_file_end(run);
 }
 
 }  // namespace fdc

@@ -16,7 +16,7 @@ void Delimiter(Run& run, std::string_view text) {
         if (!is_word_char(c)) set.push_back('\\');
         set.push_back(c);
     }
-    run.Work.set_delimiters(std::move(set));
+    run.work_file.set_delimiters(std::move(set));
 }
 
 }  // namespace fdc

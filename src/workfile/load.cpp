@@ -47,7 +47,7 @@ bool read_all(int fd, char*& data, std::size_t& size) {
 }  // namespace
 
 void load_contents(Run& run, std::string_view contents) {
-    run.Work.load(contents);
+    run.work_file.load(contents);
     store_file_end(run);
 }
 
@@ -67,7 +67,8 @@ void CopyFile(Run& run, const std::string& file, const std::optional<std::string
     if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
         static_cast<std::uint64_t>(info.st_size) >= kReadInWindowsFrom) {
         const auto size = static_cast<std::uint64_t>(info.st_size);
-        if (run.Work.load_file(fd, size, kWindowBytes, kWindowBudget, [&run, file] { OpenFailed(run, file, false); })) {
+        auto failed = [&run, file] { OpenFailed(run, file, false); };
+        if (run.work_file.load_file(fd, size, kWindowBytes, kWindowBudget, failed)) {
             store_file_end(run);
             return;
         }
@@ -88,7 +89,7 @@ void CopyFile(Run& run, const std::string& file, const std::optional<std::string
             }
             if (got < room) {
                 ::close(fd);
-                run.Work.adopt(data, got, [room](char* p, std::size_t) { large_memory_release(p, room); });
+                run.work_file.adopt(data, got, [room](char* p, std::size_t) { large_memory_release(p, room); });
                 store_file_end(run);
                 return;
             }
@@ -111,7 +112,7 @@ void CopyFile(Run& run, const std::string& file, const std::optional<std::string
         std::free(data);
         OpenFailed(run, file, false);
     }
-    run.Work.adopt(data, size, [](char* p, std::size_t) { std::free(p); });
+    run.work_file.adopt(data, size, [](char* p, std::size_t) { std::free(p); });
     store_file_end(run);
 }
 

@@ -14,36 +14,36 @@
 namespace fdc {
 namespace {
 
-bool input_parse(const Run& run) { return run.TypeOfParse == "i"; }
+bool input_parse(const RunOptions& options) { return options.parse_type == ParseType::input; }
 
 void line_past_end(Run& run, std::string_view argument, long long target) {
-    if (!input_parse(run)) {
-        run.Work.set_cursor_column(std::max<long long>(line_length_of(run, run.Work.total_lines()) - 1, 0));
-        const std::optional<long long> last = run.Work.table_last();
+    if (!input_parse(run.options)) {
+        run.work_file.set_cursor_column(std::max<long long>(line_length_of(run, run.work_file.total_lines()) - 1, 0));
+        const std::optional<long long> last = run.work_file.table_last();
         SVSet(run, "Current_Position", last ? Value::integer(*last) : Value());
-        run.Work.set_cursor_line(run.Work.total_lines() + 1);
-        report_column(run, run.Work.cursor_column());
-        if (target > run.Work.total_lines() + 1) {
+        run.work_file.set_cursor_line(run.work_file.total_lines() + 1);
+        report_column(run, run.work_file.cursor_column());
+        if (target > run.work_file.total_lines() + 1) {
             ReturnFatal(run, kStopIfNoReturn, 196, "moveto line " + std::string(argument));
         } else {
             SVSet(run, "End_of_File", Value::integer(1));
         }
         return;
     }
-    if (target - 1 - run.Work.total_lines() > kMaxPadLines) {
+    if (target - 1 - run.work_file.total_lines() > kMaxPadLines) {
         ReturnFatal(run, kStopForced, 129,
                     "moveto line " + std::string(argument) + "\n A move may add at most " +
                         std::to_string(kMaxPadLines) + " lines");
         return;
     }
-    const long long column_before = run.Work.cursor_column();
-    while (run.Work.total_lines() < target - 1) {
-        run.Work.append_counted_line();
+    const long long column_before = run.work_file.cursor_column();
+    while (run.work_file.total_lines() < target - 1) {
+        run.work_file.append_counted_line();
         SVSet(run, "File_End", Value::integer(whole(shared::var_get("File_End").num()) + 1));
         report_column(run, column_before);
     }
-    run.Work.set_cursor_column(0);
-    run.Work.set_cursor_line(run.Work.total_lines() + 1);
+    run.work_file.set_cursor_column(0);
+    run.work_file.set_cursor_line(run.work_file.total_lines() + 1);
     SVSet(run, "Current_Position", shared::var_get("File_End"));
 }
 
@@ -53,8 +53,8 @@ void movetoLine(Run& run, std::string_view argument) {
     const std::string what = "moveto line " + std::string(argument);
     MoveArgument a = parse_move_argument(run, argument);
     if (!a.matched) {
-        run.Work.set_cursor_line(1);
-        run.Work.set_cursor_column(0);
+        run.work_file.set_cursor_line(1);
+        run.work_file.set_cursor_column(0);
         ReturnFatal(run, kStopIfNoReturn, 129, what);
         return;
     }
@@ -69,35 +69,35 @@ void movetoLine(Run& run, std::string_view argument) {
     const long long count = whole(a.number);
     const bool absolute = a.direction.empty();
     if (absolute) {
-        run.Work.set_cursor_line(1);
-        run.Work.set_cursor_column(0);
+        run.work_file.set_cursor_line(1);
+        run.work_file.set_cursor_column(0);
     }
     if (a.direction == "-") {
-        if (run.Work.cursor_line() <= 1 || count > run.Work.cursor_line() - 1) {
+        if (run.work_file.cursor_line() <= 1 || count > run.work_file.cursor_line() - 1) {
             ReturnFatal(run, kStopAlways, 200);
             return;
         }
-        run.Work.set_cursor_line(run.Work.cursor_line() - (count));
-        const long long length = line_length_of(run, run.Work.cursor_line());
-        if (run.Work.cursor_column() > length) run.Work.set_cursor_column(length);
-        report_column(run, run.Work.cursor_column());
+        run.work_file.set_cursor_line(run.work_file.cursor_line() - (count));
+        const long long length = line_length_of(run, run.work_file.cursor_line());
+        if (run.work_file.cursor_column() > length) run.work_file.set_cursor_column(length);
+        report_column(run, run.work_file.cursor_column());
         return;
     }
-    const long long target = absolute ? count : run.Work.cursor_line() + count;
-    if (target > run.Work.total_lines()) {
+    const long long target = absolute ? count : run.work_file.cursor_line() + count;
+    if (target > run.work_file.total_lines()) {
         line_past_end(run, argument, target);
         return;
     }
     const long long length = line_length_of(run, target);
-    run.Work.set_cursor_line(target);
-    if (input_parse(run)) {
+    run.work_file.set_cursor_line(target);
+    if (input_parse(run.options)) {
         // An empty line would put the column before the line: keep it at its start.
-        if (!absolute && run.Work.cursor_column() >= length)
-            run.Work.set_cursor_column(std::max<long long>(length - 1, 0));
-    } else if (run.Work.cursor_column() > length) {
-        run.Work.set_cursor_column(length - 1);
+        if (!absolute && run.work_file.cursor_column() >= length)
+            run.work_file.set_cursor_column(std::max<long long>(length - 1, 0));
+    } else if (run.work_file.cursor_column() > length) {
+        run.work_file.set_cursor_column(length - 1);
     }
-    report_column(run, run.Work.cursor_column());
+    report_column(run, run.work_file.cursor_column());
 }
 
 void movetoColumn(Run& run, std::string_view argument) {
@@ -116,19 +116,19 @@ void movetoColumn(Run& run, std::string_view argument) {
         return;
     }
     const long long n = whole(a.number);
-    const long long start = a.direction.empty() ? 0 : run.Work.cursor_column();
-    const long long length = line_length_of(run, run.Work.cursor_line());
+    const long long start = a.direction.empty() ? 0 : run.work_file.cursor_column();
+    const long long length = line_length_of(run, run.work_file.cursor_line());
     if (a.direction == "-") {
         if (start - n < 0) {
             ReturnFatal(run, kStopIfNoReturn, 129, what);
             return;
         }
-        run.Work.set_cursor_column(start - n);
-        report_column(run, run.Work.cursor_column());
+        run.work_file.set_cursor_column(start - n);
+        report_column(run, run.work_file.cursor_column());
         return;
     }
     if (n > length) {
-        if (!input_parse(run)) {
+        if (!input_parse(run.options)) {
             ReturnFatal(run, kStopIfNoReturn, 129, what);
             return;
         }
@@ -137,18 +137,18 @@ void movetoColumn(Run& run, std::string_view argument) {
                         what + "\n A move may pad a line up to column " + std::to_string(kMaxPadColumn));
             return;
         }
-        const auto index = static_cast<std::size_t>(std::max<long long>(run.Work.cursor_line() - 1, 0));
-        run.Work.pad_to(index + 1);
-        std::string line(run.Work.line(index));
+        const auto index = static_cast<std::size_t>(std::max<long long>(run.work_file.cursor_line() - 1, 0));
+        run.work_file.pad_to(index + 1);
+        std::string line(run.work_file.line(index));
         const bool had_newline = !line.empty() && line.back() == '\n';
         if (had_newline) line.pop_back();
         const long long blanks = n - static_cast<long long>(line.size());
         line.append(static_cast<std::size_t>(blanks), ' ');
         if (had_newline) line.push_back('\n');
-        run.Work.set_line(index, line);
-        run.Work.set_cursor_column(n);
+        run.work_file.set_line(index, line);
+        run.work_file.set_cursor_column(n);
         RecomputePosition(run, blanks);
-        report_column(run, run.Work.cursor_column());
+        report_column(run, run.work_file.cursor_column());
         return;
     }
     // A forward move by a negative count must not leave the line's start behind.
@@ -156,8 +156,8 @@ void movetoColumn(Run& run, std::string_view argument) {
         ReturnFatal(run, kStopIfNoReturn, 129, what);
         return;
     }
-    run.Work.set_cursor_column(start + n);
-    report_column(run, run.Work.cursor_column());
+    run.work_file.set_cursor_column(start + n);
+    report_column(run, run.work_file.cursor_column());
 }
 
 }  // namespace fdc

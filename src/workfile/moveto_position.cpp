@@ -17,8 +17,8 @@ namespace {
 // Where a position that may have a fraction lands: the line of the next whole position,
 // the column cut toward zero.
 CursorPlace place_of(Run& run, double position) {
-    CursorPlace place = run.Work.lookup(whole(std::ceil(position)));
-    const double first_byte = place.line > 1 ? run.Work.table_at(place.line - 1) + 1.0 : 1.0;
+    CursorPlace place = run.work_file.lookup(whole(std::ceil(position)));
+    const double first_byte = place.line > 1 ? run.work_file.table_at(place.line - 1) + 1.0 : 1.0;
     place.column = place.line == 1 && position <= 0 ? 0 : whole(position - first_byte);
     return place;
 }
@@ -45,37 +45,37 @@ int movetoAbsolute(Run& run, std::optional<std::string_view> position, int quiet
         if (std::isnan(p)) return 0;  // no place to go to
     }
     const CursorPlace place = place_of(run, p);
-    run.Work.set_cursor_line(place.line);
-    run.Work.set_cursor_column(place.column);
+    run.work_file.set_cursor_line(place.line);
+    run.work_file.set_cursor_column(place.column);
     SVSet(run, "Current_Position", value);
-    report_column(run, run.Work.cursor_column());
+    report_column(run, run.work_file.cursor_column());
     return 1;
 }
 
 void movetoFileStart(Run& run) {
     SVSet(run, "Current_Position", SVGet(run, "File_Start"));
-    run.Work.set_cursor_line(1);
-    run.Work.set_cursor_column(0);
+    run.work_file.set_cursor_line(1);
+    run.work_file.set_cursor_column(0);
     ShowDebugData(run, std::nullopt, "1", "1");
 }
 
 void movetoFileEnd(Run& run) {
     SVSet(run, "Current_Position", SVGet(run, "File_End"));
-    run.Work.set_cursor_line(static_cast<long long>(run.Work.size()) + 1);
-    run.Work.set_cursor_column(0);
+    run.work_file.set_cursor_line(static_cast<long long>(run.work_file.size()) + 1);
+    run.work_file.set_cursor_column(0);
     report_column(run, 0);
 }
 
 void movetoLineStart(Run& run) {
     SVSet(run, "Current_Position", SVGet(run, "Line_Start"));
-    run.Work.set_cursor_column(0);
+    run.work_file.set_cursor_column(0);
     report_column(run, 0);
 }
 
 void movetoLineEnd(Run& run) {
     SVSet(run, "Current_Position", SVGet(run, "Line_End"));
-    run.Work.set_cursor_column(line_length_of(run, run.Work.cursor_line()));
-    report_column(run, run.Work.cursor_column());
+    run.work_file.set_cursor_column(line_length_of(run, run.work_file.cursor_line()));
+    report_column(run, run.work_file.cursor_column());
 }
 
 }  // namespace fdc

@@ -15,7 +15,7 @@ namespace fdc {
 namespace {
 
 std::string_view line_text(const Run& run, long long line) {
-    return run.Work.numbered(line).value_or(std::string_view());
+    return run.work_file.numbered(line).value_or(std::string_view());
 }
 
 // Counts pieces (delimiters, a word, at least one delimiter) of `text` from `from` on;
@@ -51,49 +51,49 @@ std::vector<std::size_t> word_starts(const std::bitset<256>& delim, std::string_
 
 std::optional<long long> word_forward(Run& run, std::string_view argument, long long count,
                                       bool distance_wanted) {
-    const long long saved_line = run.Work.cursor_line();
-    const long long saved_column = run.Work.cursor_column();
-    const auto& delim = run.Work.delimiter_bytes();
+    const long long saved_line = run.work_file.cursor_line();
+    const long long saved_column = run.work_file.cursor_column();
+    const auto& delim = run.work_file.delimiter_bytes();
     long long remaining = count;
-    long long line = run.Work.cursor_line();
-    std::size_t from = static_cast<std::size_t>(std::max<long long>(run.Work.cursor_column(), 0));
+    long long line = run.work_file.cursor_line();
+    std::size_t from = static_cast<std::size_t>(std::max<long long>(run.work_file.cursor_column(), 0));
     while (remaining > 0) {
         std::string_view text = line_text(run, line);
         const std::size_t end = from < text.size() ? forward_pieces(delim, text, from, remaining)
                                                    : std::string_view::npos;
         if (end != std::string_view::npos) {
-            run.Work.set_cursor_line(line);
-            run.Work.set_cursor_column(static_cast<long long>(end) - 1);
+            run.work_file.set_cursor_line(line);
+            run.work_file.set_cursor_column(static_cast<long long>(end) - 1);
             break;
         }
         ++line;
         from = 0;
-        if (line > run.Work.total_lines()) {
-            run.Work.set_cursor_line(saved_line);
-            run.Work.set_cursor_column(saved_column);
+        if (line > run.work_file.total_lines()) {
+            run.work_file.set_cursor_line(saved_line);
+            run.work_file.set_cursor_column(saved_column);
             ReturnFatal(run, kStopIfNoReturn, 196, "moveto word " + std::string(argument));
             return std::nullopt;
         }
     }
-    if (distance_wanted) return run.Work.cursor_column() - saved_column;
-    report_column(run, run.Work.cursor_column());
+    if (distance_wanted) return run.work_file.cursor_column() - saved_column;
+    report_column(run, run.work_file.cursor_column());
     return std::nullopt;
 }
 
 void word_backward(Run& run, long long count) {
-    const auto& delim = run.Work.delimiter_bytes();
+    const auto& delim = run.work_file.delimiter_bytes();
     long long total = 0;
-    long long line = run.Work.cursor_line();
+    long long line = run.work_file.cursor_line();
     std::string_view text = line_text(run, line);
-    const auto column = static_cast<std::size_t>(std::max<long long>(run.Work.cursor_column(), 0));
+    const auto column = static_cast<std::size_t>(std::max<long long>(run.work_file.cursor_column(), 0));
     text = text.substr(0, std::min(column, text.size()));
     for (;;) {
         const std::vector<std::size_t> starts = word_starts(delim, text);
         total += static_cast<long long>(starts.size());
         if (!starts.empty() && total >= count) {
-            run.Work.set_cursor_line(line);
-            run.Work.set_cursor_column(static_cast<long long>(starts[static_cast<std::size_t>(total - count)]));
-            report_column(run, run.Work.cursor_column());
+            run.work_file.set_cursor_line(line);
+            run.work_file.set_cursor_column(static_cast<long long>(starts[static_cast<std::size_t>(total - count)]));
+            report_column(run, run.work_file.cursor_column());
             return;
         }
         if (--line < 1) break;
@@ -117,8 +117,8 @@ std::optional<long long> movetoWord(Run& run, std::string_view argument, bool di
     }
     const long long count = whole(a.number);
     if (a.direction.empty()) {
-        run.Work.set_cursor_line(1);
-        run.Work.set_cursor_column(0);
+        run.work_file.set_cursor_line(1);
+        run.work_file.set_cursor_column(0);
         SVSet(run, "Current_Position", Value::integer(1));
         a.direction = "+";
     }

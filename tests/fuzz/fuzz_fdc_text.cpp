@@ -33,15 +33,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view text(reinterpret_cast<const char*>(data) + 1, size - 1);
     if (reaches_outside(text)) return 0;
     const std::uint8_t mode = data[0];
-    fdc::fuzzing::FreshRun run((mode & 1) ? "i" : "o");
+    fdc::fuzzing::FreshRun run((mode & 1) ? fdc::ParseType::input : fdc::ParseType::output);
     fdc::fuzzing::run_guarded([&] {
         if (mode & 1) {
-            if (mode & 4) run->TemplateFile = "template.txt";
+            if (mode & 4) run->options.template_file = "template.txt";
             fdc::load_contents(*run, (mode & 4) ? kWorkingFile : std::string_view());
         } else {
             fdc::load_contents(*run, kWorkingFile);
         }
-        if (mode & 2) run->NoReturn = 0;
+        if (mode & 2) run->options.conditions_end_run = false;
         fdc::fuzzing::run_fdc(*run, text);
     });
     return 0;

@@ -53,17 +53,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     std::vector<std::string> names;
     {
-        fdc::fuzzing::FreshRun run("i");
+        fdc::fuzzing::FreshRun run(fdc::ParseType::input);
         fdc::fuzzing::run_guarded([&] {
             fdc::readNV(*run, in);
-            for (const auto& entry : run->NvVars) names.push_back(entry.first);
-            run->TypeOfParse = "o";
+            for (const auto& entry : run->name_values.entries_read) names.push_back(entry.first);
+            run->options.parse_type = fdc::ParseType::output;
             for (const std::string& name : names) fdc::Provide(*run, name);
             fdc::createNV(*run, 0, out);
         });
     }
     {
-        fdc::fuzzing::FreshRun run("i");
+        fdc::fuzzing::FreshRun run(fdc::ParseType::input);
         fdc::fuzzing::run_guarded([&] { fdc::readNV(*run, out); });
     }
     return 0;

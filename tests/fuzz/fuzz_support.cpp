@@ -79,13 +79,13 @@ void set_budget(long seconds) {
 
 }  // namespace
 
-FreshRun::FreshRun(std::string_view type_of_parse) : run_(std::make_unique<Run>()) {
+FreshRun::FreshRun(fdc::ParseType parse_type) : run_(std::make_unique<Run>()) {
     start_once();
     set_current_run(run_.get());
     shared::vars_clear();
     shared::errors_clear();
-    run_->TypeOfParse = std::string(type_of_parse);
-    run_->FdcFile = "fuzz.fdc";
+    run_->options.parse_type = parse_type;
+    run_->options.fdc_file = "fuzz.fdc";
     connect_run(*run_);
     SVInit(*run_);
     build_reserved_names(*run_);
@@ -97,7 +97,7 @@ FreshRun::~FreshRun() {
     set_budget(0);
     // Subroutines of this input are Perl subs of package main: undefined, and the system's
     // own operations put back in case one was redefined.
-    for (const std::string& name : run_->SubStack) {
+    for (const std::string& name : run_->loop.defined_subroutines) {
         try {
             eval_text("no strict 'refs'; undef &{'main::" + name + "'}; 1");
         } catch (...) {
@@ -122,8 +122,8 @@ void run_guarded(const std::function<void()>& body) {
 }
 
 void run_fdc(Run& run, std::string_view fdc_text) {
-    run.FdcFileContents = split_fdc_lines(fdc_text);
-    run.FdcInMemory = FormatFDC(run, false);
+    run.fdc_lines.as_read = split_fdc_lines(fdc_text);
+    run.fdc_lines.prepared = FormatFDC(run, false);
     Conditional(run);
 }
 

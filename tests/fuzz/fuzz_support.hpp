@@ -17,7 +17,7 @@ namespace fdc::fuzzing {
 // operation that Perl text redefined are gone.
 class FreshRun {
 public:
-    explicit FreshRun(std::string_view type_of_parse);
+    explicit FreshRun(fdc::ParseType parse_type);
     ~FreshRun();
     FreshRun(const FreshRun&) = delete;
     FreshRun& operator=(const FreshRun&) = delete;

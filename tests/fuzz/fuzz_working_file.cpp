@@ -101,18 +101,18 @@ std::optional<Outcome> run_once(std::uint8_t mode, std::string_view contents, st
     const std::size_t set = (mode >> 2) % std::size(kCommandSets);
     // Writing is for input parses only: an output parse refuses the whole file.
     const bool input = (mode & 1) || kCommandSets[set] == kEditing;
-    fdc::fuzzing::FreshRun run(input ? "i" : "o");
+    fdc::fuzzing::FreshRun run(input ? fdc::ParseType::input : fdc::ParseType::output);
     bool loaded = true;
     fdc::fuzzing::run_guarded([&] {
-        if (input && !(mode & 0x80)) run->TemplateFile = "template.txt";
-        if (mode & 2) run->Work.set_expand_tabs(true);
-        run->NoReturn = 0;
+        if (input && !(mode & 0x80)) run->options.template_file = "template.txt";
+        if (mode & 2) run->work_file.set_expand_tabs(true);
+        run->options.conditions_end_run = false;
         if (window == 0) {
             fdc::load_contents(*run, contents);
         } else {
             const int fd = ::memfd_create("working-file", MFD_CLOEXEC);
             if (fd < 0 || ::write(fd, contents.data(), contents.size()) != static_cast<ssize_t>(contents.size()) ||
-                !run->Work.load_file(fd, contents.size(), window, 3 * window, [] { std::abort(); })) {
+                !run->work_file.load_file(fd, contents.size(), window, 3 * window, [] { std::abort(); })) {
                 if (fd >= 0) ::close(fd);
                 loaded = false;
                 return;
@@ -123,11 +123,11 @@ std::optional<Outcome> run_once(std::uint8_t mode, std::string_view contents, st
     });
     if (!loaded) return std::nullopt;
     Outcome out;
-    run->Work.write([&](std::string_view chunk) { out.text += chunk; });
-    for (std::size_t i = 0; i < run->Work.table_size(); ++i) out.table.push_back(run->Work.table_entry(i));
-    out.line = run->Work.cursor_line();
-    out.column = run->Work.cursor_column();
-    out.total = run->Work.total_lines();
+    run->work_file.write([&](std::string_view chunk) { out.text += chunk; });
+    for (std::size_t i = 0; i < run->work_file.table_size(); ++i) out.table.push_back(run->work_file.table_entry(i));
+    out.line = run->work_file.cursor_line();
+    out.column = run->work_file.cursor_column();
+    out.total = run->work_file.total_lines();
     return out;
 }
 

@@ -20,14 +20,14 @@ namespace {
 
 class ArraysTest : public testing_support::RunTest {
 protected:
-    void SetUp() override { start(""); }
+    void SetUp() override { start(fdc::ParseType::none); }
     std::string get(std::string_view ref) { return ArrayGet(run, ref, 0).str(); }
 };
 
 TEST_F(ArraysTest, DeclarationGivesSizesPlaceholderAndZeros) {
     ArrayDeclare(run, "a", "[3][4]");
-    EXPECT_EQ(run.ArrayIndex["a"], "3,4");
-    EXPECT_EQ(run.ArrayDimension["a"], 2);
+    EXPECT_EQ(run.arrays.sizes["a"], "3,4");
+    EXPECT_EQ(run.arrays.dimensions["a"], 2);
     EXPECT_EQ(eval_text("$main::_g_FdcVars{a}[0][0]").str(), "fdcDefault");
     EXPECT_EQ(eval_text("scalar @{$main::_g_FdcVars{a}}").str(), "1");
     EXPECT_EQ(get("a"), "0,0,0,0,0,0,0,0,0,0,0,0");
@@ -35,7 +35,7 @@ TEST_F(ArraysTest, DeclarationGivesSizesPlaceholderAndZeros) {
 
     SVSet(run, "n", Value::integer(2));
     ArrayDeclare(run, "b", "[$n]");
-    EXPECT_EQ(run.ArrayIndex["b"], "2");
+    EXPECT_EQ(run.arrays.sizes["b"], "2");
 
     ArrayDeclare(run, "c", "[2][3][4]");
     EXPECT_EQ(eval_text("$main::_g_FdcVars{c}[0][0][0]").str(), "fdcDefault");
@@ -44,34 +44,34 @@ TEST_F(ArraysTest, DeclarationGivesSizesPlaceholderAndZeros) {
 
 TEST_F(ArraysTest, InitialisersAndRedeclarations) {
     ArrayDeclare(run, "a", "[1,2,3]", true);
-    EXPECT_EQ(run.ArrayIndex["a"], "3");
-    EXPECT_EQ(run.ArrayDimension["a"], 1);
+    EXPECT_EQ(run.arrays.sizes["a"], "3");
+    EXPECT_EQ(run.arrays.dimensions["a"], 1);
     EXPECT_EQ(get("a"), "1,2,3");
 
     ArrayDeclare(run, "n", "[[1,2],[3,4]]", true);
-    EXPECT_EQ(run.ArrayIndex["n"], "4");
+    EXPECT_EQ(run.arrays.sizes["n"], "4");
     EXPECT_EQ(get("n"), "1,2,3,4");
 
     // A redeclaration changes the sizes and keeps the cells.
     ArrayDeclare(run, "a", "[5]");
     EXPECT_EQ(get("a"), "1,2,3,0,0");
     ArrayDeclare(run, "a", "[7,8]", true);
-    EXPECT_EQ(run.ArrayIndex["a"], "2");
+    EXPECT_EQ(run.arrays.sizes["a"], "2");
     EXPECT_EQ(get("a"), "1,2");
 }
 
 TEST_F(ArraysTest, BracketAndInitialiserFailures) {
     EXPECT_EQ(end_status([&] { ArrayDeclare(run, "a", "[3][4"); }), 210);
     EXPECT_NE(last_message().find("number of left brackets = 2,  number of right brackets = 1"), std::string::npos);
-    EXPECT_FALSE(run.ArrayIndex.contains("a"));
+    EXPECT_FALSE(run.arrays.sizes.contains("a"));
 
-    run.NoReturn = 0;
+    run.options.conditions_end_run = false;
     shared::errors_clear();
     ArrayDeclare(run, "bad", "[1,,,(]", true);
     EXPECT_EQ(last_message().rfind("Syntax_Error: \nline: [1,,,(]\n", 0), 0u) << last_message();
     EXPECT_TRUE(shared::var_exists("bad"));
     EXPECT_FALSE(shared::var_defined("bad"));
-    EXPECT_EQ(run.ArrayIndex["bad"], "4");
+    EXPECT_EQ(run.arrays.sizes["bad"], "4");
 }
 
 TEST_F(ArraysTest, ElementsAreStoredAndReadThroughEveryReferenceForm) {
@@ -120,8 +120,8 @@ TEST_F(ArraysTest, ReferenceChecks) {
     for (const Case& c : cases) {
         fdc::Run fresh;
         connect_run(fresh);
-        fresh.ArrayIndex = run.ArrayIndex;
-        fresh.ArrayDimension = run.ArrayDimension;
+        fresh.arrays.sizes = run.arrays.sizes;
+        fresh.arrays.dimensions = run.arrays.dimensions;
         set_current_run(&fresh);
         shared::errors_clear();
         EXPECT_EQ(end_status([&] { ArrayGet(fresh, c.ref, 1); }), c.status) << c.ref;
@@ -145,7 +145,7 @@ TEST_F(ArraysTest, UnsetElementsAndUndeclaredArrays) {
 
 TEST_F(ArraysTest, NameValueLinesBuildArrays) {
     ArrayNV(run, "m", " 2 3", "1 2 3 4");
-    EXPECT_EQ(run.ArrayIndex["m"], "2,3");
+    EXPECT_EQ(run.arrays.sizes["m"], "2,3");
     EXPECT_EQ(eval_text("scalar @{$main::_g_FdcVars{m}[1]}").str(), "1");
     EXPECT_EQ(get("m"), "1,2,3,4,0,0");
 
@@ -165,7 +165,7 @@ TEST_F(ArraysTest, NameValueLinesBuildArrays) {
 
     shared::var_set("keep", Value::integer(4));
     ArrayNV(run, "keep", "", "1 2");
-    EXPECT_EQ(run.ArrayIndex["keep"], "");
+    EXPECT_EQ(run.arrays.sizes["keep"], "");
     EXPECT_EQ(shared::var_get("keep").str(), "4");
 }
 

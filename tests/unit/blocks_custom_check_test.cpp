@@ -15,7 +15,7 @@ protected:
 
     void SetUp() override {
         BlocksTest::SetUp();
-        run.TypeOfParse = "";
+        run.options.parse_type = fdc::ParseType::none;
         char tmpl[] = "/tmp/fdc-custom-XXXXXX";
         dir = ::mkdtemp(tmpl);
     }
@@ -54,8 +54,8 @@ TEST_F(BlocksCustomCheckTest, Results) {
 TEST_F(BlocksCustomCheckTest, BlocksRunAndTheFileIsRecorded) {
     EXPECT_EQ(check("custom {\n$main::custom_check_mark = 41 + 1;\n}\n"), 0);
     EXPECT_EQ(eval_text("$main::custom_check_mark").str(), "42");
-    EXPECT_EQ(run.FdcFile, (dir / "check.fdc").string());
-    EXPECT_EQ(run.FdcFileContents.size(), 3u);
+    EXPECT_EQ(run.options.fdc_file, (dir / "check.fdc").string());
+    EXPECT_EQ(run.fdc_lines.as_read.size(), 3u);
 }
 
 TEST_F(BlocksCustomCheckTest, StopsAtTheFirstFailingBlock) {

@@ -26,7 +26,7 @@ protected:
     std::vector<std::string> defined_subs;
 
     void SetUp() override {
-        start("o");
+        start(fdc::ParseType::output);
         build_reserved_names(run);
         write_no_result_files();
     }

@@ -14,7 +14,7 @@ TEST_F(BlocksRunTest, ElsifChainTakesOneBranch) {
         shared::var_set("x", Value::text(x));
         loop(block);
         EXPECT_EQ(var("y"), y) << "x = " << x;
-        EXPECT_EQ(run.LOOP_HOLD, "");
+        EXPECT_EQ(run.loop.held_loop_text, "");
     }
 }
 
@@ -35,7 +35,7 @@ TEST_F(BlocksRunTest, GuardEndsTheRunAtTheStartOfThePassAfterTheLimit) {
     EXPECT_EQ(end_status([&] { loop({"while (1) {", "n = $n + 1", "}"}); }), 216);
     EXPECT_EQ(var("n"), "3");
     EXPECT_EQ(var("__LoopIterator__1"), "3");
-    EXPECT_EQ(run.ExitStatus.back(), 216);
+    EXPECT_EQ(run.outcome.exit_statuses.back(), 216);
 }
 
 TEST_F(BlocksRunTest, LimitChangedInsideTheBlockCountsAtTheNextPass) {
@@ -68,14 +68,14 @@ TEST_F(BlocksRunTest, EvaluationErrorNamesTheBlock) {
     EXPECT_EQ(last_message(),
               "Syntax_Error: \nUndefined subroutine &main::nosuch_function_xyz called\nline = \n"
               "if (1) {\nx = 4\nnosuch_function_xyz();\n}\n Returned undefined result\n");
-    EXPECT_EQ(run.LOOP_HOLD, "");
+    EXPECT_EQ(run.loop.held_loop_text, "");
     // What ran before the error keeps its effect.
     EXPECT_EQ(var("x"), "4");
 }
 
 TEST_F(BlocksRunTest, PerlSyntaxErrorInABlockEndsTheRun) {
     EXPECT_EQ(end_status([&] { loop({"if ($x > 1) {", "print (;", "}"}); }), 198);
-    EXPECT_EQ(run.ExitStatus.back(), 198);
+    EXPECT_EQ(run.outcome.exit_statuses.back(), 198);
 }
 
 TEST_F(BlocksRunTest, OneLineHeadMustBeAPerlCondition) {
@@ -90,9 +90,9 @@ TEST_F(BlocksRunTest, DollarAssignmentEndsTheRunBeforeAnyLineRuns) {
 
 TEST_F(BlocksRunTest, StopAndReturnInsideABlockEndTheRun) {
     EXPECT_EQ(end_status([&] { loop({"if (1) {", "return 150", "}"}); }), 150);
-    run.Ending = false;
-    run.ReturnCalled = 0;
-    run.ExitStatus.clear();
+    run.outcome.ending = false;
+    run.outcome.return_called = false;
+    run.outcome.exit_statuses.clear();
     EXPECT_EQ(end_status([&] { loop({"if (1) {", "stop", "}"}); }), 0);
 }
 

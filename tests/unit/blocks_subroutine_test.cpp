@@ -35,9 +35,9 @@ protected:
 TEST_F(BlocksSubroutineTest, DefinedThenCalledWithParameters) {
     defined_subs = {"addup"};
     loop({"subroutine addup(a, b) {", "c = $a + $b", "return $c", "}"});
-    EXPECT_EQ(run.SubStack, (std::vector<std::string>{"addup", "addup"}));
+    EXPECT_EQ(run.loop.defined_subroutines, (std::vector<std::string>{"addup", "addup"}));
     WhichCommand(run, "call addup(2, 3)");
-    EXPECT_EQ(run.SyntaxIsValid, 1);
+    EXPECT_TRUE(run.loop.syntax_valid);
     // Parameters are FDC variables and keep their values after the call.
     EXPECT_EQ(var("a"), "2");
     EXPECT_EQ(var("c"), "5");
@@ -93,16 +93,16 @@ TEST_F(BlocksSubroutineTest, IncludeDefinesSubroutinesAndRunsOtherGroups) {
                                  "# helpers\n\nsubroutine twice(v) {\nr = $v * 2\nreturn $r\n}\nx = 1\n"
                                  "if (1 == 2) {\nz = 1\n} elseif (1 == 1) {\nz = 2\n}\nunclosed {\n");
     const std::string more = file("more.fdc", "y = 2\n");
-    run.FdcLineNum = 4;
+    run.loop.line_number = 4;
     includeSub(run, "\"" + lib + "\" " + more);
     EXPECT_EQ(var("x"), "1");
     EXPECT_EQ(var("y"), "2");
     EXPECT_EQ(var("z"), "2");
     EXPECT_EQ(call("&twice(21)").str(), "42");
-    EXPECT_EQ(run.SubStack, (std::vector<std::string>{"twice", "twice"}));
+    EXPECT_EQ(run.loop.defined_subroutines, (std::vector<std::string>{"twice", "twice"}));
     // One line id per named file.
-    EXPECT_EQ(run.FdcLineNum, 6);
-    EXPECT_EQ(run.LOOP_HOLD, "");
+    EXPECT_EQ(run.loop.line_number, 6);
+    EXPECT_EQ(run.loop.held_loop_text, "");
 }
 
 TEST_F(BlocksSubroutineTest, IncludeNamesSeparatedByCommas) {
@@ -116,8 +116,8 @@ TEST_F(BlocksSubroutineTest, IncludeFileMissingEndsTheRunAsAForcedEnd) {
     const std::string a = file("a.fdc", "p = 1\n");
     EXPECT_EQ(end_status([&] { includeSub(run, a + " " + (dir / "missing.fdc").string()); }), 205);
     EXPECT_EQ(var("p"), "1");
-    run.Ending = false;
-    run.ExitStatus.clear();
+    run.outcome.ending = false;
+    run.outcome.exit_statuses.clear();
     // Two blanks name an empty file between them.
     EXPECT_EQ(end_status([&] { includeSub(run, a + "  " + a); }), 205);
 }

@@ -25,7 +25,7 @@ TEST_F(BlocksTranslateTest, LoopHeadsGetGuardsNumberedAcrossBlocks) {
     EXPECT_EQ(translate({"while ($x < 3) {x = $x + 1}"}),
               guarded(3, "while ($main::_g_FdcVars{x} < 3) {\n") +
                   "\n&SVSet('x', &SVGet('x') + 1, 0, 1);\n}");
-    EXPECT_EQ(run.LoopCounter, 3);
+    EXPECT_EQ(run.loop.loops_translated, 3);
 }
 
 TEST_F(BlocksTranslateTest, NoGuardWhileTheLimitIsNotAboveZero) {
@@ -33,7 +33,7 @@ TEST_F(BlocksTranslateTest, NoGuardWhileTheLimitIsNotAboveZero) {
     EXPECT_EQ(translate({"while ($x < 3) {x = 1}", "for (i = 0; i < 2; i++) {", "}"}),
               "while ($main::_g_FdcVars{x} < 3) {\n&SVSet ('$main::_g_FdcVars{x}', 1);\n}\n"
               "for ($main::_g_FdcVars{i}=0;$main::_g_FdcVars{i} < 2;$main::_g_FdcVars{i}++){\n}");
-    EXPECT_EQ(run.LoopCounter, 0);
+    EXPECT_EQ(run.loop.loops_translated, 0);
 }
 
 TEST_F(BlocksTranslateTest, TextOfEachForm) {
@@ -86,11 +86,11 @@ TEST_F(BlocksTranslateTest, TextOfEachForm) {
 }
 
 TEST_F(BlocksTranslateTest, TranslationRecordsTheBlockAndTakesLineIds) {
-    run.FdcLineNum = 10;
+    run.loop.line_number = 10;
     translate({"if ($x > 1) {y = 2}", "}", "last;"});
-    EXPECT_EQ(run.LOOP_HOLD, "if ($x > 1) {y = 2}\n}\nlast;\n");
+    EXPECT_EQ(run.loop.held_loop_text, "if ($x > 1) {y = 2}\n}\nlast;\n");
     // Head and body of the one-line block, the closing "}" inside the block, the Perl line.
-    EXPECT_EQ(run.FdcLineNum, 14);
+    EXPECT_EQ(run.loop.line_number, 14);
 }
 
 TEST_F(BlocksTranslateTest, MultiLineCustomBlock) {
@@ -99,7 +99,7 @@ TEST_F(BlocksTranslateTest, MultiLineCustomBlock) {
               "custom : { $main::_g_FdcVars{a} = 5;   sub total { return 3; }  } \n"
               "&SVSet ('$main::_g_FdcVars{y}', 2);");
     // Of the subs declared in the merged lines, the first is listed for `call`.
-    EXPECT_EQ(run.SubStack, std::vector<std::string>{"total"});
+    EXPECT_EQ(run.loop.defined_subroutines, std::vector<std::string>{"total"});
 }
 
 TEST_F(BlocksTranslateTest, TextAfterACustomBlockIsALineOfItsOwn) {
@@ -162,15 +162,15 @@ TEST_F(BlocksTranslateTest, CustomPieces) {
     EXPECT_EQ(ParseCustomCmds(std::nullopt, "if ($a) { $b = 1; } else { $c = 2;; }"),
               (Pieces{"if ($a) {", "$b = 1 ;", " }", "else {", "$c = 2 ;", " ;", " }", ""}));
 
-    const long long before = run.FdcLineNum;
+    const long long before = run.loop.line_number;
     EXPECT_EQ(CustomCmd(run, {"custom {", "local $a ;", "$a = $ab + 1 ;", "sub total {", "$b = 2 ;", " }", ""}),
               (Pieces{"custom : {", "", "$main::_g_FdcVars{a} = $ab + 1 ;", "sub total {", "$b = 2 ;", " }", ""}));
-    EXPECT_EQ(run.FdcLineNum, before + 1);
-    EXPECT_EQ(run.SubStack, std::vector<std::string>{"total"});
+    EXPECT_EQ(run.loop.line_number, before + 1);
+    EXPECT_EQ(run.loop.defined_subroutines, std::vector<std::string>{"total"});
 }
 
 TEST_F(BlocksTranslateTest, CustomPrintsGoToAConnectedClient) {
-    run.ClientConnected = true;
+    run.client_link.connected = true;
     EXPECT_EQ(CustomCmd(run, {"custom {", "print \"a\\n\" ;", "print ;", "printf \"%d\", $x ;", " }", ""}),
               (std::vector<std::string>{"custom : {", "", "print 'P: {', \"a \" ,'} \n';",
                                         "print 'P: {',f \"%d\", $x ,'} \n';", " }", ""}));
@@ -199,7 +199,7 @@ TEST_F(BlocksTranslateTest, SubroutineHeads) {
                   (std::vector<std::string>{c.text + depth_guard(c.name), "}"}))
             << c.head;
     }
-    EXPECT_EQ(run.SubStack, (std::vector<std::string>{"f", "g", "h", "k"}));
+    EXPECT_EQ(run.loop.defined_subroutines, (std::vector<std::string>{"f", "g", "h", "k"}));
 }
 
 TEST_F(BlocksTranslateTest, SubroutineLines) {
@@ -236,7 +236,7 @@ TEST_F(BlocksTranslateTest, ABlockThatIsASubroutineIsOneDefinition) {
     EXPECT_EQ(text, "sub twice {($main::_g_FdcVars{v}) = @_;" + depth_guard("twice") +
                         "&SVSet('r', &SVGet('v') * 2, 0, 1);\nreturn $main::_g_FdcVars{r};}");
     // LoopConversion and SubCmd both list the name.
-    EXPECT_EQ(run.SubStack, (std::vector<std::string>{"twice", "twice"}));
+    EXPECT_EQ(run.loop.defined_subroutines, (std::vector<std::string>{"twice", "twice"}));
 }
 
 TEST_F(BlocksTranslateTest, DebuggerHooksQuoteTheLine) {
@@ -254,12 +254,12 @@ class BlocksDebugTextTest : public BlocksTest {
 protected:
     void SetUp() override {
         BlocksTest::SetUp();
-        run.DebugMode = 1;
+        run.options.debug_mode = true;
     }
 };
 
 TEST_F(BlocksDebugTextTest, HooksBeforeStatementsAndInsideConditions) {
-    run.FdcLineNum = 11;
+    run.loop.line_number = 11;
     EXPECT_EQ(translate({"} else {"}), "} elsif(&Debugger('} else {', '12')) {");
     EXPECT_EQ(translate({"} elsif ($b) {"}),
               "} elsif (&Debugger('} elsif ($main::_g_FdcVars{b}) {', '13') && ($main::_g_FdcVars{b})) {");

@@ -46,18 +46,18 @@ protected:
 };
 
 TEST_F(ChangeReportTest, SilentWithoutClientOrNextShowOrDuringAppend) {
-    run.DebugClientData = "m1";
+    run.debugger.line_client_token = "m1";
     EXPECT_EQ(report("x 5", "4", "4"), "");
     EXPECT_EQ(acted, 0);
-    run.ClientConnected = true;
-    run.DebugAppendMode = 1;
+    run.client_link.connected = true;
+    run.debugger.append_mode = true;
     EXPECT_EQ(report("x 5", "4", "4"), "");
     EXPECT_EQ(acted, 0);
 }
 
 TEST_F(ChangeReportTest, AffectRecordsOfColumnsLinesAndNewlines) {
-    run.DebugShow = 1;
-    run.DebugClientData = "m1";
+    run.debugger.showing_changes = true;
+    run.debugger.line_client_token = "m1";
     struct Case {
         std::optional<std::string> start, end, added;
         const char* record;
@@ -73,21 +73,21 @@ TEST_F(ChangeReportTest, AffectRecordsOfColumnsLinesAndNewlines) {
         EXPECT_EQ(report(std::nullopt, c.start, c.end, c.added), c.record) << c.record;
         EXPECT_EQ(acted, 1);
     }
-    run.ExitStatus = {131, 196};
+    run.outcome.exit_statuses = {131, 196};
     EXPECT_EQ(report(std::nullopt, "4", "4"), "A: {m1 3 25 4 { 131 196} 4 4} \n");
 }
 
 TEST_F(ChangeReportTest, ConditionSendsItsNegatedCodeBeforeRecordingIt) {
-    run.DebugShow = 1;
-    run.DebugClientData = "f1";
-    run.NoReturn = 0;
+    run.debugger.showing_changes = true;
+    run.debugger.line_client_token = "f1";
+    run.options.conditions_end_run = false;
     EXPECT_EQ(printed([&] { ReturnFatal(run, kStopIfNoReturn, 131, "1", "abc"); }),
               "A: {f1 3 25 4 {0} -131 -131} \n");
 }
 
 TEST_F(ChangeReportTest, ValueAndPrintRecords) {
-    run.DebugShow = 1;
-    run.DebugClientData = "c1";
+    run.debugger.showing_changes = true;
+    run.debugger.line_client_token = "c1";
     EXPECT_EQ(report("x 5"), "V: {c1 x 5} \n");
     EXPECT_EQ(report("x 5", "4", "4"), "A: {c1 3 25 4 {0} 4 4} \nV: {c1 x 5} \n");
     // A number-like name gives no value record.
@@ -95,7 +95,7 @@ TEST_F(ChangeReportTest, ValueAndPrintRecords) {
     EXPECT_EQ(acted, 1);
     for (std::optional<std::string> none : {std::optional<std::string>{}, std::optional<std::string>{""},
                                             std::optional<std::string>{"NONE"}}) {
-        run.DebugClientData = none;
+        run.debugger.line_client_token = none;
         EXPECT_EQ(report("x 5", "4", "4"), "P: {x 5} \n");
         EXPECT_EQ(report("e 5"), "P: {e 5} \n");
         EXPECT_EQ(report(std::nullopt, "4", "4"), "");
@@ -122,7 +122,7 @@ TEST_F(ChangeReportTest, ValueConversion) {
 }
 
 TEST_F(ChangeReportTest, ByteRangesBecomeOneRecordPerLine) {
-    run.DebugClientData = "d";
+    run.debugger.line_client_token = "d";
     cursor(2, 0);
     // Within line 1.
     EXPECT_EQ(ConvertFromBytes(run, "BYTE/3", "BYTE/5", "0"), "A: {d 1 1 5 {0} 3 5 -2} \n");
@@ -131,7 +131,7 @@ TEST_F(ChangeReportTest, ByteRangesBecomeOneRecordPerLine) {
               "A: {d 2 11 10 {0} 5 10 -5} \n"
               "A: {d 3 21 10 {0} LINE/3 LINE/3 -10} \n"
               "A: {d 4 31 7 {0} 0 7 -7} \n");
-    EXPECT_EQ(run.Work.cursor_line(), 2);
+    EXPECT_EQ(run.work_file.cursor_line(), 2);
     // A byte past the end of the file stands for the line after the last one.
     EXPECT_EQ(ConvertFromBytes(run, "BYTE/45", "BYTE/99", " 131"),
               "A: {d 5 41 10 { 131} 5 10 -5} \nA: {d 6 50 0 { 131} LINE/6 LINE/6 0} \n");
@@ -139,33 +139,33 @@ TEST_F(ChangeReportTest, ByteRangesBecomeOneRecordPerLine) {
     EXPECT_EQ(ConvertFromBytes(run, "BYTE/30", "BYTE/5", "0"), "");
     EXPECT_EQ(ConvertFromBytes(run, "3", "BYTE/25", "0"), "A: {d 2 11 10 {0} 3 10 -7} \nA: {d 3 21 5 {0} 0 5 -5} \n");
     // The hook takes this road when either end is a byte designator.
-    run.DebugShow = 1;
+    run.debugger.showing_changes = true;
     EXPECT_EQ(report("x 5", "BYTE/3", "BYTE/5"), "A: {d 1 1 5 {0} 3 5 -2} \nV: {d x 5} \n");
 }
 
 TEST_F(ChangeReportTest, ClientFramesOneMessagePerCall) {
-    run.ClientConnected = true;
-    run.DebugClientData = "m1";
+    run.client_link.connected = true;
+    run.debugger.line_client_token = "m1";
     EXPECT_EQ(report("x 5", "4", "4"), "A: {m1 3 25 4 {0} 4 4} \x07V: {m1 x 5} \x07\x01@EOD\n");
     EXPECT_EQ(report(std::nullopt), "");
     EXPECT_EQ(acted, 1);
 }
 
 TEST_F(ChangeReportTest, AutomaticRunCollectsInsteadOfSending) {
-    run.ClientConnected = true;
-    run.DebugAutoExe = 1;
-    run.DebugClientData = "c2";
+    run.client_link.connected = true;
+    run.debugger.replaying_client = true;
+    run.debugger.line_client_token = "c2";
     EXPECT_EQ(report("x 5", "4", "4"), "");
     EXPECT_EQ(report("s a b"), "");
     EXPECT_EQ(report("lone"), "");
-    run.DebugClientData = "move_12 ";
+    run.debugger.line_client_token = "move_12 ";
     EXPECT_EQ(report("y 7", "1", "1"), "");
-    ASSERT_EQ(run.DebugAffects.size(), 2u);
-    EXPECT_FALSE(run.DebugAffects[0]);
-    EXPECT_EQ(run.DebugAffects[1], "A: {c2 3 25 4 {0} 4 4} \n");
+    ASSERT_EQ(run.debugger.collected_affects.size(), 2u);
+    EXPECT_FALSE(run.debugger.collected_affects[0]);
+    EXPECT_EQ(run.debugger.collected_affects[1], "A: {c2 3 25 4 {0} 4 4} \n");
     const std::map<std::string, std::string> values{
         {"c2 x", "5"}, {"c2 s", "{a b}"}, {"c2 lone", ""}, {"move_12  y", "7"}};
-    EXPECT_EQ(run.DebugValues, values);
+    EXPECT_EQ(run.debugger.collected_values, values);
 }
 
 TEST(ClientMessageForms, FramedAndErrorChannelLines) {
@@ -184,7 +184,7 @@ TEST(ClientTraceLines, LogWhileConnectedStandardOutputOtherwise) {
     std::filesystem::create_directories(dir);
     const auto here = std::filesystem::current_path();
     std::filesystem::current_path(dir);
-    run.ClientConnected = true;
+    run.client_link.connected = true;
     const long long before = std::time(nullptr);
     std::string out = printed([&] {
         DebugPrint(run, "one");
@@ -216,7 +216,7 @@ TEST(ClientTraceLines, ALinkAtTheLogNameIsNotFollowed) {
     const auto here = std::filesystem::current_path();
     std::filesystem::current_path(dir);
     fdc::Run run;
-    run.ClientConnected = true;
+    run.client_link.connected = true;
     EXPECT_EQ(printed([&] { DebugPrint(run, "one"); }), "");
     std::filesystem::current_path(here);
     std::ifstream victim(dir / "victim");

@@ -19,7 +19,7 @@ namespace {
 
 class DebuggerTest : public testing_support::RunTest {
 protected:
-    void SetUp() override { start(""); }
+    void SetUp() override { start(fdc::ParseType::none); }
 };
 
 TEST_F(DebuggerTest, BannerShowsTableReferencesAsNames) {
@@ -35,7 +35,7 @@ TEST_F(DebuggerTest, LineNumberOfAnId) {
 }
 
 TEST_F(DebuggerTest, BreakPointAnswersInTheirOrder) {
-    run.FdcInMemory = {"a\n", "b\n", "c\n", "d\n"};
+    run.fdc_lines.prepared = {"a\n", "b\n", "c\n", "d\n"};
     struct Case { const char* arg; const char* text; bool error; };
     const Case cases[] = {
         {"", "break command must specify line number", true},
@@ -70,7 +70,7 @@ TEST_F(DebuggerTest, BreakPointAnswersInTheirOrder) {
 }
 
 TEST_F(DebuggerTest, ListingShowsCustomBlockAsOneEntry) {
-    run.FdcInMemory = {"x = 1\n", "custom {\n", "if (1) {\n", "print 1;\n", "}\n", "}\n", "y = 2\n"};
+    run.fdc_lines.prepared = {"x = 1\n", "custom {\n", "if (1) {\n", "print 1;\n", "}\n", "}\n", "y = 2\n"};
     EXPECT_EQ(fdc_listing(run), "    1. x = 1\n    2. custom ...\n    3. y = 2\n");
 }
 
@@ -80,8 +80,8 @@ TEST_F(DebuggerTest, ErrorAndInfoReports) {
     shared::error_push("one\n");
     shared::error_push("two\n");
     EXPECT_EQ(ShowErrors(run, false), "one\ntwo\n 2 Errors found");
-    fdc::set_lines(run.Work, {"ab\n", "cd\n"});
-    run.Work.set_cursor_line(3);
+    fdc::set_lines(run.work_file, {"ab\n", "cd\n"});
+    run.work_file.set_cursor_line(3);
     const std::string info = ShowInfo(run, "T:");
     EXPECT_TRUE(info.starts_with("T:\n Current Position ="));
     EXPECT_TRUE(info.ends_with(" Current Line Number =3\n Current Line =")) << info;
@@ -97,14 +97,14 @@ TEST_F(DebuggerTest, VariableListingLeavesOutInternalNames) {
 }
 
 TEST_F(DebuggerTest, SessionSummaryOfCollectedRecords) {
-    run.Work.set_cursor_line(1);
-    run.Work.set_cursor_column(0);
+    run.work_file.set_cursor_line(1);
+    run.work_file.set_cursor_column(0);
     EXPECT_EQ(with_session_summary(run, "Finished processing all FDC\n"),
               "Finished processing all FDC\nV: {NONE Current_Position 1.0} \n");
-    run.DebugValues["c2 x"] = "5";
-    run.DebugAffects.push_back("A: {c1 3 10 0 {0} 0 0} \n");
-    run.DebugAffects.push_back("A: {c1 3 10 0 {0} 0 0} \n");
-    run.DebugAffects.push_back(" ,\tA: {c1 4 12 0 {0} 0 0} \n");
+    run.debugger.collected_values["c2 x"] = "5";
+    run.debugger.collected_affects.push_back("A: {c1 3 10 0 {0} 0 0} \n");
+    run.debugger.collected_affects.push_back("A: {c1 3 10 0 {0} 0 0} \n");
+    run.debugger.collected_affects.push_back(" ,\tA: {c1 4 12 0 {0} 0 0} \n");
     EXPECT_EQ(with_session_summary(run, "Finished processing all FDC\n"),
               "Finished processing all FDC\nN: 3 \nA: {c1 3 10 0 {0} 0 0} \nA: {c1 4 12 0 {0} 0 0} \n"
               "V: {NONE Current_Position 1.0} \nV: {c2 x 5} \n");
@@ -116,39 +116,39 @@ TEST_F(DebuggerTest, PayloadGivesRawLinesAndClientData) {
                         "{c7 y = 3}{c8 _g_EndBlock}{c9 a[3]}{c10 preferences noreturn}{c11}{c13 # note}",
                         false);
     const std::vector<std::string> lines{"if ($x > 1) {", "y = 2", "} else {", "y = 3", "}", "a[3]", "{c11"};
-    EXPECT_EQ(run.FdcFileContents, lines);
+    EXPECT_EQ(run.fdc_lines.as_read, lines);
     const std::vector<std::optional<std::string>> data{"c3", "c4", "c6", "c7", "c8", "NONE", ""};
-    EXPECT_EQ(run.FdcClientData, data);
-    EXPECT_EQ(run.NoReturn, 1);
-    EXPECT_EQ(run.DebugAppendMode, 0);
+    EXPECT_EQ(run.fdc_lines.client_data, data);
+    EXPECT_TRUE(run.options.conditions_end_run);
+    EXPECT_FALSE(run.debugger.append_mode);
 }
 
 TEST_F(DebuggerTest, AppendedPayloadMarksExistingLines) {
-    run.FdcFileContents = {"x = 1\n", "y = 2\n"};
-    run.FdcClientData = {std::nullopt};
+    run.fdc_lines.as_read = {"x = 1\n", "y = 2\n"};
+    run.fdc_lines.client_data = {std::nullopt};
     take_client_payload(run, "{c12 y = 7}", true);
     const std::vector<std::optional<std::string>> data{"NONE", "NONE", "c12"};
-    EXPECT_EQ(run.FdcClientData, data);
-    EXPECT_EQ(run.FdcFileContents.back(), "y = 7");
-    EXPECT_EQ(run.DebugAppendMode, 1);
+    EXPECT_EQ(run.fdc_lines.client_data, data);
+    EXPECT_EQ(run.fdc_lines.as_read.back(), "y = 7");
+    EXPECT_TRUE(run.debugger.append_mode);
 }
 
 TEST_F(DebuggerTest, NewTypeAndFiles) {
-    run.FdcFile = "keep.fdc";
+    run.options.fdc_file = "keep.fdc";
     EXPECT_EQ(take_new_type(run, {"3", "output", "out.txt", "{}", "nv.out", "", ""}), "TYPE-CHANGE");
-    EXPECT_EQ(run.TypeOfParse, "o");
-    EXPECT_EQ(run.InputFile, "out.txt");
-    EXPECT_EQ(run.NameValueFile, "nv.out");
-    EXPECT_FALSE(run.TemplateFile);
-    EXPECT_EQ(run.NameValueFile_2, "");
-    EXPECT_EQ(run.FdcFile, "keep.fdc");
+    EXPECT_EQ(run.options.parse_type, fdc::ParseType::output);
+    EXPECT_EQ(run.options.input_output_file, "out.txt");
+    EXPECT_EQ(run.options.name_value_file, "nv.out");
+    EXPECT_FALSE(run.options.template_file);
+    EXPECT_EQ(run.options.io_name_value_file, "");
+    EXPECT_EQ(run.options.fdc_file, "keep.fdc");
     EXPECT_EQ(take_new_type(run, {"1", "input", "in.nv", "{}", "in.dat", "", "{}"}), "REPLAY-MODE");
-    EXPECT_EQ(run.TypeOfParse, "i");
-    EXPECT_EQ(run.NameValueFile, "in.nv");
-    EXPECT_EQ(run.InputFile, "in.dat");
+    EXPECT_EQ(run.options.parse_type, fdc::ParseType::input);
+    EXPECT_EQ(run.options.name_value_file, "in.nv");
+    EXPECT_EQ(run.options.input_output_file, "in.dat");
     EXPECT_EQ(take_new_type(run, {"2", "input", "a", "t", "b", "", "x.nv"}), "APPEND");
-    EXPECT_EQ(run.TemplateFile, "t");
-    EXPECT_EQ(run.NameValueFile_2, "x.nv");
+    EXPECT_EQ(run.options.template_file, "t");
+    EXPECT_EQ(run.options.io_name_value_file, "x.nv");
 }
 
 }  // namespace
@@ -168,45 +168,45 @@ std::string captured_stdout(F f) {
 }
 
 TEST_F(DebuggerTest, BannerAndStepping) {
-    run.FdcInMemory = std::vector<std::string>(9, "x = 1\n");
-    run.DebugNext = 0;
-    run.DebugBreakPoints["3"] = 1;
+    run.fdc_lines.prepared = std::vector<std::string>(9, "x = 1\n");
+    run.debugger.stepping = false;
+    run.debugger.break_points["3"] = 1;
     bool end = true;
     std::string out = captured_stdout([&] { end = ShowStartPrintMsg(run, "y = $main::_g_FdcVars{x}", "", "3", "3"); });
     EXPECT_FALSE(end);
     EXPECT_EQ(out, "Next FDC to Process (line #3) =<y = $x>\n");
-    EXPECT_EQ(run.DebugNext, 1);
+    EXPECT_TRUE(run.debugger.stepping);
 
     // After a next_show step a lone "{" runs on: a break point takes the next line.
-    run.DebugShow = 1;
+    run.debugger.showing_changes = true;
     out = captured_stdout([&] { ShowStartPrintMsg(run, "{", "{\n", "7", "7"); });
-    EXPECT_EQ(run.DebugNext, 0);
-    EXPECT_EQ(run.DebugShow, 0);
+    EXPECT_FALSE(run.debugger.stepping);
+    EXPECT_FALSE(run.debugger.showing_changes);
     EXPECT_TRUE(break_point_at(run, "8"));
 
     // Go-to-end ignores break points.
-    run.DebugGoToEnd = 1;
+    run.debugger.running_to_end = true;
     captured_stdout([&] { ShowStartPrintMsg(run, "x = 1", "x = 1\n", "8", "8"); });
-    EXPECT_EQ(run.DebugNext, 0);
+    EXPECT_FALSE(run.debugger.stepping);
 
-    run.DebugAutoExe = 1;
+    run.debugger.replaying_client = true;
     out = captured_stdout([&] { end = ShowStartPrintMsg(run, "", "", "0", "0"); });
     EXPECT_TRUE(end);
     EXPECT_EQ(out, "Finished processing all FDC\n No Errors exist\n");
-    EXPECT_EQ(run.DebugAutoExe, 0);
+    EXPECT_FALSE(run.debugger.replaying_client);
 }
 
 TEST_F(DebuggerTest, GeneratedCommandsOfAnAutomaticRun) {
-    run.DebugAutoExe = 1;
-    run.FdcClientData = {std::string("NONE"), std::string("c1"), std::nullopt, std::string("c3")};
+    run.debugger.replaying_client = true;
+    run.fdc_lines.client_data = {std::string("NONE"), std::string("c1"), std::nullopt, std::string("c3")};
     EXPECT_EQ(FindDebugCmd(run, "2", ""), "next_show c1");
     EXPECT_EQ(FindDebugCmd(run, "3", ""), "next_show ");
     EXPECT_EQ(FindDebugCmd(run, "9", ""), "next_show ");
-    run.DebugAppendMode = 1;
+    run.debugger.append_mode = true;
     EXPECT_EQ(FindDebugCmd(run, "2", ""), "next_show ");
-    EXPECT_EQ(run.DebugAppendMode, 1);
+    EXPECT_TRUE(run.debugger.append_mode);
     EXPECT_EQ(FindDebugCmd(run, "4", ""), "next_show c3");
-    EXPECT_EQ(run.DebugAppendMode, 0);
+    EXPECT_FALSE(run.debugger.append_mode);
 }
 
 }  // namespace

@@ -61,7 +61,7 @@ TEST_F(DispatchAssignmentTest, TranslateTextOfEachClass) {
 }
 
 TEST_F(DispatchAssignmentTest, TranslateAddsChangeReportsInDebugMode) {
-    run.DebugMode = 1;
+    run.options.debug_mode = true;
     EXPECT_EQ(translate("x", "5"), "&SVSet ('$x', 5);&ShowDebugData('x 5');");
     EXPECT_EQ(translate("x", "\"\""), "&SVSet ('$x', '');&ShowDebugData('x \"\"');");
     EXPECT_EQ(translate("x", "2 * 3"),
@@ -71,7 +71,7 @@ TEST_F(DispatchAssignmentTest, TranslateAddsChangeReportsInDebugMode) {
 
 TEST_F(DispatchAssignmentTest, ArrayInitialiserActsWhileTranslating) {
     EXPECT_EQ(translate("m", "[1, 2, 3]"), "");
-    EXPECT_TRUE(run.ArrayIndex.count("m"));
+    EXPECT_TRUE(run.arrays.sizes.count("m"));
 }
 
 TEST_F(DispatchAssignmentTest, ExecuteStoresEachClass) {
@@ -109,7 +109,7 @@ TEST_F(DispatchAssignmentTest, IncrementAndDecrementAtTopLevel) {
 }
 
 TEST_F(DispatchAssignmentTest, MissingVariableWithoutStops) {
-    run.NoReturn = 0;
+    run.options.conditions_end_run = false;
     EXPECT_EQ(store("x", "$undefined + 1"), "1");
     EXPECT_EQ(shared::var_get("Undefined_Variable").str(), "130");
     shared::var_set("a", Value::integer(3));
@@ -123,12 +123,12 @@ TEST_F(DispatchAssignmentTest, MissingVariableWithStopsEndsTheRun) {
 }
 
 TEST_F(DispatchAssignmentTest, ReservedNames) {
-    run.FdcFile = "t.fdc";
+    run.options.fdc_file = "t.fdc";
     EXPECT_EQ(end_status([&] { translate("pi", " 3 "); }), 197);
     EXPECT_EQ(last_message(),
               "Reserved_Variable:\n FDC file contains non-modifable reserved variable\n file=t.fdc,\n"
               " line=3\n variable=pi\n");
-    run.Ending = false;
+    run.outcome.ending = false;
     EXPECT_EQ(store("Match_Fail", "0"), "0");
 }
 
@@ -157,7 +157,7 @@ TEST_F(DispatchAssignmentTest, DataFromFilesStaysData) {
     EXPECT_EQ(store("x", "a[0]"), code);
     EXPECT_EQ(store("x", "a[1] . \"!\""), "2*3!");
     EXPECT_EQ(store("x", "$v"), code);
-    run.NoReturn = 0;
+    run.options.conditions_end_run = false;
     store("x", "max($v, 2)");
     store("x", "sum($v)");
     // The same right sides translated and run as a block would run them.

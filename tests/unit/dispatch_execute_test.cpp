@@ -48,7 +48,7 @@ TEST_F(DispatchExecuteTest, FormsCallTheirOperationsByName) {
     EXPECT_EQ(shared::var_get("y").str(), "7");
     EXPECT_EQ(shared::var_get("w").str(), "7");
     EXPECT_EQ(shared::var_get("q").str(), "7");
-    EXPECT_EQ(run.SyntaxIsValid, 1);
+    EXPECT_TRUE(run.loop.syntax_valid);
 }
 
 TEST_F(DispatchExecuteTest, UserSubReplacesAnOperation) {
@@ -60,7 +60,7 @@ TEST_F(DispatchExecuteTest, UserSubReplacesAnOperation) {
 }
 
 TEST_F(DispatchExecuteTest, MissingOperationEndsTheRunWithTheLine) {
-    run.FdcHold = "frobnicate it\n";
+    run.loop.held_line = "frobnicate it\n";
     EXPECT_EQ(end_status([&] { invoke(run, "NoSuchOperation", {}); }), 198);
     EXPECT_EQ(last_message(),
               "Syntax_Error: \nUndefined subroutine &main::NoSuchOperation called\nline = \nfrobnicate it\n"
@@ -70,7 +70,7 @@ TEST_F(DispatchExecuteTest, MissingOperationEndsTheRunWithTheLine) {
 TEST_F(DispatchExecuteTest, CallAndSeedForms) {
     shared::var_set("n", Value::integer(3));
     eval_text("sub buff { $main::got = join ',', @_; 42 } 1");
-    run.SubStack = {"buff"};
+    run.loop.defined_subroutines = {"buff"};
     WhichCommand(run, "call buff(1, $n)");
     EXPECT_EQ(eval_text("$main::got").str(), "1,3");
     WhichCommand(run, "srand(5)");
@@ -98,17 +98,17 @@ protected:
         };
     }
     int walk(std::vector<std::string> lines) {
-        run.FdcInMemory = std::move(lines);
+        run.fdc_lines.prepared = std::move(lines);
         return end_status([&] { Conditional(run); });
     }
 };
 
 TEST_F(DispatchWalkTest, RunsCommandLinesAndCountsThem) {
     EXPECT_EQ(walk({"x = 1\n", "# note\n", "\n", "  }\n", "find abc\n", "x++\n"}), 0);
-    EXPECT_EQ(run.FdcLineNum, 3);
+    EXPECT_EQ(run.loop.line_number, 3);
     EXPECT_EQ(shared::var_get("x").str(), "2");
     EXPECT_EQ(calls(), std::vector<std::string>{"Find( abc)"});
-    EXPECT_EQ(run.FdcHold, "x++\n");
+    EXPECT_EQ(run.loop.held_line, "x++\n");
 }
 
 TEST_F(DispatchWalkTest, UnrecognisedLineEndsTheRun) {
@@ -144,16 +144,16 @@ TEST_F(DispatchWalkTest, UnbalancedBlockIsReported) {
 TEST_F(DispatchWalkTest, ConstructsNotBuiltYetEndTheRun) {
     EXPECT_EQ(walk({"if ($x) {\n", "}\n"}), 198);
     EXPECT_EQ(last_message(), "Syntax_Error: \nThe if construct is not supported yet: if ($x) {\n");
-    run.Ending = false;
+    run.outcome.ending = false;
     shared::errors_clear();
-    run.ExitStatus.clear();
+    run.outcome.exit_statuses.clear();
     EXPECT_EQ(walk({"include a.fdc\n"}), 198);
     EXPECT_EQ(last_message(), "Syntax_Error: \nThe include command is not supported yet: include a.fdc\n");
 }
 
 TEST_F(DispatchWalkTest, SyntaxOnlyRunWalksBlockLinesAsCommands) {
     take_blocks();
-    run.SyntaxSwitch = 1;
+    run.options.syntax_only = true;
     EXPECT_EQ(walk({"if (1) {\n", "x = 1\n", "} else {\n", "y = 1\n", "}\n"}), 198);
     EXPECT_TRUE(seen().empty());
     EXPECT_EQ(shared::var_get("x").str(), "1");
@@ -179,22 +179,22 @@ TEST_F(DispatchEvaluationTest, PlainValuesAreNotEvaluated) {
 }
 
 TEST_F(DispatchEvaluationTest, ErrorNamesTheTopLevelLine) {
-    run.FdcHold = "x = 1/0\n";
+    run.loop.held_line = "x = 1/0\n";
     EXPECT_EQ(end_status([&] { WhichCommand(run, "x = 1/0"); }), 198);
     EXPECT_EQ(last_message(), "Syntax_Error: \nIllegal division by zero\nline = \nx = 1/0\n Returned undefined result\n");
 }
 
 TEST_F(DispatchEvaluationTest, ErrorNamesTheHeldBlock) {
-    run.FdcHold = "}\n";
-    run.LOOP_HOLD = "if (1) {\nx = 1/0\n}\n";
+    run.loop.held_line = "}\n";
+    run.loop.held_loop_text = "if (1) {\nx = 1/0\n}\n";
     EXPECT_EQ(end_status([&] { EvalCheck(run, "1/0"); }), 198);
     EXPECT_EQ(last_message(),
               "Syntax_Error: \nIllegal division by zero\nline = \nif (1) {\nx = 1/0\n}\n Returned undefined result\n");
-    EXPECT_EQ(run.LOOP_HOLD, "");
+    EXPECT_EQ(run.loop.held_loop_text, "");
 }
 
 TEST_F(DispatchEvaluationTest, ErrorOfANestedEvaluation) {
-    run.FdcHold = "y = &EvalCheck('1/0') + 1\n";
+    run.loop.held_line = "y = &EvalCheck('1/0') + 1\n";
     EXPECT_EQ(end_status([&] { EvalCheck(run, "&EvalCheck('1/0') + 1"); }), 198);
     EXPECT_EQ(shared::error_count(), 1u);
     EXPECT_EQ(last_message(),
@@ -216,7 +216,7 @@ TEST_F(DispatchEvaluationTest, WarningCapture) {
         eval_text("warn qq{one\\n}; my $n = 'abc' + 1; warn qq{two\\n}; 1");
     });
     EXPECT_EQ(caught, "two\n");
-    EXPECT_EQ(run.FoundWarningMsg, "");
+    EXPECT_EQ(run.loop.warning_found, "");
     EXPECT_FALSE(eval_text("$^W").truthy());
     EXPECT_EQ(with_trapped_warnings(run, [] { eval_text("my $n = 1 + 1; 1"); }), "");
     // Inside the capture the switch is on: a numeric warning is caught.
@@ -225,7 +225,7 @@ TEST_F(DispatchEvaluationTest, WarningCapture) {
     // The hook stays: a warning outside a capture is not printed, and the next switch clears it.
     eval_text("warn qq{late\\n}; 1");
     TrapWarnings(run, true);
-    EXPECT_EQ(run.FoundWarningMsg, "");
+    EXPECT_EQ(run.loop.warning_found, "");
     TrapWarnings(run, false);
 }
 

@@ -56,7 +56,7 @@ inline std::span<const OperationEntry> stand_ins() {
 class DispatchTest : public testing_support::RunTest {
 protected:
     void SetUp() override {
-        start("");
+        start(fdc::ParseType::none);
         build_reserved_names(run);
         write_no_result_files();
     }

@@ -10,8 +10,8 @@ namespace {
 using DispatchTranslateTest = DispatchTest;
 
 TEST_F(DispatchTranslateTest, TextOfEachForm) {
-    run.InputFile = "out.txt";
-    run.SubStack = {"buff"};
+    run.options.input_output_file = "out.txt";
+    run.loop.defined_subroutines = {"buff"};
     struct Case {
         const char* line;
         const char* text;
@@ -84,7 +84,7 @@ TEST_F(DispatchTranslateTest, TextOfEachForm) {
     for (const Case& c : cases) {
         EXPECT_EQ(text(c.line), c.text) << c.line;
     }
-    EXPECT_EQ(run.SyntaxIsValid, 1);
+    EXPECT_TRUE(run.loop.syntax_valid);
 }
 
 TEST_F(DispatchTranslateTest, FirstFormThatMatchesDecides) {
@@ -132,29 +132,29 @@ TEST_F(DispatchTranslateTest, CommandWordAfterAnyWhiteSpaceAndNotInsideLongerWor
 }
 
 TEST_F(DispatchTranslateTest, WriteModeFollowsOptionWordsOutsideQuotes) {
-    run.TemplateFile = "t.txt";
+    run.options.template_file = "t.txt";
     EXPECT_EQ(text("write \"insert here\""), "$_g_Insert_ = 0; &writeString('insert here', '');");
     EXPECT_EQ(shared::var_get("_g_Insert_").str(), "0");
     EXPECT_EQ(text("write \"x\" insert"), "$_g_Insert_ = 1; &writeString('x', '');");
     EXPECT_EQ(shared::var_get("_g_Insert_").str(), "1");
-    run.TemplateFile.reset();
-    run.InputFile = "0";  // not a true file name: overwrite is not taken
+    run.options.template_file.reset();
+    run.options.input_output_file = "0";  // not a true file name: overwrite is not taken
     EXPECT_EQ(text("write 5 overwrite"), "$_g_Insert_ = 1; &writeNumber('5','');");
-    run.InputFile = "in.txt";
+    run.options.input_output_file = "in.txt";
     EXPECT_EQ(text("write \"keep overwrite inside\""),
               "$_g_Insert_ = 1; &writeString('keep overwrite inside', '');");
 }
 
 TEST_F(DispatchTranslateTest, UnrecognisedFormsClearTheSyntaxFlag) {
     EXPECT_EQ(text("write ~~"), "");
-    EXPECT_EQ(run.SyntaxIsValid, 0);
+    EXPECT_FALSE(run.loop.syntax_valid);
 }
 
 TEST_F(DispatchTranslateTest, FormsThatActWhileTranslating) {
     EXPECT_EQ(text("m [3]"), "");
-    EXPECT_TRUE(run.ArrayIndex.count("m"));
+    EXPECT_TRUE(run.arrays.sizes.count("m"));
     EXPECT_EQ(text("preferences noreturn"), "");
-    EXPECT_EQ(run.NoReturn, 0);
+    EXPECT_FALSE(run.options.conditions_end_run);
 }
 
 TEST_F(DispatchTranslateTest, DollarAssignmentEndsTheRunAtOnce) {
@@ -166,13 +166,13 @@ TEST_F(DispatchTranslateTest, CallOfAnUndefinedSubroutine) {
     EXPECT_EQ(end_status([&] { text("call f(2)"); }), 215);
     EXPECT_EQ(last_message(), ReturnSet(run, 215, "f"));
     // A name contained in a defined subroutine's name is accepted.
-    run.Ending = false;
-    run.SubStack = {"buff"};
+    run.outcome.ending = false;
+    run.loop.defined_subroutines = {"buff"};
     EXPECT_EQ(text("call f(2)"), "&f(2);");
 }
 
 TEST_F(DispatchTranslateTest, ReplaceIsRefusedInAnOutputParse) {
-    run.TypeOfParse = "o";
+    run.options.parse_type = fdc::ParseType::output;
     EXPECT_EQ(end_status([&] { text("replace \"a\" with \"b\""); }), 198);
     EXPECT_EQ(last_message(), "Syntax_Error: \nReplace command can only be used with input parsing\n");
 }

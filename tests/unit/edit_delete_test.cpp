@@ -16,9 +16,9 @@ TEST_F(DeleteTest, LineRangeKeepsTheRestAndMovesACursorInside) {
     cursor(3, 0);
     Delete(run, "line from 2 to 3");
     EXPECT_EQ(file(), "a\nd\n");
-    EXPECT_EQ(run.Work.total_lines(), 2);
-    EXPECT_EQ(run.Work.cursor_line(), 2);
-    EXPECT_EQ(fdc::table_of(run.Work), (std::vector<long long>{2, 4}));
+    EXPECT_EQ(run.work_file.total_lines(), 2);
+    EXPECT_EQ(run.work_file.cursor_line(), 2);
+    EXPECT_EQ(fdc::table_of(run.work_file), (std::vector<long long>{2, 4}));
     EXPECT_EQ(file_end(), 4);
 }
 
@@ -33,8 +33,8 @@ TEST_F(DeleteTest, CursorColumnIsCutToTheLineThatMovesUp) {
     with_template("abcdef\nxy\n");
     cursor(1, 5);
     Delete(run, "line 1");
-    EXPECT_EQ(run.Work.cursor_line(), 1);
-    EXPECT_EQ(run.Work.cursor_column(), 3);
+    EXPECT_EQ(run.work_file.cursor_line(), 1);
+    EXPECT_EQ(run.work_file.cursor_column(), 3);
     EXPECT_EQ(fdc::shared::var_get("Current_Position").integer_value(), 4);
 }
 
@@ -42,13 +42,13 @@ TEST_F(DeleteTest, CursorAfterTheShortenedFileIsClamped) {
     with_template("a\nb\nc\nd\n");
     cursor(4, 1);
     Delete(run, "line from 1 to 2");
-    EXPECT_EQ(run.Work.total_lines(), 2);
-    EXPECT_EQ(run.Work.cursor_line(), 3);  // the place after the last line
-    EXPECT_EQ(run.Work.cursor_column(), 0);
+    EXPECT_EQ(run.work_file.total_lines(), 2);
+    EXPECT_EQ(run.work_file.cursor_line(), 3);  // the place after the last line
+    EXPECT_EQ(run.work_file.cursor_column(), 0);
     cursor(2, 1);  // on the removed last line: to the place after the file
     Delete(run, "line 2");
-    EXPECT_EQ(run.Work.cursor_line(), 2);
-    EXPECT_EQ(run.Work.cursor_column(), 0);
+    EXPECT_EQ(run.work_file.cursor_line(), 2);
+    EXPECT_EQ(run.work_file.cursor_column(), 0);
 }
 
 TEST_F(DeleteTest, LineRangeChecksEndTheRunWith198) {
@@ -100,7 +100,7 @@ TEST_F(DeleteTest, ColumnsOnTheCursorLine) {
         Delete(run, c.argument);
         EXPECT_EQ(file(), c.result);
         EXPECT_EQ(file_end(), static_cast<long long>(std::string(c.result).size()));
-        EXPECT_EQ(run.Work.cursor_line(), 1);
+        EXPECT_EQ(run.work_file.cursor_line(), 1);
     }
 }
 
@@ -109,9 +109,9 @@ TEST_F(DeleteTest, ColumnsOverLinesCreateMissingLines) {
     cursor(2, 1);
     Delete(run, "column 0 width 2 lines 3");
     EXPECT_EQ(file(), "abc\nz\n\n\n");
-    EXPECT_EQ(run.Work.total_lines(), 4);
-    EXPECT_EQ(fdc::table_of(run.Work), (std::vector<long long>{4, 6, 7, 8}));
-    EXPECT_EQ(run.Work.cursor_column(), 1);
+    EXPECT_EQ(run.work_file.total_lines(), 4);
+    EXPECT_EQ(fdc::table_of(run.work_file), (std::vector<long long>{4, 6, 7, 8}));
+    EXPECT_EQ(run.work_file.cursor_column(), 1);
 }
 
 TEST_F(DeleteTest, ColumnsOverSeveralLinesOfDifferentLengths) {
@@ -188,7 +188,7 @@ TEST_F(DeleteTest, TheLastWordTakesItsLineWithIt) {
     with_template("ab\ncd\n");
     Delete(run, "word 1");
     EXPECT_EQ(file(), "cd\n");
-    EXPECT_EQ(run.Work.total_lines(), 1);
+    EXPECT_EQ(run.work_file.total_lines(), 1);
 }
 
 TEST_F(DeleteTest, MoreWordsThanTheLineHasIs213) {
@@ -227,7 +227,7 @@ TEST_F(DeleteTest, ByteRanges) {
         with_template("abc\ndefg\nhi\n");
         Delete(run, c.argument);
         EXPECT_EQ(file(), c.result);
-        EXPECT_EQ(run.Work.total_lines(), c.lines);
+        EXPECT_EQ(run.work_file.total_lines(), c.lines);
         EXPECT_EQ(fdc::SVGet(run, "File_End").integer_value(),
                   static_cast<long long>(std::string(c.result).size()));
     }
@@ -262,15 +262,15 @@ TEST_F(DeleteTest, ByteRangeChecks) {
 
 TEST_F(DeleteTest, FastModeKeepsTheByteTableButCountsLines) {
     with_template("a\nb\nc\n");
-    run.Work.set_fast_mode(true);
+    run.work_file.set_fast_mode(true);
     Delete(run, "line 1");
-    EXPECT_EQ(run.Work.total_lines(), 2);
-    EXPECT_EQ(fdc::table_of(run.Work), (std::vector<long long>{2, 4, 6}));
+    EXPECT_EQ(run.work_file.total_lines(), 2);
+    EXPECT_EQ(fdc::table_of(run.work_file), (std::vector<long long>{2, 4, 6}));
 }
 
 TEST_F(DeleteTest, WithoutATemplateAndFromGeneratedText) {
-    fdc::set_lines(run.Work, {"ab cd\n", "ef"});
-    run.Work.set_total_lines(2);
+    fdc::set_lines(run.work_file, {"ab cd\n", "ef"});
+    run.work_file.set_total_lines(2);
     fdc::eval_text("&Delete('word 1');");
     EXPECT_EQ(file(), " cd\nef");
     fdc::eval_text("&Delete('line 2');");

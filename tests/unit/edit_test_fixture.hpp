@@ -18,7 +18,7 @@ protected:
     // The end of a run writes no files here.
     void SetUp() override {
         write_no_result_files();
-        start("i");
+        start(fdc::ParseType::input);
     }
 
     // A new run, for one row of a table of cases.
@@ -29,14 +29,14 @@ protected:
 
     // A run with a template holding `text`.
     void with_template(std::string_view text) {
-        run.TemplateFile = "template";
+        run.options.template_file = "template";
         fdc::load_contents(run, text);
     }
 
     // The working file as the input file would be written.
     std::string file() const {
         std::string out;
-        for (const std::string& line : fdc::lines_of(run.Work)) out += line;
+        for (const std::string& line : fdc::lines_of(run.work_file)) out += line;
         return out;
     }
 

@@ -44,7 +44,7 @@ TEST_F(WriteTest, TemplateCursorWritesInsertAndOverwrite) {
         mode(c.insert);
         writeString(run, c.data, "");
         EXPECT_EQ(file(), c.result);
-        EXPECT_EQ(run.Work.cursor_column(), c.column_after);
+        EXPECT_EQ(run.work_file.cursor_column(), c.column_after);
         EXPECT_EQ(file_end(), static_cast<long long>(std::string(c.result).size()));
     }
 }
@@ -57,7 +57,7 @@ TEST_F(WriteTest, TemplateWritesAfterTheLastLine) {
         mode(insert);
         writeString(run, "XY", "");
         EXPECT_EQ(file(), "ab\nXY\n");
-        EXPECT_EQ(run.Work.total_lines(), 2);
+        EXPECT_EQ(run.work_file.total_lines(), 2);
         EXPECT_EQ(SVGet(run, "File_End").integer_value(), 6);
     }
 }
@@ -67,24 +67,24 @@ TEST_F(WriteTest, TemplateUpkeepMovesTheLaterLines) {
     cursor(2, 1);
     mode(true);
     writeNumber(run, "12", "");
-    EXPECT_EQ(fdc::table_of(run.Work), (std::vector<long long>{4, 9, 11}));
+    EXPECT_EQ(fdc::table_of(run.work_file), (std::vector<long long>{4, 9, 11}));
     EXPECT_EQ(file_end(), 11);
-    run.Work.set_fast_mode(true);
+    run.work_file.set_fast_mode(true);
     writeNumber(run, "3", "");
     EXPECT_EQ(file(), "abc\nd123e\nf\n");
-    EXPECT_EQ(fdc::table_of(run.Work), (std::vector<long long>{4, 9, 11}));
+    EXPECT_EQ(fdc::table_of(run.work_file), (std::vector<long long>{4, 9, 11}));
 }
 
 TEST_F(WriteTest, WithoutATemplateTheFileIsBuiltFromNothing) {
     mode(true);
     writeString(run, "ab", "");
-    EXPECT_EQ(run.Work.total_lines(), 1);
+    EXPECT_EQ(run.work_file.total_lines(), 1);
     writeKeyword(run, "Newline");
     writeString(run, "cd", "");
-    EXPECT_EQ(fdc::lines_of(run.Work), (std::vector<std::string>{"ab\n", "cd"}));
-    EXPECT_EQ(run.Work.total_lines(), 2);
-    EXPECT_EQ(run.Work.cursor_line(), 2);
-    EXPECT_EQ(run.Work.cursor_column(), 2);
+    EXPECT_EQ(fdc::lines_of(run.work_file), (std::vector<std::string>{"ab\n", "cd"}));
+    EXPECT_EQ(run.work_file.total_lines(), 2);
+    EXPECT_EQ(run.work_file.cursor_line(), 2);
+    EXPECT_EQ(run.work_file.cursor_column(), 2);
     EXPECT_EQ(SVGet(run, "File_End").integer_value(), 5);
 }
 
@@ -129,14 +129,14 @@ TEST_F(WriteTest, NewlineSplitsTheCursorLine) {
         with_template("1\n2\nabcd\n4\n5\n");
         cursor(3, 2);
         mode(insert);
-        run.Work.set_fast_mode(true);  // the rebuild is not skipped
+        run.work_file.set_fast_mode(true);  // the rebuild is not skipped
         writeKeyword(run, "Newline");
-        EXPECT_EQ(fdc::lines_of(run.Work),
+        EXPECT_EQ(fdc::lines_of(run.work_file),
                   (std::vector<std::string>{"1\n", "2\n", "ab\n", "cd\n", "4\n", "5\n"}));
-        EXPECT_EQ(run.Work.cursor_line(), 4);
-        EXPECT_EQ(run.Work.cursor_column(), 0);
-        EXPECT_EQ(run.Work.total_lines(), 6);
-        EXPECT_EQ(fdc::table_of(run.Work), (std::vector<long long>{2, 4, 7, 10, 12, 14}));
+        EXPECT_EQ(run.work_file.cursor_line(), 4);
+        EXPECT_EQ(run.work_file.cursor_column(), 0);
+        EXPECT_EQ(run.work_file.total_lines(), 6);
+        EXPECT_EQ(fdc::table_of(run.work_file), (std::vector<long long>{2, 4, 7, 10, 12, 14}));
         EXPECT_EQ(file_end(), 14);
     }
 }
@@ -154,7 +154,7 @@ TEST_F(WriteTest, KeywordsWriteTheirCharacters) {
     writeKeyword(run, "DoubleQuote");
     EXPECT_EQ(file(), "'\"");
     writeKeyword(run, "Bogus");
-    EXPECT_EQ(run.SyntaxIsValid, 0);
+    EXPECT_FALSE(run.loop.syntax_valid);
 }
 
 TEST_F(WriteTest, NumbersAndVariables) {
@@ -182,7 +182,7 @@ TEST_F(WriteTest, UnsetVariablesReport130) {
         EXPECT_EQ(shared::error_messages(), std::vector<std::string>{"Undefined_Variable: $nosuch\n"});
         fresh();
         with_template("abc\n");
-        run.NoReturn = 0;
+        run.options.conditions_end_run = false;
         EXPECT_EQ(end_status([&] { write(run); }), -1);
         EXPECT_EQ(shared::var_get("Undefined_Variable").integer_value(), 130);
         EXPECT_EQ(file(), "abc\n");
@@ -217,7 +217,7 @@ TEST_F(WriteTest, FormattedValues) {
         set("f", "% 4d");
         writeFormat(run, c.value, c.format, "");
         EXPECT_EQ(file(), std::string(c.result) + "\n");
-        EXPECT_TRUE(run.ExitStatus.empty());
+        EXPECT_TRUE(run.outcome.exit_statuses.empty());
     }
 }
 
@@ -230,7 +230,7 @@ TEST_F(WriteTest, FormatWarningIs132) {
 
     fresh();
     with_template("\n");
-    run.NoReturn = 0;
+    run.options.conditions_end_run = false;
     mode(true);
     set("w", "abc");
     writeFormat(run, "$w", "%d", "");
@@ -243,7 +243,7 @@ TEST_F(WriteTest, FormatWithoutAPercentIs217AndTheRunGoesOn) {
     mode(true);
     writeFormat(run, "5", "x y", "");
     EXPECT_EQ(file(), "x y\n");
-    EXPECT_EQ(run.ExitStatus, std::vector<int>{217});
+    EXPECT_EQ(run.outcome.exit_statuses, std::vector<int>{217});
     EXPECT_EQ(last_message(),
               "WARNING: Missing '%' substitution character in format.\n format: x y\n"
               " FDC: write 5 as x y\n");
@@ -273,7 +273,7 @@ TEST_F(WriteTest, ByteRangeOption) {
         mode(c.insert);
         writeString(run, "XYZ", c.options);
         EXPECT_EQ(file(), c.result);
-        EXPECT_EQ(run.Work.cursor_line(), 1);
+        EXPECT_EQ(run.work_file.cursor_line(), 1);
     }
 }
 
@@ -295,7 +295,7 @@ TEST_F(WriteTest, ByteRangeWithoutATemplateAddsNoNewline) {
     mode(false);
     writeString(run, "XYZW", "from 2 to 4");
     EXPECT_EQ(file(), "aXYdef");
-    EXPECT_EQ(run.Work.cursor_column(), 3);
+    EXPECT_EQ(run.work_file.cursor_column(), 3);
 }
 
 TEST_F(WriteTest, ByteRangeChecksEndTheRunWith198) {

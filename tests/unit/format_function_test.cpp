@@ -29,12 +29,12 @@ TEST_F(FormatFunctionTest, Results) {
 }
 
 TEST_F(FormatFunctionTest, FormatWithoutPercentIsAWarningThatLetsTheRunGoOn) {
-    run.NoReturn = 1;
+    run.options.conditions_end_run = true;
     EXPECT_EQ(Format(run, "\"abc\", 5"), "abc");
     EXPECT_EQ(messages(),
               "WARNING: Missing '%' substitution character in format.\n format: abc\n"
               " FDC: format \"abc\", 5\n");
-    EXPECT_EQ(run.ExitStatus.back(), 217);
+    EXPECT_EQ(run.outcome.exit_statuses.back(), 217);
 
     // Inside blocks the argument arrives with table references; the message shows the name.
     shared::errors_clear();
@@ -46,13 +46,13 @@ TEST_F(FormatFunctionTest, FormatWithoutPercentIsAWarningThatLetsTheRunGoOn) {
 }
 
 TEST_F(FormatFunctionTest, MismatchEndsTheRunWhenStoppingOnConditions) {
-    run.NoReturn = 1;
+    run.options.conditions_end_run = true;
     EXPECT_EQ(end_status([&] { Format(run, "\"%d\", \"abc\""); }), 132);
     EXPECT_EQ(messages(), "Format_Mismatch:\n string=\"abc\",\n format=%d\n");
 }
 
 TEST_F(FormatFunctionTest, MissingCommaEndsTheRunWhenStoppingOnConditions) {
-    run.NoReturn = 1;
+    run.options.conditions_end_run = true;
     EXPECT_EQ(end_status([&] { Format(run, "%d"); }), 132);
     EXPECT_EQ(messages(), "Format_Mismatch:\n string=\"\",\n format=%d\n");
 }
@@ -101,7 +101,7 @@ TEST_F(FormatFunctionTest, ReplacementText) {
     shared::errors_clear();
     EXPECT_EQ(ReplaceFormat(run, "a", "\"x\"", "%d", ""), "0");
     EXPECT_EQ(var("Format_Mismatch"), "132");
-    run.NoReturn = 1;
+    run.options.conditions_end_run = true;
     EXPECT_EQ(end_status([&] { ReplaceFormat(run, "a", "\"x\"", "%d", ""); }), 132);
     EXPECT_EQ(messages(), "Format_Mismatch:\n string=\"\"x\"\",\n format=%d\n");
 }

@@ -20,7 +20,7 @@ namespace {
 
 class FunctionsTest : public testing_support::RunTest {
 protected:
-    void SetUp() override { start("o"); }
+    void SetUp() override { start(fdc::ParseType::output); }
     std::string result_of(const std::string& code) { return eval_text(code).str(); }
 };
 
@@ -82,11 +82,11 @@ TEST_F(FunctionsTest, VariablesAreResolvedAndReturnedAsWritten) {
 }
 
 TEST_F(FunctionsTest, UnknownVariableIsReportedBySVGet) {
-    run.NoReturn = 0;
+    run.options.conditions_end_run = false;
     EXPECT_EQ(result_of("&sum('$nosuch', 4)"), "4");
     EXPECT_EQ(SVGetText(run, "Undefined_Variable"), "130");
 
-    run.NoReturn = 1;
+    run.options.conditions_end_run = true;
     try {
         eval_text("&max('$nosuch', 4)");
         FAIL() << "the run goes on";
@@ -158,7 +158,7 @@ TEST_F(FunctionsTest, RandomIsARealBelowTwoToThe31) {
 TEST_F(FunctionsTest, WordCountUpToALine) {
     load_contents(run, "a b\nc\nd e f");
     auto count = [&](long long cursor_line, const char* arg) {
-        run.Work.set_cursor_line(cursor_line);
+        run.work_file.set_cursor_line(cursor_line);
         return wordCount(run, arg).str();
     };
     EXPECT_EQ(count(2, "3"), "5");   // the last f has no white space after it
@@ -177,7 +177,7 @@ TEST_F(FunctionsTest, WordCountUpToALine) {
     EXPECT_FALSE(wordCount(run, "1.5").defined());
     EXPECT_EQ(shared::error_count(), 0u);
 
-    run.Work.set_cursor_line(2);
+    run.work_file.set_cursor_line(2);
     EXPECT_EQ(result_of("&wordCount('2')"), "3");
     EXPECT_EQ(result_of("&wordCount()"), "2");
 }
@@ -190,8 +190,8 @@ TEST_F(FunctionsTest, WordCountWithoutADigitReports211AndGoesOn) {
     EXPECT_EQ(shared::error_messages().back(),
               "Not_An_Integer:\n Argument supplied must be an integer\n"
               " command = WordCount(abc),\n argument = $v,\n value = abc\n");
-    ASSERT_FALSE(run.ExitStatus.empty());
-    EXPECT_EQ(run.ExitStatus.back(), 211);
+    ASSERT_FALSE(run.outcome.exit_statuses.empty());
+    EXPECT_EQ(run.outcome.exit_statuses.back(), 211);
 }
 
 }  // namespace

@@ -18,13 +18,13 @@ namespace {
 class LimitsTest : public RunTest {
 protected:
     void SetUp() override {
-        start("i");
+        start(fdc::ParseType::input);
         write_no_result_files();
     }
     // The exit status when `f` ends the run (-1 when it returns); the next case may end it again.
     int ends(const std::function<void()>& f) {
         const int status = end_status(f);
-        run.Ending = false;
+        run.outcome.ending = false;
         return status;
     }
     static std::string n(long long value) { return std::to_string(value); }
@@ -33,21 +33,21 @@ protected:
 TEST_F(LimitsTest, InputParseMovesPadUpToTheLimits) {
     load("a\n");
     EXPECT_EQ(ends([&] { movetoLine(run, n(2 + kMaxPadLines)); }), -1);
-    EXPECT_EQ(run.Work.total_lines(), 1 + kMaxPadLines);
+    EXPECT_EQ(run.work_file.total_lines(), 1 + kMaxPadLines);
 
     load("a\n");
     EXPECT_EQ(ends([&] { movetoLine(run, n(3 + kMaxPadLines)); }), 129);
     EXPECT_EQ(last_message(), "Invalid_Position:\n position=1\n line=1,\n FDC=moveto line " + n(3 + kMaxPadLines) +
                                   "\n A move may add at most " + n(kMaxPadLines) + " lines\n");
-    EXPECT_EQ(run.Work.total_lines(), 1);
+    EXPECT_EQ(run.work_file.total_lines(), 1);
 
     load("a\n");
     EXPECT_EQ(ends([&] { movetoColumn(run, n(kMaxPadColumn)); }), -1);
-    EXPECT_EQ(run.Work.line(0).size(), static_cast<std::size_t>(kMaxPadColumn) + 1);
+    EXPECT_EQ(run.work_file.line(0).size(), static_cast<std::size_t>(kMaxPadColumn) + 1);
 
     load("a\n");
     EXPECT_EQ(ends([&] { movetoColumn(run, n(kMaxPadColumn + 1)); }), 129);
-    EXPECT_EQ(run.Work.line(0), "a\n");
+    EXPECT_EQ(run.work_file.line(0), "a\n");
 }
 
 TEST_F(LimitsTest, ArrayCellsUpToTheLimit) {
@@ -75,7 +75,7 @@ TEST_F(LimitsTest, FormatOutputUpToTheLimit) {
 }
 
 TEST_F(LimitsTest, ColumnBlockReadsDoNotWrap) {
-    start("o");
+    start(fdc::ParseType::output);
     load("l1 a b\nl2 c d\nl3 e f\n", 2, 0);
     EXPECT_EQ(ends([&] { Read(run, "x at column 0 width 1 lines 9223372036854775807"); }), 196);
     EXPECT_EQ(ends([&] { Read(run, "x at column 0 width 1 lines 3"); }), 196);

@@ -33,8 +33,8 @@ class NvFilesTest : public testing_support::RunTest {
 protected:
     fs::path dir;
     void SetUp() override {
-        start("");
-        run.ReservedNames = {{"pi", 0}, {"moveto", 0}, {"Match_Fail", 1}};
+        start(fdc::ParseType::none);
+        run.reserved_names = {{"pi", 0}, {"moveto", 0}, {"Match_Fail", 1}};
         dir = fs::temp_directory_path() / ("nv_files_test_" + std::to_string(::getpid()));
         fs::remove_all(dir);
         fs::create_directories(dir);
@@ -86,11 +86,11 @@ TEST_F(NvFilesTest, ReadsEveryLineKind) {
     for (const Case& c : cases) EXPECT_EQ(var(c.name), c.value) << c.name;
     EXPECT_EQ(ArrayGet(run, "m", 0).str(), "1,2,3,4,0,0");
     EXPECT_EQ(ArrayGet(run, "w", 0).str(), "7,8,9");
-    EXPECT_EQ(run.NvVars["s"], "\"hello world\"");
-    EXPECT_EQ(run.NvVars["y"], "{a, b}");
-    EXPECT_EQ(run.NvVars["m"], "{dim  2 3} {1 2 3 4}");
-    EXPECT_EQ(run.NvVars["nl"], "\"one<NewLine>two\"");
-    EXPECT_EQ(run.ListVars.count("y"), 1u);
+    EXPECT_EQ(run.name_values.entries_read["s"], "\"hello world\"");
+    EXPECT_EQ(run.name_values.entries_read["y"], "{a, b}");
+    EXPECT_EQ(run.name_values.entries_read["m"], "{dim  2 3} {1 2 3 4}");
+    EXPECT_EQ(run.name_values.entries_read["nl"], "\"one<NewLine>two\"");
+    EXPECT_EQ(run.name_values.list_variables.count("y"), 1u);
     EXPECT_EQ(shared::error_count(), 0u);
 }
 
@@ -113,7 +113,7 @@ TEST_F(NvFilesTest, BadLinesEndTheRunAfterTheLinesBefore) {
         fdc::Run fresh;
     connect_run(fresh);
         connect_run(fresh);
-        fresh.ReservedNames = run.ReservedNames;
+        fresh.reserved_names = run.reserved_names;
         set_current_run(&fresh);
         shared::vars_clear();
         shared::errors_clear();
@@ -130,7 +130,7 @@ TEST_F(NvFilesTest, BadLinesEndTheRunAfterTheLinesBefore) {
     shared::vars_clear();
     fdc::Run fresh;
     connect_run(fresh);
-    fresh.ReservedNames = run.ReservedNames;
+    fresh.reserved_names = run.reserved_names;
     set_current_run(&fresh);
     SVInit(fresh);
     readNV(fresh, write_file("ok.nv", "pi {1 2}\nMatch_Fail 4\n"));
@@ -144,7 +144,7 @@ TEST_F(NvFilesTest, ListsWithQuotesNeedTheirCommas) {
     EXPECT_FALSE(shared::var_exists("y"));
     EXPECT_EQ(var("z"), "1") << "reading goes on";
     EXPECT_EQ(var("v"), " 1 x");
-    EXPECT_EQ(run.ExitStatus.back(), 198);
+    EXPECT_EQ(run.outcome.exit_statuses.back(), 198);
 }
 
 TEST_F(NvFilesTest, ZeroPad) {
@@ -157,29 +157,29 @@ TEST_F(NvFilesTest, ZeroPad) {
 }
 
 TEST_F(NvFilesTest, ProvideCollectsNamesOnce) {
-    run.TypeOfParse = "i";
+    run.options.parse_type = fdc::ParseType::input;
     Provide(run, "a");
     EXPECT_EQ(last_message(), "Syntax_Error: \nProvide command is output parse specific.\n");
-    EXPECT_TRUE(run.NameValues.empty());
+    EXPECT_TRUE(run.name_values.provided.empty());
 
-    run.TypeOfParse = "o";
+    run.options.parse_type = fdc::ParseType::output;
     ArrayDeclare(run, "arr", "[3]");
     SVSet(run, "k", Value::integer(2));
     Provide(run, "a, b, a");
     Provide(run, "$main::_g_FdcVars{c}  $d a");
     Provide(run, "arr[i]");
     Provide(run, "{arr}[$k]");
-    EXPECT_EQ(run.NameValues, (std::vector<std::string>{"a", "b", "c", "d", "arr[i]", "arr[2]"}));
-    EXPECT_EQ(run.NameValuesNum, 6);
+    EXPECT_EQ(run.name_values.provided.in_order(), (std::vector<std::string>{"a", "b", "c", "d", "arr[i]", "arr[2]"}));
+    EXPECT_EQ(run.name_values.provided.size(), 6u);
 }
 
 TEST_F(NvFilesTest, RequireNeedsTheNamesOfTheFile) {
-    run.TypeOfParse = "o";
-    run.NoReturn = 0;
+    run.options.parse_type = fdc::ParseType::output;
+    run.options.conditions_end_run = false;
     Require(run, "a");
     EXPECT_EQ(last_message(), "Syntax_Error: \nrequire command not valid for simple output parse\n");
 
-    run.NameValueFile_2 = "io.nv";
+    run.options.io_name_value_file = "io.nv";
     readNV(run, write_file("r.nv", "a 1\narr {dim 2} {1 2}\n"));
     Require(run, "a, $main::_g_FdcVars{arr}[1]");
     Require(run, std::vector<std::string>{"a", " $arr "});
@@ -188,8 +188,8 @@ TEST_F(NvFilesTest, RequireNeedsTheNamesOfTheFile) {
 }
 
 TEST_F(NvFilesTest, WritesQuotingAndNumberForms) {
-    run.TypeOfParse = "o";
-    run.NameValueFile = path("out.nv");
+    run.options.parse_type = fdc::ParseType::output;
+    run.options.name_value_file = path("out.nv");
     SVSet(run, "n", Value::integer(12));
     SVSet(run, "abc", Value::text("abc"));
     SVSet(run, "empty", Value::text(""));
@@ -226,8 +226,8 @@ TEST_F(NvFilesTest, WritesQuotingAndNumberForms) {
 }
 
 TEST_F(NvFilesTest, ArraysAndListsReadBackFromAWrittenFile) {
-    run.TypeOfParse = "o";
-    run.NameValueFile = path("round.nv");
+    run.options.parse_type = fdc::ParseType::output;
+    run.options.name_value_file = path("round.nv");
     ArrayDeclare(run, "a", "[2][2]");
     ArraySet(run, "a[0][1]", Value::text("7"));
     ArraySet(run, "a[1][1]", Value::text("x"));
@@ -243,19 +243,19 @@ TEST_F(NvFilesTest, ArraysAndListsReadBackFromAWrittenFile) {
     SVInit(back);
     readNV(back, path("round.nv"));
     EXPECT_EQ(ArrayGet(back, "a", 0).str(), "0,7,0,x");
-    EXPECT_EQ(back.ArrayIndex["a"], "2,2");
+    EXPECT_EQ(back.arrays.sizes["a"], "2,2");
     EXPECT_EQ(shared::var_get("l").str(), " p q") << "the blank after the brace reads back";
 }
 
 TEST_F(NvFilesTest, InputFileWithTemplateModeTabsAndSecondNameValueFile) {
     std::string tmpl = write_file("t.tmpl", "x\n");
     ::chmod(tmpl.c_str(), 0444);
-    run.TypeOfParse = "i";
-    run.TemplateFile = tmpl;
-    run.InputFile = path("deck.in");
-    run.NameValueFile_2 = path("back.nv");
-    fdc::set_lines(run.Work, {"a       b\n", "", "        x  y\n"});
-    run.Work.set_expand_tabs(true);
+    run.options.parse_type = fdc::ParseType::input;
+    run.options.template_file = tmpl;
+    run.options.input_output_file = path("deck.in");
+    run.options.io_name_value_file = path("back.nv");
+    fdc::set_lines(run.work_file, {"a       b\n", "", "        x  y\n"});
+    run.work_file.set_expand_tabs(true);
     SVSet(run, "v", Value::integer(1));
     Provide(run, "v");
     CreateAllFiles(run, 0);
@@ -265,7 +265,7 @@ TEST_F(NvFilesTest, InputFileWithTemplateModeTabsAndSecondNameValueFile) {
     EXPECT_EQ(info.st_mode & 0777, 0644u);
     EXPECT_EQ(read_file("back.nv"), "TelmarStatus 0\nv 1\n");
 
-    run.Work.set_expand_tabs(false);
+    run.work_file.set_expand_tabs(false);
     CreateAllFiles(run, 0);
     EXPECT_EQ(read_file("deck.in"), "a       b\n        x  y\n");
 }

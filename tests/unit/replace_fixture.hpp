@@ -16,13 +16,13 @@ namespace fdc {
 class ReplaceFixture : public testing_support::RunTest {
 protected:
     void SetUp() override {
-        start("");             // no rebuild behind the tests' back
-        run.NoReturn = 0;      // -noreturn unless a test says otherwise
+        start(fdc::ParseType::none);             // no rebuild behind the tests' back
+        run.options.conditions_end_run = false;      // -noreturn unless a test says otherwise
     }
 
     std::string text() const {
         std::string all;
-        for (const std::string& line : fdc::lines_of(run.Work)) all += line;
+        for (const std::string& line : fdc::lines_of(run.work_file)) all += line;
         return all;
     }
     void set(const char* name, std::string_view value) { shared::var_set(name, Value::text(value)); }
@@ -35,8 +35,8 @@ protected:
 
 #define EXPECT_CURSOR(line, column)                 \
     do {                                            \
-        EXPECT_EQ(run.Work.cursor_line(), (line));         \
-        EXPECT_EQ(run.Work.cursor_column(), (column));   \
+        EXPECT_EQ(run.work_file.cursor_line(), (line));         \
+        EXPECT_EQ(run.work_file.cursor_column(), (column));   \
     } while (0)
 
 }  // namespace fdc

@@ -76,7 +76,7 @@ TEST_F(ReplaceLineTest, ForwardStartsAtTheCursorAndKeepsTheByteTable) {
     cursor(1, 2);
     Replace(run, "\"a\"", "\"xyz\"", "", "");
     EXPECT_EQ(text(), "xx xyz\na\nzz\n");
-    EXPECT_EQ(fdc::table_of(run.Work), (std::vector<long long>{7, 9, 12}));
+    EXPECT_EQ(fdc::table_of(run.work_file), (std::vector<long long>{7, 9, 12}));
     EXPECT_EQ(var("File_End"), "12");
     EXPECT_CURSOR(1, 6);
 
@@ -84,7 +84,7 @@ TEST_F(ReplaceLineTest, ForwardStartsAtTheCursorAndKeepsTheByteTable) {
     EXPECT_EQ(var("Match_Fail"), "131");
     cursor(1, 0);
     Replace(run, "\"xyz\"", "\"x\"", "", "");
-    EXPECT_EQ(fdc::table_of(run.Work), (std::vector<long long>{5, 7, 10}));
+    EXPECT_EQ(fdc::table_of(run.work_file), (std::vector<long long>{5, 7, 10}));
     EXPECT_EQ(var("File_End"), "10");
     EXPECT_EQ(var("Match_Fail"), "0");
 }
@@ -116,21 +116,21 @@ TEST_F(ReplaceLineTest, NothingFoundUnderNoReturnSetsMatchFailAndChangesNothing)
 
 TEST_F(ReplaceLineTest, NothingFoundEndsTheRunWhenStoppingOnConditions) {
     load("abc\n");
-    run.NoReturn = 1;
+    run.options.conditions_end_run = true;
     EXPECT_EQ(end_status([&] { Replace(run, "\"x\"", "\"y\"", "", "occurrence 2"); }), 131);
     EXPECT_EQ(messages(), "Match_Fail:\n Find failed to locate 2 occurrence(s) of\n string=\"x\"\n");
 }
 
 TEST_F(ReplaceLineTest, RangeErrorEndsTheRunInBothModes) {
-    for (int stop : {0, 1}) {
+    for (bool stop : {false, true}) {
         shared::errors_clear();
         fdc::Run fresh;
         connect_run(fresh);
-        fresh.NoReturn = stop;
+        fresh.options.conditions_end_run = stop;
         load_contents(fresh, "a a a\n");
         EXPECT_EQ(end_status([&] { Replace(fresh, "\"a\"", "\"b\"", "", "occurrence 3..1"); }), 198);
         EXPECT_EQ(messages(), "Syntax_Error: \nReplace range error (end=1, start=3)\n");
-        EXPECT_EQ(fdc::lines_of(fresh.Work)[0], "a a a\n");
+        EXPECT_EQ(fdc::lines_of(fresh.work_file)[0], "a a a\n");
     }
 }
 
@@ -159,7 +159,7 @@ TEST_F(ReplaceLineTest, Backward) {
     Replace(run, "\"a\"", "\"bb\"", "", "backward occurrence 2");
     EXPECT_EQ(text(), "xbb\nybb a\n");
     EXPECT_CURSOR(1, 3);
-    EXPECT_EQ(fdc::table_of(run.Work), (std::vector<long long>{4, 10}));
+    EXPECT_EQ(fdc::table_of(run.work_file), (std::vector<long long>{4, 10}));
 
     // Past the last line the last line is examined whole.
     load("a1\na2\n");
@@ -192,7 +192,7 @@ TEST_F(ReplaceLineTest, AllForm) {
     EXPECT_EQ(text(), "zz1\nb\nxzz zz\n");
     EXPECT_CURSOR(3, 6);
     EXPECT_EQ(var("File_End"), std::to_string(text().size()));
-    EXPECT_EQ(fdc::table_of(run.Work), (std::vector<long long>{4, 6, 13}));
+    EXPECT_EQ(fdc::table_of(run.work_file), (std::vector<long long>{4, 6, 13}));
 
     load("a1\nb\nxa a\n");
     cursor(2, 0);
@@ -218,17 +218,17 @@ TEST_F(ReplaceLineTest, AllFormKeepsLinesWhole) {
     load("a-b\nc-d\n");
     set("nl", "\n");
     Replace(run, "\"-\"", "$nl", "", "occurrence all");
-    EXPECT_EQ(fdc::lines_of(run.Work), (std::vector<std::string>{"a\n", "b\n", "c\n", "d\n"}));
-    EXPECT_EQ(run.Work.total_lines(), 4);
+    EXPECT_EQ(fdc::lines_of(run.work_file), (std::vector<std::string>{"a\n", "b\n", "c\n", "d\n"}));
+    EXPECT_EQ(run.work_file.total_lines(), 4);
     EXPECT_CURSOR(4, 0);
-    EXPECT_EQ(fdc::table_of(run.Work), (std::vector<long long>{2, 4, 6, 8}));
+    EXPECT_EQ(fdc::table_of(run.work_file), (std::vector<long long>{2, 4, 6, 8}));
 
     // A search text ending in a newline joins the line with the next one.
     load("ab\ncd\n");
     set("bnl", "b\n");
     Replace(run, "$bnl", "\"X\"", "", "occurrence all");
-    EXPECT_EQ(fdc::lines_of(run.Work), (std::vector<std::string>{"aXcd\n"}));
-    EXPECT_EQ(run.Work.total_lines(), 1);
+    EXPECT_EQ(fdc::lines_of(run.work_file), (std::vector<std::string>{"aXcd\n"}));
+    EXPECT_EQ(run.work_file.total_lines(), 1);
     EXPECT_CURSOR(1, 2);
 }
 
@@ -252,7 +252,7 @@ TEST_F(ReplaceLineTest, EmptyReplacementVariable) {
     EXPECT_EQ(var("Undefined_Variable"), "130");
 
     load("a b\n");
-    run.NoReturn = 1;
+    run.options.conditions_end_run = true;
     EXPECT_EQ(end_status([&] { Replace(run, "\"a\"", "$e", "", ""); }), 130);
     EXPECT_EQ(messages(), "Undefined_Variable: $e\n");
     EXPECT_EQ(text(), "a b\n");

@@ -20,10 +20,10 @@ TEST_F(ReplaceMultilineTest, ForwardJoinsLines) {
     load("alpha\nbeta\ngamma\n");
     set("s", "pha\nbe");
     Replace(run, "$s", "\"X\"", "", "");
-    EXPECT_EQ(fdc::lines_of(run.Work), (std::vector<std::string>{"alXta\n", "gamma\n"}));
-    EXPECT_EQ(run.Work.total_lines(), 2);
+    EXPECT_EQ(fdc::lines_of(run.work_file), (std::vector<std::string>{"alXta\n", "gamma\n"}));
+    EXPECT_EQ(run.work_file.total_lines(), 2);
     EXPECT_CURSOR(1, 3);
-    EXPECT_EQ(fdc::table_of(run.Work), (std::vector<long long>{6, 12}));
+    EXPECT_EQ(fdc::table_of(run.work_file), (std::vector<long long>{6, 12}));
     EXPECT_EQ(var("File_End"), "12");
     EXPECT_EQ(var("Match_Fail"), "0");
 }
@@ -51,15 +51,15 @@ TEST_F(ReplaceMultilineTest, ReplacementWithNewLinesSplitsTheLine) {
     load("aXb\n");
     set("r", "1\n2");
     Replace(run, "\"X\"", "$r", "", "");
-    EXPECT_EQ(fdc::lines_of(run.Work), (std::vector<std::string>{"a1\n", "2b\n"}));
+    EXPECT_EQ(fdc::lines_of(run.work_file), (std::vector<std::string>{"a1\n", "2b\n"}));
     EXPECT_CURSOR(2, 1);
-    EXPECT_EQ(run.Work.total_lines(), 2);
+    EXPECT_EQ(run.work_file.total_lines(), 2);
 
     // Three replacement lines: the middle one is a whole line.
     load("aXb\n");
     set("r", "1\nmid\n2\n");
     Replace(run, "\"X\"", "$r", "", "");
-    EXPECT_EQ(fdc::lines_of(run.Work), (std::vector<std::string>{"a1\n", "mid\n", "2b\n"}));
+    EXPECT_EQ(fdc::lines_of(run.work_file), (std::vector<std::string>{"a1\n", "mid\n", "2b\n"}));
     EXPECT_CURSOR(3, 1);
 }
 
@@ -75,7 +75,7 @@ TEST_F(ReplaceMultilineTest, FinalNewlineOfTheSearchTextIsNotReplaced) {
 TEST_F(ReplaceMultilineTest, CountBeyondTheOccurrencesReportsTheOpenCount) {
     load("ab\ncd\nzz\n");
     set("s", "b\nc");
-    run.NoReturn = 1;
+    run.options.conditions_end_run = true;
     EXPECT_EQ(end_status([&] { Replace(run, "$s", "\"-\"", "", "occurrence 2"); }), 131);
     EXPECT_EQ(text(), "a-d\nzz\n");
     EXPECT_EQ(messages(),
@@ -106,13 +106,13 @@ TEST_F(ReplaceMultilineTest, BackwardWithFewerReplacementLinesLeavesHoles) {
     cursor(3, 0);
     set("s", "a1\nb1");
     Replace(run, "$s", "\"x\"", "", "backward");
-    EXPECT_EQ(fdc::lines_of(run.Work).size(), 3u);
-    EXPECT_EQ(fdc::lines_of(run.Work)[0], "x\n");
-    EXPECT_EQ(fdc::lines_of(run.Work)[1], "");  // a hole: line 3 keeps its number
-    EXPECT_EQ(fdc::lines_of(run.Work)[2], "c1\n");
-    EXPECT_EQ(run.Work.total_lines(), 3);
+    EXPECT_EQ(fdc::lines_of(run.work_file).size(), 3u);
+    EXPECT_EQ(fdc::lines_of(run.work_file)[0], "x\n");
+    EXPECT_EQ(fdc::lines_of(run.work_file)[1], "");  // a hole: line 3 keeps its number
+    EXPECT_EQ(fdc::lines_of(run.work_file)[2], "c1\n");
+    EXPECT_EQ(run.work_file.total_lines(), 3);
     EXPECT_EQ(text(), "x\nc1\n");
-    EXPECT_EQ(fdc::table_of(run.Work), (std::vector<long long>{2, 2, 5}));
+    EXPECT_EQ(fdc::table_of(run.work_file), (std::vector<long long>{2, 2, 5}));
     EXPECT_EQ(var("File_End"), "5");
     EXPECT_CURSOR(1, 1);
 
@@ -148,8 +148,8 @@ TEST_F(ReplaceMultilineTest, BackwardWithMoreReplacementLinesAddsLines) {
     set("s", "a1\nb1");
     set("r", "x\ny\nz");
     Replace(run, "$s", "$r", "", "backward");
-    EXPECT_EQ(fdc::lines_of(run.Work), (std::vector<std::string>{"x\n", "y\n", "z\n", "c1\n"}));
-    EXPECT_EQ(run.Work.total_lines(), 4);
+    EXPECT_EQ(fdc::lines_of(run.work_file), (std::vector<std::string>{"x\n", "y\n", "z\n", "c1\n"}));
+    EXPECT_EQ(run.work_file.total_lines(), 4);
     EXPECT_CURSOR(3, 1);
 }
 

@@ -39,7 +39,7 @@ TEST_F(ReplaceWordTest, WordOnALaterOrEarlierLine) {
     ReplaceWord(run, "\"X\"", "", "");
     EXPECT_EQ(text(), "ab   \n\n  X ef\n");
     EXPECT_CURSOR(3, 3);
-    EXPECT_EQ(fdc::table_of(run.Work), (std::vector<long long>{6, 7, 14}));
+    EXPECT_EQ(fdc::table_of(run.work_file), (std::vector<long long>{6, 7, 14}));
 
     cursor(2, 0);
     ReplaceWord(run, "\"Y\"", "", "backward");
@@ -70,7 +70,7 @@ TEST_F(ReplaceWordTest, NoWordLeft) {
     EXPECT_CURSOR(1, 2);
     EXPECT_EQ(text(), "ab  \n  \n");
 
-    run.NoReturn = 1;
+    run.options.conditions_end_run = true;
     cursor(1, 0);
     EXPECT_EQ(end_status([&] { ReplaceWord(run, "\"X\"", "", "backward"); }), 131);
     EXPECT_EQ(messages(), "Match_Fail:\n Find failed to locate 1 occurrence(s) of\n string=\"X\"\n");
@@ -90,10 +90,10 @@ TEST_F(ReplaceWordTest, ReplacementWithNewLinesIsSplit) {
     set("r", "1\n2");
     cursor(1, 3);
     ReplaceWord(run, "$r", "", "");
-    EXPECT_EQ(fdc::lines_of(run.Work), (std::vector<std::string>{"ab 1\n", "2\n", "ef\n"}));
-    EXPECT_EQ(run.Work.total_lines(), 3);
+    EXPECT_EQ(fdc::lines_of(run.work_file), (std::vector<std::string>{"ab 1\n", "2\n", "ef\n"}));
+    EXPECT_EQ(run.work_file.total_lines(), 3);
     EXPECT_CURSOR(2, 1);
-    EXPECT_EQ(fdc::table_of(run.Work), (std::vector<long long>{5, 7, 10}));
+    EXPECT_EQ(fdc::table_of(run.work_file), (std::vector<long long>{5, 7, 10}));
 }
 
 }  // namespace

@@ -45,11 +45,11 @@ protected:
     fdc::Run run;
 
     // A fresh start of `run` as the current run: shared state cleared, built-ins set.
-    void start(std::string_view type_of_parse) {
+    void start(fdc::ParseType parse_type) {
         set_current_run(&run);
         connect_run(run);
         clear_shared();
-        run.TypeOfParse = std::string(type_of_parse);
+        run.options.parse_type = parse_type;
         SVInit(run);
     }
     // The end of a run writes no result files.
@@ -62,12 +62,12 @@ protected:
         cursor(line, column);
     }
     void cursor(long long line, long long column) {
-        run.Work.set_cursor_line(line);
-        run.Work.set_cursor_column(column);
+        run.work_file.set_cursor_line(line);
+        run.work_file.set_cursor_column(column);
     }
     void expect_cursor(long long line, long long column, const std::string& where = "") {
-        EXPECT_EQ(run.Work.cursor_line(), line) << where;
-        EXPECT_EQ(run.Work.cursor_column(), column) << where;
+        EXPECT_EQ(run.work_file.cursor_line(), line) << where;
+        EXPECT_EQ(run.work_file.cursor_column(), column) << where;
     }
 
     int end_status(const std::function<void()>& f) { return testing_support::end_status(f); }

@@ -73,14 +73,14 @@ TEST_F(FindTest, ForwardSearchesOfLargeAndEditedFilesFindEveryOccurrence) {
     std::string text;
     for (int i = 1; i <= 6000; ++i) text += "line " + std::to_string(i) + (i % 1000 == 0 ? " mark\n" : " plain text here\n");
     load(text);
-    run.Work.set_line(2998, "edited mark line\n");  // line 2999
+    run.work_file.set_line(2998, "edited mark line\n");  // line 2999
     const struct {
         long long line, column;
     } hits[] = {{1000, 14}, {2000, 14}, {2999, 11}, {3000, 14}, {4000, 14}};
     for (const auto& h : hits) {
         Find(run, "\"mark\"");
         expect_cursor(h.line, h.column);
-        const long long start = run.Work.table_at(h.line - 1) + h.column - 4 + 1;
+        const long long start = run.work_file.table_at(h.line - 1) + h.column - 4 + 1;
         expect_match(start, start + 4);
     }
     load(text, 1, 0);
@@ -159,10 +159,10 @@ TEST_F(FindTest, RangeAndCountErrorsEndTheRun) {
         {"\"x\" occurrence -1", 211, nullptr},
         {"\"x\" occurrence 0..2", 211, nullptr},
     };
-    for (int noreturn : {1, 0}) {
+    for (bool ends_run : {true, false}) {
         for (const Case& c : cases) {
             load("x x x\n", 1, 2);
-            run.NoReturn = noreturn;
+            run.options.conditions_end_run = ends_run;
             EXPECT_EQ(end_status([&] { Find(run, c.args); }), c.status) << c.args;
             if (c.message) {
                 EXPECT_EQ(last_message(), c.message) << c.args;
@@ -184,14 +184,14 @@ TEST_F(FindTest, NotFoundReportsTheRemainingCount) {
 
 TEST_F(FindTest, NotFoundUnderNoReturnGoesOn) {
     load(kFile);
-    run.NoReturn = 0;
+    run.options.conditions_end_run = false;
     Find(run, "\"b\"");
     EXPECT_EQ(end_status([&] { Find(run, "\"Total\" occurrence 3"); }), -1);
     EXPECT_EQ(number("Match_Fail"), 131);
     EXPECT_EQ(number("Match_Start"), 2);
     EXPECT_EQ(number("Match_End"), 3);
     expect_cursor(1, 2);
-    EXPECT_TRUE(run.ExitStatus.empty());
+    EXPECT_TRUE(run.outcome.exit_statuses.empty());
     Find(run, "\"Total\"");
     EXPECT_EQ(number("Match_Fail"), 0) << "a successful find clears it";
 }
@@ -200,20 +200,20 @@ TEST_F(FindTest, EmptySearchTextsFail) {
     for (const char* args : {"\"\"", "abc", "$empty", "  "}) {
         load(kFile);
         SVSet(run, "empty", Value::text(""));
-        run.NoReturn = 0;
+        run.options.conditions_end_run = false;
         EXPECT_EQ(end_status([&] { Find(run, args); }), -1) << args;
         EXPECT_EQ(number("Match_Fail"), 131) << args;
         expect_cursor(1, 0, args);
     }
     load(kFile);
-    run.NoReturn = 1;
+    run.options.conditions_end_run = true;
     EXPECT_EQ(end_status([&] { Find(run, "\"\""); }), 131);
     EXPECT_EQ(last_message(), "Match_Fail:\n Find failed to locate 1 occurrence(s) of\n string=\"\"\n");
 }
 
 TEST_F(FindTest, EmptyWorkingFile) {
     load("");
-    run.NoReturn = 0;
+    run.options.conditions_end_run = false;
     for (const char* args : {"\"x\"", "\"x\" backward", "\"x\" occurrence all"}) {
         SVSet(run, "Match_Fail", Value::integer(0));
         Find(run, args);
@@ -256,7 +256,7 @@ TEST_F(FindTest, Backward) {
 
 TEST_F(FindTest, BackwardNeverFindsNewlines) {
     load("ab\ncd\n", 2, 0);
-    run.NoReturn = 0;
+    run.options.conditions_end_run = false;
     SVSet(run, "nl", Value::text("b\n"));
     Find(run, "$nl backward");
     EXPECT_EQ(number("Match_Fail"), 131);

@@ -16,8 +16,8 @@ protected:
         return end_status([&] { Read(run, args); });
     }
     bool is_list(const std::string& name, int mark) {
-        auto it = run.ListVars.find(name);
-        return it != run.ListVars.end() && it->second == mark;
+        auto it = run.name_values.list_variables.find(name);
+        return it != run.name_values.list_variables.end() && it->second == mark;
     }
 };
 
@@ -31,7 +31,7 @@ TEST_F(ReadTest, WordReads) {
     read("z as word");
     EXPECT_EQ(text("z"), "word") << "blank rests of lines are passed over";
     expect_cursor(4, 4);
-    EXPECT_TRUE(run.ListVars.empty());
+    EXPECT_TRUE(run.name_values.list_variables.empty());
 }
 
 TEST_F(ReadTest, QuotesInWordsAreDropped) {
@@ -48,16 +48,16 @@ TEST_F(ReadTest, NoWordLeftReports196) {
     load("a\n  \n", 1, 1);
     EXPECT_EQ(read_status("x"), 196);
     EXPECT_EQ(last_message(), "End_of_File: was reached using read\n");
-    EXPECT_EQ(run.Work.cursor_line(), 2) << "the cursor stays inside the file";
+    EXPECT_EQ(run.work_file.cursor_line(), 2) << "the cursor stays inside the file";
 
     load("a\n  \n", 1, 1);
-    run.NoReturn = 0;
-    run.ExitStatus.clear();
+    run.options.conditions_end_run = false;
+    run.outcome.exit_statuses.clear();
     SVSet(run, "x", Value::text("old"));
     EXPECT_EQ(read_status("x"), -1);
     EXPECT_EQ(text("x"), "old");
     EXPECT_EQ(number("End_of_File"), 196);
-    EXPECT_EQ(run.ExitStatus, std::vector<int>{196});
+    EXPECT_EQ(run.outcome.exit_statuses, std::vector<int>{196});
 }
 
 TEST_F(ReadTest, NumberFormats) {
@@ -82,7 +82,7 @@ TEST_F(ReadTest, NumberFormats) {
         load(c.line);
         read(c.args);
         EXPECT_EQ(text("x"), c.value) << c.args << " on " << c.line;
-        EXPECT_EQ(run.Work.cursor_column(), c.column) << c.args << " on " << c.line;
+        EXPECT_EQ(run.work_file.cursor_column(), c.column) << c.args << " on " << c.line;
     }
     load("12345\n");
     read("x as \"%3d\"");
@@ -112,7 +112,7 @@ TEST_F(ReadTest, FormatMismatch) {
     EXPECT_EQ(read_status("x as \"%d\""), 132);
     EXPECT_EQ(last_message(), "Format_Mismatch:\n string=\"abc\",\n format=%d\n");
     load("abc\n");
-    run.NoReturn = 0;
+    run.options.conditions_end_run = false;
     read("x as \"%d\"");
     EXPECT_EQ(text("x"), "abc");
     EXPECT_EQ(number("Format_Mismatch"), 132);
@@ -169,7 +169,7 @@ TEST_F(ReadTest, ColumnBlock) {
     read("x at column 4 width 3 lines 2");
     EXPECT_EQ(text("x"), "456 efg");
     expect_cursor(2, 7);
-    EXPECT_FALSE(run.ListVars.count("x")) << "a multi-piece text is not tested as numbers";
+    EXPECT_FALSE(run.name_values.list_variables.count("x")) << "a multi-piece text is not tested as numbers";
     cursor(1, 0);
     read("n at column 2 width 5 lines 1");
     EXPECT_EQ(text("n"), "23456");
@@ -217,7 +217,7 @@ TEST_F(ReadTest, ReadsThatCannotCompleteStayInTheFile) {
         SVSet(run, "x", Value::text("old"));
         EXPECT_EQ(read_status(c.args), c.status) << c.args;
         EXPECT_EQ(text("x"), "old") << c.args;
-        EXPECT_LE(run.Work.cursor_line(), run.Work.total_lines() + 1) << c.args;
+        EXPECT_LE(run.work_file.cursor_line(), run.work_file.total_lines() + 1) << c.args;
         if (c.status == 196) expect_cursor(1, 1, c.args);
     }
     load("a b\nc d\n");
@@ -234,7 +234,7 @@ TEST_F(ReadTest, ReadsThatCannotCompleteStayInTheFile) {
 
 TEST_F(ReadTest, RunOutUnderNoReturnGoesOn) {
     load("a b\nc d\n", 1, 1);
-    run.NoReturn = 0;
+    run.options.conditions_end_run = false;
     EXPECT_EQ(read_status("x by 9"), -1);
     EXPECT_EQ(number("End_of_File"), 196);
     expect_cursor(1, 1);

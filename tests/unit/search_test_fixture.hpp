@@ -16,7 +16,7 @@ namespace fdc::testing_support {
 
 class SearchTest : public RunTest {
 protected:
-    void SetUp() override { start("o"); }
+    void SetUp() override { start(fdc::ParseType::output); }
 
     std::string text(std::string_view name) { return SVGetText(run, name, 0); }
     long long number(std::string_view name) { return SVGet(run, name, 0).integer_value(); }
@@ -28,7 +28,7 @@ protected:
     // The exit status when `f` ends the run, -1 when it returns.
     int end_status(const std::function<void()>& f) {
         int status = RunTest::end_status(f);
-        if (status != -1) run.Ending = false;  // let the next case end the run again
+        if (status != -1) run.outcome.ending = false;  // let the next case end the run again
         return status;
     }
 };

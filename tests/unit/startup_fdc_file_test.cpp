@@ -45,7 +45,7 @@ protected:
         fdc::set_current_run(&run);
         fdc::shared::errors_clear();
         fdc::SVInit(run);
-        run.SyntaxSwitch = 1;
+        run.options.syntax_only = true;
     }
     void TearDown() override {
         fdc::shared::errors_clear();
@@ -85,7 +85,7 @@ TEST_F(StartupFdcFile, CopyIsANewPrivateFileWithAllOfTheInput) {
     struct stat st {};
     ASSERT_EQ(::stat(name.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
-    EXPECT_EQ(run.FdcFileTmp, name.string());
+    EXPECT_EQ(run.options.temporary_fdc_file, name.string());
 }
 
 TEST_F(StartupFdcFile, ExistingFileOrLinkOfThatNameIsLeftAlone) {
@@ -93,7 +93,7 @@ TEST_F(StartupFdcFile, ExistingFileOrLinkOfThatNameIsLeftAlone) {
     write_file(existing, "keep me\n");
     EXPECT_EQ(copy_status(existing, "stop\n"), 1);
     EXPECT_EQ(read_file(existing), "keep me\n");
-    EXPECT_FALSE(run.FdcFileTmp.has_value());
+    EXPECT_FALSE(run.options.temporary_fdc_file.has_value());
 
     const fs::path target = dir / "target.txt";
     const fs::path link = dir / "2.fdc";
@@ -123,7 +123,7 @@ TEST_F(StartupFdcFile, CopyOfARunIsGoneAfterItAndAnExistingOneIsKept) {
             int status = 92;
             try {
                 fdc::load_fdc_file(run, "-");
-                if (run.FdcInMemory.size() != 1) ::_exit(93);
+                if (run.fdc_lines.prepared.size() != 1) ::_exit(93);
                 fdc::Output(run, fdc::kEndNormal);
             } catch (const fdc::RunEnd& end) {
                 status = end.status;

@@ -27,8 +27,8 @@ protected:
         fdc::set_current_run(&run);
         fdc::shared::errors_clear();
         fdc::SVInit(run);
-        run.FdcFile = "t.fdc";
-        run.SyntaxSwitch = 1;  // an end of the run writes no file
+        run.options.fdc_file = "t.fdc";
+        run.options.syntax_only = true;  // an end of the run writes no file
     }
     void TearDown() override {
         ::unsetenv("TELMAR_PREFERENCES");
@@ -36,7 +36,7 @@ protected:
         fdc::set_current_run(nullptr);
     }
     Lines format(Lines raw, bool customCheck = false) {
-        run.FdcFileContents = std::move(raw);
+        run.fdc_lines.as_read = std::move(raw);
         return fdc::FormatFDC(run, customCheck);
     }
     // The exit status with which preprocessing ended the run, or -1.
@@ -114,22 +114,22 @@ TEST_F(StartupPreparation, CustomCheckModeDoesNotSplit) {
 TEST_F(StartupPreparation, PreferencesLineActsBeforeCommentsAndIsDropped) {
     // The comment behind the words is read as two more words.
     EXPECT_EQ(format({"preferences noreturn # fast\n", "x = 1\n"}), (Lines{"x = 1\n"}));
-    EXPECT_EQ(run.NoReturn, 0);
+    EXPECT_FALSE(run.options.conditions_end_run);
     EXPECT_EQ(messages(), (Lines{"Syntax_Error: \nPreference paramater unknown:\n#\n",
                                  "Syntax_Error: \nPreference paramater unknown:\nfast\n"}));
-    EXPECT_EQ(run.ExitStatus, (std::vector<int>{198, 198}));
+    EXPECT_EQ(run.outcome.exit_statuses, (std::vector<int>{198, 198}));
 }
 
 TEST_F(StartupPreparation, StatusReferenceSwitchesNoreturnWithOneWarning) {
     EXPECT_EQ(format({"x = $Match_Fail\n", "y = QueryEndOfFile()\n"}).size(), 2u);
-    EXPECT_EQ(run.NoReturn, 0);
+    EXPECT_FALSE(run.options.conditions_end_run);
     ASSERT_EQ(messages().size(), 1u);
     const std::string warning = messages()[0];
     EXPECT_EQ(warning, fdc::noreturn_warning("Match_Fail"));
     EXPECT_TRUE(warning.starts_with("WARNING: Automatically setting (preferences noreturn) because your\n"
                                     "file parsing actions refer to (Match_Fail).\n\n"));
     EXPECT_TRUE(warning.ends_with("command to your actions before referring to (Match_Fail):\n\npreferences\n"));
-    EXPECT_TRUE(run.ExitStatus.empty());  // the warning records no status
+    EXPECT_TRUE(run.outcome.exit_statuses.empty());  // the warning records no status
 }
 
 TEST_F(StartupPreparation, StatusReferenceNamesInTheirOrder) {
@@ -142,11 +142,11 @@ TEST_F(StartupPreparation, StatusReferenceNamesInTheirOrder) {
     };
     for (const Ref& r : refs) {
         fdc::shared::errors_clear();
-        run.NoReturn = 1;
+        run.options.conditions_end_run = true;
         format({r.line});
         ASSERT_EQ(messages().size(), 1u) << r.line;
         EXPECT_EQ(messages()[0], fdc::noreturn_warning(r.name)) << r.line;
-        EXPECT_EQ(run.NoReturn, 0) << r.line;
+        EXPECT_FALSE(run.options.conditions_end_run) << r.line;
     }
 }
 
@@ -156,7 +156,7 @@ TEST_F(StartupPreparation, NoreturnWarningAndSwitchDependOnPreferencesAndEnviron
         Lines raw;
         const char* env;  // TELMAR_PREFERENCES, nullptr = unset
         bool warned;
-        int noreturn;
+        int ends_run;  // conditions end the run afterwards
     };
     const Setting settings[] = {
         {"reference in a trailing comment only", {"x = 1 # $Match_Fail\n"}, nullptr, false, 1},
@@ -169,11 +169,11 @@ TEST_F(StartupPreparation, NoreturnWarningAndSwitchDependOnPreferencesAndEnviron
     };
     for (const Setting& s : settings) {
         fdc::shared::errors_clear();
-        run.NoReturn = 1;
+        run.options.conditions_end_run = true;
         if (s.env) ::setenv("TELMAR_PREFERENCES", s.env, 1); else ::unsetenv("TELMAR_PREFERENCES");
         format(s.raw);
         EXPECT_EQ(!messages().empty(), s.warned) << s.what;
-        EXPECT_EQ(run.NoReturn, s.noreturn) << s.what;
+        EXPECT_EQ(run.options.conditions_end_run, s.ends_run) << s.what;
     }
 }
 
@@ -182,23 +182,23 @@ TEST_F(StartupPreparation, NothingLeftEndsWith208) {
     EXPECT_EQ(messages(), (Lines{"Invalid_FDC_file: FDC file is empty and contains no data\n file = t.fdc\n"}));
     fdc::Run empty;
     fdc::connect_run(empty);
-    empty.SyntaxSwitch = 1;
-    empty.FdcFileContents.clear();
+    empty.options.syntax_only = true;
+    empty.fdc_lines.as_read.clear();
     EXPECT_THROW(fdc::FormatFDC(empty, false), fdc::RunEnd);
 }
 
 TEST_F(StartupPreparation, WriteCommandInAPlainOutputParse) {
-    struct WriteCase { const char* line; const char* type; const char* second_nv; int status; };
+    struct WriteCase { const char* line; fdc::ParseType type; const char* second_nv; int status; };
     const WriteCase cases[] = {
-        {"write x\n", "o", "", 198},
-        {"  write \"a\"\n", "o", "", 198},
-        {"x = 1; write y\n", "o", "", 198},
-        {"x = 1; if (x) { write y\n", "o", "", 198},
-        {"find \"overwrite\"\n", "o", "", -1},
-        {"rewrite_n = 1\n", "o", "", -1},
-        {"writer = 1\n", "o", "", -1},
-        {"write x\n", "o", "back.nv", -1},
-        {"write x\n", "i", "", -1},
+        {"write x\n", fdc::ParseType::output, "", 198},
+        {"  write \"a\"\n", fdc::ParseType::output, "", 198},
+        {"x = 1; write y\n", fdc::ParseType::output, "", 198},
+        {"x = 1; if (x) { write y\n", fdc::ParseType::output, "", 198},
+        {"find \"overwrite\"\n", fdc::ParseType::output, "", -1},
+        {"rewrite_n = 1\n", fdc::ParseType::output, "", -1},
+        {"writer = 1\n", fdc::ParseType::output, "", -1},
+        {"write x\n", fdc::ParseType::output, "back.nv", -1},
+        {"write x\n", fdc::ParseType::input, "", -1},
     };
     for (const WriteCase& c : cases) {
         fdc::Run r;
@@ -206,10 +206,10 @@ TEST_F(StartupPreparation, WriteCommandInAPlainOutputParse) {
         fdc::set_current_run(&r);
         fdc::SVInit(r);
         fdc::shared::errors_clear();
-        r.SyntaxSwitch = 1;
-        r.TypeOfParse = c.type;
-        r.NameValueFile_2 = c.second_nv;
-        r.FdcFileContents = {c.line};
+        r.options.syntax_only = true;
+        r.options.parse_type = c.type;
+        r.options.io_name_value_file = c.second_nv;
+        r.fdc_lines.as_read = {c.line};
         int status = -1;
         try {
             fdc::FormatFDC(r, false);
@@ -227,10 +227,10 @@ TEST_F(StartupPreparation, WriteCommandInAPlainOutputParse) {
 TEST_F(StartupPreparation, PreferenceWordsSetTheSwitches) {
     struct Word {
         std::optional<std::string> text;
-        int tabs, fast, noreturn, syntax, positions;
+        int tabs, fast, ends_run, syntax, positions;
     };
     // Every switch starts "on" the way the command line can set it: -tabs -fastmode -s
-    // -positiondata, and noreturn at its default 1.
+    // -positiondata, and conditions ending the run, the default.
     const Word words[] = {
         {"wc", 1, 1, 1, 1, 1},
         {"tabs", 1, 1, 1, 1, 1},
@@ -246,34 +246,34 @@ TEST_F(StartupPreparation, PreferenceWordsSetTheSwitches) {
         {",,", 0, 0, 1, 0, 0},
     };
     for (const Word& w : words) {
-        run.Work.set_expand_tabs(true);
-        run.Work.set_fast_mode(true);
-        run.SyntaxSwitch = run.PositionData = 1;
-        run.NoReturn = 1;
+        run.work_file.set_expand_tabs(true);
+        run.work_file.set_fast_mode(true);
+        run.options.syntax_only = run.options.report_positions = true;
+        run.options.conditions_end_run = true;
         fdc::Preferences(run, w.text ? std::optional<std::string_view>(*w.text) : std::nullopt);
         const std::string label = w.text.value_or("(none)");
-        EXPECT_EQ(run.Work.expand_tabs(), w.tabs) << label;
-        EXPECT_EQ(run.Work.fast_mode(), w.fast) << label;
-        EXPECT_EQ(run.NoReturn, w.noreturn) << label;
-        EXPECT_EQ(run.SyntaxSwitch, w.syntax) << label;
-        EXPECT_EQ(run.PositionData, w.positions) << label;
+        EXPECT_EQ(run.work_file.expand_tabs(), w.tabs) << label;
+        EXPECT_EQ(run.work_file.fast_mode(), w.fast) << label;
+        EXPECT_EQ(run.options.conditions_end_run, w.ends_run) << label;
+        EXPECT_EQ(run.options.syntax_only, w.syntax) << label;
+        EXPECT_EQ(run.options.report_positions, w.positions) << label;
     }
     EXPECT_TRUE(messages().empty());
 
-    run.Work.set_expand_tabs(false);
-    run.Work.set_fast_mode(false);
+    run.work_file.set_expand_tabs(false);
+    run.work_file.set_fast_mode(false);
     fdc::Preferences(run, "notabs, fastmode");
-    EXPECT_EQ(run.Work.expand_tabs(), 1);
-    EXPECT_EQ(run.Work.fast_mode(), 1);
+    EXPECT_EQ(run.work_file.expand_tabs(), 1);
+    EXPECT_EQ(run.work_file.fast_mode(), 1);
 }
 
 TEST_F(StartupPreparation, UnknownPreferenceWordRecords198AndGoesOn) {
-    run.SyntaxSwitch = 0;
-    run.Work.set_expand_tabs(false);
+    run.options.syntax_only = false;
+    run.work_file.set_expand_tabs(false);
     fdc::Preferences(run, "bogus tabs");
-    EXPECT_EQ(run.Work.expand_tabs(), 1);
+    EXPECT_EQ(run.work_file.expand_tabs(), 1);
     EXPECT_EQ(messages(), (Lines{"Syntax_Error: \nPreference paramater unknown:\nbogus\n"}));
-    EXPECT_EQ(run.ExitStatus, (std::vector<int>{198}));
+    EXPECT_EQ(run.outcome.exit_statuses, (std::vector<int>{198}));
     fdc::shared::errors_clear();
     fdc::Preferences(run, "tabs, ,wc");  // the blank word between the commas is unknown
     EXPECT_EQ(messages(), (Lines{"Syntax_Error: \nPreference paramater unknown:\n"}));
@@ -293,18 +293,18 @@ TEST_F(StartupPreparation, CheckFileAcceptsReadableFilesOnly) {
 TEST(StartupReservedNames, FlagsOfTheTable) {
     fdc::Run run;
     fdc::build_reserved_names(run);
-    EXPECT_EQ(run.ReservedNames.size(), 140u);
+    EXPECT_EQ(run.reserved_names.size(), 140u);
     int assignable = 0;
-    for (const auto& [name, flag] : run.ReservedNames) assignable += flag;
+    for (const auto& [name, flag] : run.reserved_names) assignable += flag;
     EXPECT_EQ(assignable, 11);
     for (const char* name : {"Match_Start", "Match_End", "Syntax_Error", "End_of_File"}) {
-        EXPECT_EQ(run.ReservedNames.at(name), 1) << name;
+        EXPECT_EQ(run.reserved_names.at(name), 1) << name;
     }
     for (const char* name : {"pi", "Perl", "truncate", "QueryFind", "elseif", "write"}) {
-        EXPECT_EQ(run.ReservedNames.at(name), 0) << name;
+        EXPECT_EQ(run.reserved_names.at(name), 0) << name;
     }
-    EXPECT_FALSE(run.ReservedNames.contains("PI"));
-    EXPECT_FALSE(run.ReservedNames.contains("Max_Iterations_Limit"));
+    EXPECT_FALSE(run.reserved_names.contains("PI"));
+    EXPECT_FALSE(run.reserved_names.contains("Max_Iterations_Limit"));
 }
 
 }  // namespace

@@ -16,7 +16,7 @@ namespace {
 
 class StatusTest : public testing_support::RunTest {
 protected:
-    void SetUp() override { start(""); }  // no working file: position variables are not rebuilt
+    void SetUp() override { start(fdc::ParseType::none); }  // no working file: position variables are not rebuilt
 };
 
 TEST_F(StatusTest, MessageTexts) {
@@ -54,19 +54,19 @@ TEST_F(StatusTest, MessageTexts) {
 TEST_F(StatusTest, StatusVariablesAndRecording) {
     ReturnSet(run, 196, "moveto");
     EXPECT_EQ(SVGetText(run, "End_of_File"), "196");
-    EXPECT_EQ(run.ExitStatus, (std::vector<int>{196}));
+    EXPECT_EQ(run.outcome.exit_statuses, (std::vector<int>{196}));
 
     shared::var_set("Match_Fail", Value::integer(5));
     ReturnSet(run, "$Match_Fail");
     EXPECT_EQ(SVGetText(run, "Match_Fail"), "131");
-    EXPECT_EQ(run.ExitStatus.back(), 131);
+    EXPECT_EQ(run.outcome.exit_statuses.back(), 131);
 
-    run.NoReturn = 0;
-    run.ExitStatus.clear();
+    run.options.conditions_end_run = false;
+    run.outcome.exit_statuses.clear();
     ReturnSet(run, 129, "x");
-    EXPECT_TRUE(run.ExitStatus.empty()) << "codes up to 132 are not recorded under -noreturn";
+    EXPECT_TRUE(run.outcome.exit_statuses.empty()) << "codes up to 132 are not recorded under -noreturn";
     ReturnSet(run, 205, "x");
-    EXPECT_EQ(run.ExitStatus, (std::vector<int>{205}));
+    EXPECT_EQ(run.outcome.exit_statuses, (std::vector<int>{205}));
     EXPECT_EQ(SVGetText(run, "Execute_Failure"), "0");
 }
 
@@ -83,18 +83,18 @@ TEST_F(StatusTest, ReturnFatalStopModes) {
 }
 
 TEST_F(StatusTest, NoReturnLetsSmallCodesPassSilently) {
-    run.NoReturn = 0;
+    run.options.conditions_end_run = false;
     ReturnFatal(run, kStopIfNoReturn, 131, "1", "abc");
     EXPECT_EQ(SVGetText(run, "Match_Fail"), "131");
     EXPECT_EQ(shared::error_count(), 0u);
-    EXPECT_TRUE(run.ExitStatus.empty());
+    EXPECT_TRUE(run.outcome.exit_statuses.empty());
     ReturnFatal(run, kStopIfNoReturn, 213, "1", "2", "3");
     EXPECT_EQ(shared::error_count(), 1u);
-    EXPECT_EQ(run.ExitStatus, (std::vector<int>{213}));
+    EXPECT_EQ(run.outcome.exit_statuses, (std::vector<int>{213}));
 }
 
 TEST_F(StatusTest, RunEndingOnAFailureNeverExitsZero) {
-    run.NoReturn = 0;
+    run.options.conditions_end_run = false;
     EXPECT_EQ(end_status([&] { ReturnFatal(run, kStopAlways, 131, "1", "x"); }), 131);
 }
 
@@ -102,7 +102,7 @@ TEST_F(StatusTest, OpenFailedForcedEndsWithOneAndNoMessageOutput) {
     EXPECT_EQ(end_status([&] { OpenFailed(run, "x.nv", true); }), 1);
     fdc::Run other;
     connect_run(other);
-    other.TypeOfParse = "";
+    other.options.parse_type = fdc::ParseType::none;
     EXPECT_EQ(end_status([&] { OpenFailed(other, "x.fdc", false); }), 205);
 }
 
@@ -122,8 +122,8 @@ TEST_F(StatusTest, EndDuringEndDoesNotRecurse) {
 TEST_F(StatusTest, EachDebugModeEndHandsOverToTheDebugger) {
     eval_text("our $fdc_saved_debugger = \\&Debugger; our $fdc_debugger_calls = 0;"
               "{ no warnings; *Debugger = sub { $fdc_debugger_calls++; 1 }; } 1");
-    run.DebugMode = 1;
-    run.SyntaxSwitch = 1;  // no result files
+    run.options.debug_mode = true;
+    run.options.syntax_only = true;  // no result files
     for (int pass = 1; pass <= 2; ++pass) {
         bool reset = false;
         try {

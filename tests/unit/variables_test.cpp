@@ -18,7 +18,7 @@ namespace {
 class VariablesTest : public testing_support::RunTest {
 protected:
     void SetUp() override {
-        start("");
+        start(fdc::ParseType::none);
         shared::var_set("x", Value::text("ex"));
         shared::var_set("e2", Value::text("name e2"));
         shared::var_set("E", Value::text("name E"));
@@ -42,12 +42,12 @@ TEST_F(VariablesTest, UnknownNames) {
     EXPECT_FALSE(SVGet(run, "nosuch", 0).defined());
     EXPECT_EQ(SVGetText(run, "Undefined_Variable"), "0");
 
-    run.NoReturn = 0;
+    run.options.conditions_end_run = false;
     EXPECT_FALSE(SVGet(run, "a  b").defined());
     EXPECT_EQ(SVGetText(run, "Undefined_Variable"), "130");
     EXPECT_EQ(shared::error_count(), 0u);
 
-    run.NoReturn = 1;
+    run.options.conditions_end_run = true;
     try {
         SVGet(run, "$nosuch");
         FAIL();
@@ -58,7 +58,7 @@ TEST_F(VariablesTest, UnknownNames) {
 }
 
 TEST_F(VariablesTest, NameValueFallbackAndQuotesRemovedFromValues) {
-    run.NvVars["fromfile"] = "raw \"text\"";
+    run.name_values.entries_read["fromfile"] = "raw \"text\"";
     EXPECT_EQ(SVGetText(run, "fromfile"), "raw text");
     shared::var_set("arrtext", Value::text("ARRAY(1)"));
     EXPECT_EQ(SVGetText(run, "arrtext"), "ARRAY(1)") << "a plain text that looks like a reference stays data";
@@ -89,10 +89,10 @@ TEST_F(VariablesTest, BuiltIns) {
 }
 
 TEST_F(VariablesTest, PositionNamesRecomputeAndStoreAllFour) {
-    run.TypeOfParse = "o";
+    run.options.parse_type = fdc::ParseType::output;
     load_contents(run, "ab\ncde\nfghij\n");
-    run.Work.set_cursor_line(3);
-    run.Work.set_cursor_column(4);
+    run.work_file.set_cursor_line(3);
+    run.work_file.set_cursor_column(4);
     shared::var_set("Line_Start", Value::integer(-1));
     EXPECT_EQ(SVGetText(run, "$Line_End"), "13");
     // One read refreshes the table entries that evaluated text reads directly.
@@ -101,8 +101,8 @@ TEST_F(VariablesTest, PositionNamesRecomputeAndStoreAllFour) {
     EXPECT_EQ(stored("File_End"), "13");
 
     // After the last line the start is the file size itself.
-    run.Work.set_cursor_line(4);
-    run.Work.set_cursor_column(0);
+    run.work_file.set_cursor_line(4);
+    run.work_file.set_cursor_column(0);
     SVDef(run);
     EXPECT_EQ(stored("Line_Start"), "13");
     EXPECT_EQ(stored("Line_End"), "12");
@@ -156,10 +156,10 @@ TEST_F(VariablesTest, BuiltInsComeBackOnReinitialisationWhileUserVariablesStay) 
 
 TEST_F(VariablesTest, RememberStoresTheCurrentPosition) {
     set_current_run(&run);
-    run.TypeOfParse = "o";
+    run.options.parse_type = fdc::ParseType::output;
     load_contents(run, "abc\nde\n");
-    run.Work.set_cursor_line(2);
-    run.Work.set_cursor_column(1);
+    run.work_file.set_cursor_line(2);
+    run.work_file.set_cursor_column(1);
     ArrayDeclare(run, "a", "[2]");
     Remember(run, "  here \t");
     Remember(run, "pi");  // reserved names are not checked here

@@ -17,16 +17,16 @@
 
 class WorkfileTest : public fdc::testing_support::RunTest {
 protected:
-    void SetUp() override { start("o"); }
+    void SetUp() override { start(fdc::ParseType::output); }
 
     // "o": output parse; "i": input parse with a template; "n": input parse without one.
     // The cursor stays where it is.
     void load(std::string_view contents, char parse = 'o') {
-        run.TypeOfParse = parse == 'o' ? "o" : "i";
-        if (parse == 'i') run.TemplateFile = "template";
+        run.options.parse_type = parse == 'o' ? fdc::ParseType::output : fdc::ParseType::input;
+        if (parse == 'i') run.options.template_file = "template";
         fdc::load_contents(run, contents);
     }
-    std::vector<long long> table() const { return fdc::table_of(run.Work); }
+    std::vector<long long> table() const { return fdc::table_of(run.work_file); }
     std::vector<std::string> messages() { return fdc::shared::error_messages(); }
     // Positions as (Line_Start, Line_End, Current_Position, File_End).
     std::vector<long long> positions() {

@@ -11,31 +11,31 @@ using Table = std::vector<long long>;
 
 TEST_F(WorkfileTest, LoadTurnsCrLfIntoLfAndKeepsALastLineWithoutNewline) {
     load("a\r\nbb\n");
-    EXPECT_EQ(fdc::lines_of(run.Work), (Lines{"a\n", "bb\n"}));
+    EXPECT_EQ(fdc::lines_of(run.work_file), (Lines{"a\n", "bb\n"}));
     EXPECT_EQ(table(), (Table{2, 5}));
     EXPECT_EQ(var("File_End"), "5");
-    EXPECT_EQ(run.Work.total_lines(), 2);
+    EXPECT_EQ(run.work_file.total_lines(), 2);
 
     load("x\r\ny\rz");  // a lone carriage return stays
-    EXPECT_EQ(fdc::lines_of(run.Work), (Lines{"x\n", "y\rz"}));
+    EXPECT_EQ(fdc::lines_of(run.work_file), (Lines{"x\n", "y\rz"}));
     EXPECT_EQ(table(), (Table{2, 5}));
 }
 
 TEST_F(WorkfileTest, EmptyFileLoadsAsNoLinesAndRebuildsToZeroInAnInputParse) {
     load("", 'i');
-    EXPECT_TRUE(fdc::lines_of(run.Work).empty());
+    EXPECT_TRUE(fdc::lines_of(run.work_file).empty());
     EXPECT_TRUE(table().empty());
-    EXPECT_EQ(run.Work.total_lines(), 0);
+    EXPECT_EQ(run.work_file.total_lines(), 0);
     EXPECT_EQ(positions(), (Table{1, 0, 1, 0}));
     EXPECT_EQ(table(), (Table{0}));
 }
 
 TEST_F(WorkfileTest, TabsExpandOnlyUnderTheSwitch) {
     load("ab\tc\n\t\tx\n");
-    EXPECT_EQ(fdc::lines_of(run.Work)[0], "ab\tc\n");
-    run.Work.set_expand_tabs(true);
+    EXPECT_EQ(fdc::lines_of(run.work_file)[0], "ab\tc\n");
+    run.work_file.set_expand_tabs(true);
     load("ab\tc\n\t\tx\n");
-    EXPECT_EQ(fdc::lines_of(run.Work), (Lines{"ab      c\n", std::string(16, ' ') + "x\n"}));
+    EXPECT_EQ(fdc::lines_of(run.work_file), (Lines{"ab      c\n", std::string(16, ' ') + "x\n"}));
     EXPECT_EQ(table(), (Table{10, 28}));
 }
 
@@ -81,9 +81,9 @@ TEST_F(WorkfileTest, PositionValuesFollowTheCursor) {
 }
 
 TEST_F(WorkfileTest, InputParseWithoutTemplateStartsWithOneEmptyLine) {
-    run.TypeOfParse = "i";
+    run.options.parse_type = fdc::ParseType::input;
     EXPECT_EQ(positions(), (Table{1, 0, 1, 0}));
-    fdc::set_lines(run.Work, {"ab\n", "cd"});
+    fdc::set_lines(run.work_file, {"ab\n", "cd"});
     cursor(2, 1);
     // The rebuild goes by the lines, while the line count (still 0) picks element 0.
     EXPECT_EQ(positions(), (Table{3, 4, 4, 5}));
@@ -92,7 +92,7 @@ TEST_F(WorkfileTest, InputParseWithoutTemplateStartsWithOneEmptyLine) {
 
 TEST_F(WorkfileTest, ZeroByteLinesAddNothingToTheRunningTotal) {
     load("ab\ncd\nef\n", 'i');
-    run.Work.set_line(1, "");
+    run.work_file.set_line(1, "");
     fdc::computePosition(run);
     EXPECT_EQ(table(), (Table{3, 3, 6}));
 }
@@ -104,7 +104,7 @@ TEST_F(WorkfileTest, LookupTurnsPositionsIntoCursors) {
     };
     const Case cases[] = {{1, 1, 0}, {4, 1, 3}, {5, 2, 0}, {7, 2, 2}, {8, 3, 0}, {10, 3, 2}, {0, 1, 0}, {-3, 1, 0}};
     for (const Case& c : cases) {
-        CursorPlace p = run.Work.lookup(c.position);
+        CursorPlace p = run.work_file.lookup(c.position);
         EXPECT_EQ(p.line, c.line) << c.position;
         EXPECT_EQ(p.column, c.column) << c.position;
     }
@@ -116,9 +116,9 @@ TEST_F(WorkfileTest, LookupOfATableOutOfOrderTakesTheFirstLineThatReaches) {
     fdc::RecomputePosition(run, -7, 1);
     fdc::RecomputePosition(run, 7, 2);
     ASSERT_EQ(table(), (Table{4, 0, 10}));
-    CursorPlace p = run.Work.lookup(2);
+    CursorPlace p = run.work_file.lookup(2);
     EXPECT_EQ(p.line, 1);
-    p = run.Work.lookup(6);
+    p = run.work_file.lookup(6);
     EXPECT_EQ(p.line, 3);
     EXPECT_EQ(p.column, 5);  // counted from the element before it, 0
 }
@@ -140,19 +140,19 @@ TEST_F(WorkfileTest, UpkeepAddsTheChangeFromTheCursorLineOn) {
     for (const Case& c : cases) {
         load("a\nbbb\nccc\n");
         cursor(2, 0);
-        run.Work.push_line("d\n");  // the count is refreshed from the lines
+        run.work_file.push_line("d\n");  // the count is refreshed from the lines
         c.apply(run);
         EXPECT_EQ(table(), c.expected) << c.name;
         EXPECT_EQ(var("File_End"), std::to_string(c.expected.back())) << c.name;
-        EXPECT_EQ(run.Work.total_lines(), 4) << c.name;
+        EXPECT_EQ(run.work_file.total_lines(), 4) << c.name;
     }
 }
 
 TEST_F(WorkfileTest, FastModeLeavesTheTableAndCountStale) {
     // Output parse: nothing rebuilds the table, so positions stay as loaded.
     load("ab\ncd\n");
-    run.Work.set_fast_mode(true);
-    run.Work.set_line(0, "abXY\n");
+    run.work_file.set_fast_mode(true);
+    run.work_file.set_line(0, "abXY\n");
     fdc::RecomputePosition(run, 2, 0);
     EXPECT_EQ(table(), (Table{3, 6}));
     cursor(2, 0);
@@ -160,24 +160,24 @@ TEST_F(WorkfileTest, FastModeLeavesTheTableAndCountStale) {
 
     // Input parse with a template: the rebuild still runs but covers only the stale count.
     load("ab\ncd\n", 'i');
-    run.Work.push_line("ef\n");
+    run.work_file.push_line("ef\n");
     cursor(2, 0);
     fdc::RecomputePosition(run, 3);
-    EXPECT_EQ(run.Work.total_lines(), 2);
+    EXPECT_EQ(run.work_file.total_lines(), 2);
     EXPECT_EQ(positions()[3], 6);
-    run.Work.set_fast_mode(false);
+    run.work_file.set_fast_mode(false);
     fdc::RecomputePosition(run, 0);
     EXPECT_EQ(positions()[3], 9);
 }
 
 TEST_F(WorkfileTest, PartialRebuildsGiveWhatAFullRebuildGives) {
     std::mt19937 random(11);
-    run.TypeOfParse = "i";
-    run.TemplateFile = "t";
+    run.options.parse_type = fdc::ParseType::input;
+    run.options.template_file = "t";
     std::string contents;
     for (int i = 0; i < 200; ++i) contents += std::string(random() % 9, 'x') + "\n";
     load(contents, 'i');
-    fdc::WorkFile& wf = run.Work;
+    fdc::WorkFile& wf = run.work_file;
     for (int step = 0; step < 500; ++step) {
         const std::size_t at = random() % (wf.size() + 1);
         switch (random() % 5) {
@@ -202,11 +202,11 @@ TEST_F(WorkfileTest, PartialRebuildsGiveWhatAFullRebuildGives) {
                 break;
         }
         const Lines lines = fdc::lines_of(wf);
-        if (random() % 3 == 0) run.Work.set_total_lines(static_cast<long long>(lines.size()));
+        if (random() % 3 == 0) run.work_file.set_total_lines(static_cast<long long>(lines.size()));
         fdc::computePosition(run);
         Table expected;
         long long sum = 0;
-        const auto count = static_cast<std::size_t>(std::max<long long>(run.Work.total_lines(), 1));
+        const auto count = static_cast<std::size_t>(std::max<long long>(run.work_file.total_lines(), 1));
         for (std::size_t i = 0; i < count; ++i) {
             sum += i < lines.size() ? static_cast<long long>(lines[i].size()) : 0;
             expected.push_back(sum);
@@ -215,7 +215,7 @@ TEST_F(WorkfileTest, PartialRebuildsGiveWhatAFullRebuildGives) {
         const long long p = static_cast<long long>(random() % (static_cast<unsigned>(sum) + 3));
         const auto first = std::find_if(expected.begin(), expected.end(), [&](long long e) { return e >= p; });
         ASSERT_EQ(wf.lookup(p).line,
-                  first == expected.end() ? run.Work.total_lines() + 1 : (first - expected.begin()) + 1);
+                  first == expected.end() ? run.work_file.total_lines() + 1 : (first - expected.begin()) + 1);
     }
 }
 
@@ -235,15 +235,15 @@ TEST_F(WorkfileTest, DelimiterSetsAreEscapedForACharacterClass) {
     };
     for (const Case& c : cases) {
         fdc::Delimiter(run, c.text);
-        EXPECT_EQ(run.Work.delimiters(), c.set) << c.text;
+        EXPECT_EQ(run.work_file.delimiters(), c.set) << c.text;
     }
     fdc::Delimiter(run, ",\\");
-    EXPECT_TRUE(run.Work.is_delimiter(','));
-    EXPECT_TRUE(run.Work.is_delimiter('\\'));
-    EXPECT_TRUE(run.Work.is_delimiter('\n'));
-    EXPECT_FALSE(run.Work.is_delimiter('a'));
+    EXPECT_TRUE(run.work_file.is_delimiter(','));
+    EXPECT_TRUE(run.work_file.is_delimiter('\\'));
+    EXPECT_TRUE(run.work_file.is_delimiter('\n'));
+    EXPECT_FALSE(run.work_file.is_delimiter('a'));
     fdc::Delimiter(run, "");
-    EXPECT_FALSE(run.Work.is_delimiter(','));
+    EXPECT_FALSE(run.work_file.is_delimiter(','));
 }
 
 TEST_F(WorkfileTest, CopyFileReadsBytesAndAMissingFileEndsTheRun) {
@@ -253,13 +253,13 @@ TEST_F(WorkfileTest, CopyFileReadsBytesAndAMissingFileEndsTheRun) {
         std::fputs("one\r\ntwo\tx", f);
         std::fclose(f);
     }
-    run.Work.set_expand_tabs(true);
+    run.work_file.set_expand_tabs(true);
     fdc::CopyFile(run, path, std::string("input.txt"));
-    EXPECT_EQ(fdc::lines_of(run.Work), (Lines{"one\n", "two     x"}));
+    EXPECT_EQ(fdc::lines_of(run.work_file), (Lines{"one\n", "two     x"}));
     EXPECT_EQ(var("File_End"), "13");
     std::remove(path.c_str());
 
     EXPECT_THROW(fdc::CopyFile(run, path), fdc::RunEnd);
     EXPECT_EQ(messages().back(), "Open_File_Error: Error occurred opening\n file = " + path + "\n");
-    EXPECT_EQ(fdc::lines_of(run.Work), (Lines{"one\n", "two     x"}));  // left as it was
+    EXPECT_EQ(fdc::lines_of(run.work_file), (Lines{"one\n", "two     x"}));  // left as it was
 }

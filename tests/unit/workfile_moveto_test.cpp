@@ -16,9 +16,9 @@ protected:
     // Runs a move with checks on and returns the message of the condition that ended the run.
     template <typename F>
     std::string ending_message(F move) {
-        run.NoReturn = 1;
+        run.options.conditions_end_run = true;
         EXPECT_THROW(move(), fdc::RunEnd);
-        run.Ending = false;
+        run.outcome.ending = false;
         return last_message();
     }
 };
@@ -83,7 +83,7 @@ TEST_F(MovetoTest, LastWordWithoutNewlineIsNeverReachedForwards) {
     fdc::movetoWord(run, "+1");
     expect_cursor(2, 1);
 
-    run.NoReturn = 0;
+    run.options.conditions_end_run = false;
     cursor(2, 0);
     fdc::movetoWord(run, "+2");
     expect_cursor(2, 0);  // put back where it was
@@ -120,7 +120,7 @@ TEST_F(MovetoTest, WordCountsInsideAWordAndWithAddedDelimiters) {
 
 TEST_F(MovetoTest, BackwardWordFailures) {
     load("ab cd\n");
-    run.NoReturn = 0;
+    run.options.conditions_end_run = false;
     cursor(1, 0);
     fdc::movetoWord(run, "-1");
     expect_cursor(1, 0);
@@ -139,9 +139,9 @@ TEST_F(MovetoTest, BackwardWordFailures) {
               "Invalid_Position:\n position=5\n line=1,\n FDC=moveto word -0\n");
 
     // Past the start of the file: a forced end even with checks off.
-    run.NoReturn = 0;
+    run.options.conditions_end_run = false;
     cursor(1, 5);
-    EXPECT_THROW(fdc::movetoWord(run, "-3"), fdc::RunEnd);  // Ending was reset above
+    EXPECT_THROW(fdc::movetoWord(run, "-3"), fdc::RunEnd);  // the ending mark was reset above
     EXPECT_EQ(last_message(),
               "Beginning_Of_File_Error:\n Attempted to move backwards past beginning of file\n");
 }
@@ -170,7 +170,7 @@ TEST_F(MovetoTest, NonIntegerCountsGiveTheMultiLineTexts) {
     fdc::shared::var_set("p", fdc::Value::integer(999));
     for (const Case& c : cases) {
         fdc::shared::errors_clear();
-        run.Ending = false;
+        run.outcome.ending = false;
         cursor(2, 1);
         EXPECT_EQ(ending_message([&] { c.move(run); }),
                   "Invalid_Position:\n position=8\n line=2,\n FDC=" + c.fdc_text);
@@ -183,13 +183,13 @@ TEST_F(MovetoTest, LineMovesAppendLinesInAnInputParse) {
     cursor(3, 1);
     fdc::movetoLine(run, "6");
     expect_cursor(6, 0);
-    EXPECT_EQ(run.Work.total_lines(), 5);
-    EXPECT_EQ(fdc::lines_of(run.Work).size(), 5u);
+    EXPECT_EQ(run.work_file.total_lines(), 5);
+    EXPECT_EQ(fdc::lines_of(run.work_file).size(), 5u);
 
     fdc::movetoLine(run, "8");
     expect_cursor(8, 0);
-    EXPECT_EQ(run.Work.total_lines(), 7);
-    EXPECT_EQ(fdc::lines_of(run.Work), (Lines{"1\n", "2\n", "3\n", "4\n", "5\n", "\n", "\n"}));
+    EXPECT_EQ(run.work_file.total_lines(), 7);
+    EXPECT_EQ(fdc::lines_of(run.work_file), (Lines{"1\n", "2\n", "3\n", "4\n", "5\n", "\n", "\n"}));
     EXPECT_EQ(table(), (Table{2, 4, 6, 8, 10, 11, 12}));
     EXPECT_EQ(var("File_End"), "12");
     EXPECT_EQ(var("Current_Position"), "12");
@@ -198,12 +198,12 @@ TEST_F(MovetoTest, LineMovesAppendLinesInAnInputParse) {
     cursor(7, 0);
     fdc::movetoLine(run, "+3");  // relative: the new line count + 1
     expect_cursor(10, 0);
-    EXPECT_EQ(run.Work.total_lines(), 9);
+    EXPECT_EQ(run.work_file.total_lines(), 9);
 }
 
 TEST_F(MovetoTest, LineMovesPastTheEndOfAnOutputFile) {
     load("a\nb\nc\nd\nend\n");
-    run.NoReturn = 0;
+    run.options.conditions_end_run = false;
     fdc::movetoLine(run, "6");
     expect_cursor(6, 3);
     EXPECT_EQ(var("End_of_File"), "1");
@@ -239,14 +239,14 @@ TEST_F(MovetoTest, LineMovesKeepOrCutTheColumn) {
 
 TEST_F(MovetoTest, LineMoveFailures) {
     load("a\nb\n");
-    run.NoReturn = 0;
+    run.options.conditions_end_run = false;
     cursor(2, 1);
     fdc::movetoLine(run, "   ");  // no count: to the start, then reported
     expect_cursor(1, 0);
     EXPECT_EQ(var("Invalid_Position"), "129");
 
     cursor(2, 1);
-    run.Ending = false;
+    run.outcome.ending = false;
     EXPECT_THROW(fdc::movetoLine(run, "-2"), fdc::RunEnd);
     expect_cursor(2, 1);
     EXPECT_EQ(last_message(), "Beginning_Of_File_Error:\n Attempted to move backwards past beginning of file\n");
@@ -255,7 +255,7 @@ TEST_F(MovetoTest, LineMoveFailures) {
 TEST_F(MovetoTest, ColumnMovesPadInAnInputParseOnly) {
     load("abc\nx\n", 'i');
     fdc::movetoColumn(run, "8");
-    EXPECT_EQ(fdc::lines_of(run.Work)[0], "abc     \n");
+    EXPECT_EQ(fdc::lines_of(run.work_file)[0], "abc     \n");
     expect_cursor(1, 8);
     EXPECT_EQ(table(), (Table{9, 11}));
     EXPECT_EQ(var("File_End"), "11");
@@ -263,15 +263,15 @@ TEST_F(MovetoTest, ColumnMovesPadInAnInputParseOnly) {
 
     cursor(3, 0);  // a missing line is made, without a newline
     fdc::movetoColumn(run, "+2");
-    EXPECT_EQ(fdc::lines_of(run.Work).back(), "  ");
+    EXPECT_EQ(fdc::lines_of(run.work_file).back(), "  ");
     expect_cursor(3, 2);
     EXPECT_EQ(positions(), (Table{12, 13, 14, 13}));
 
     load("abc\n");
-    run.NoReturn = 0;
+    run.options.conditions_end_run = false;
     cursor(1, 1);
     fdc::movetoColumn(run, "8");
-    EXPECT_EQ(fdc::lines_of(run.Work)[0], "abc\n");
+    EXPECT_EQ(fdc::lines_of(run.work_file)[0], "abc\n");
     expect_cursor(1, 1);
     EXPECT_EQ(var("Invalid_Position"), "129");
 }
@@ -291,7 +291,7 @@ TEST_F(MovetoTest, ColumnMovesCompareTheCountWithTheLineLength) {
         expect_cursor(1, c.expected, c.argument);
     }
 
-    run.NoReturn = 0;
+    run.options.conditions_end_run = false;
     for (const char* argument : {"-5", "+$n"}) {
         fdc::shared::var_set("n", fdc::Value::integer(-4));
         fdc::shared::var_set("Invalid_Position", fdc::Value::integer(0));
@@ -331,7 +331,7 @@ TEST_F(MovetoTest, AbsoluteMovesUseTheLookup) {
 
 TEST_F(MovetoTest, AbsoluteMovesWithChecksOffStillMove) {
     load("0123456789\n01234567\n");  // 20 bytes
-    run.NoReturn = 0;
+    run.options.conditions_end_run = false;
     fdc::movetoAbsolute(run, "999");
     expect_cursor(3, 978);
     EXPECT_EQ(var("Current_Position"), "999");
