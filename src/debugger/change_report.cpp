@@ -80,11 +80,6 @@ RangeEnd range_end(Run& run, const std::optional<std::string>& designator) {
     return {run.work_file.total_lines() + 1, "0", 0};
 }
 
-long long line_length(const Run& run, long long line) {
-    if (line < 1 || line > static_cast<long long>(run.work_file.size())) return 0;
-    return static_cast<long long>(run.work_file.length(static_cast<std::size_t>(line - 1)));
-}
-
 // The converted value's name and the rest, split at the first run of white space.
 std::pair<std::string, std::string> name_and_rest(const std::string& converted) {
     static const Pattern split(R"(^(\S*)\s+(.*)$)");
@@ -163,7 +158,7 @@ std::string ConvertFromBytes(Run& run, const std::string& start, const std::opti
             std::string affect_start = first ? from.column : "0";
             const double start_number = first ? from.column_number : 0;
             run.work_file.set_cursor_line(line);
-            const long long length = line_length(run, line);
+            const long long length = run.work_file.numbered_length(line);
             std::string field;
             std::string affect_end;
             std::string change;

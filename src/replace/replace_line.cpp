@@ -23,7 +23,7 @@ void store_examined(Run& run, long long line, std::string text) {
 int ReplaceForward(Run& run, std::string_view string, std::string_view replaceWith,
                    std::string_view replaceNum, bool ignore) {
     Occurrences occ = parse_occurrences(replaceNum);
-    if (!line_in_array(run, run.work_file.cursor_line()) || string.empty()) return 0;
+    if (!line_in_array(run.work_file, run.work_file.cursor_line()) || string.empty()) return 0;
 
     const long long d = static_cast<long long>(replaceWith.size()) -
                         static_cast<long long>(string.size());
@@ -82,7 +82,7 @@ int ReplaceBackward(Run& run, std::string_view string, std::string_view replaceW
     long long line = run.work_file.cursor_line();
     std::string examined;
     std::string aside;
-    if (line_in_array(run, line)) {
+    if (line_in_array(run.work_file, line)) {
         const std::string_view text = run.work_file.line(static_cast<std::size_t>(line - 1));
         const std::size_t col =
             std::min<std::size_t>(static_cast<std::size_t>(std::max(run.work_file.cursor_column(), 0LL)),

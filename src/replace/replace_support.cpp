@@ -54,12 +54,8 @@ std::vector<std::string> split_lines(std::string_view text) {
     return pieces;
 }
 
-bool line_in_array(const Run& run, long long line) {
-    return line >= 1 && static_cast<std::size_t>(line) <= run.work_file.size();
-}
-
-bool line_holds_text(const Run& run, long long line) {
-    return line_in_array(run, line) && run.work_file.length(static_cast<std::size_t>(line - 1)) > 0;
+bool line_in_array(const WorkFile& file, long long line) {
+    return line >= 1 && static_cast<std::size_t>(line) <= file.size();
 }
 
 void end_with_newline(std::string& line) {

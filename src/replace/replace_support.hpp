@@ -28,12 +28,8 @@ Occurrences parse_occurrences(std::string_view replaceNum);
 // The search and replacement texts cut at their newlines, empty pieces at the end dropped.
 std::vector<std::string> split_lines(std::string_view text);
 
-// A line of the working file (1-based) that holds text. A line removed by the backward
-// multi-line form stays in the array as an empty element: a hole, which holds no text,
-// counts 0 bytes and is left out of the input file.
-bool line_holds_text(const Run& run, long long line);
 // The line lies inside the line array (a hole included).
-bool line_in_array(const Run& run, long long line);
+bool line_in_array(const WorkFile& file, long long line);
 
 // Appends the newline that an examined line must end with.
 void end_with_newline(std::string& line);

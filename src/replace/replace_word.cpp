@@ -39,8 +39,8 @@ bool last_word(Run& run, std::string_view text, Span& word) {
     return true;
 }
 
-std::string line_text(const Run& run, long long line) {
-    return std::string(run.work_file.line(static_cast<std::size_t>(line - 1)));
+std::string line_text(const WorkFile& file, long long line) {
+    return std::string(file.line(static_cast<std::size_t>(line - 1)));
 }
 
 int no_word(Run& run, const std::string& replacement) {
@@ -70,8 +70,8 @@ int ReplaceWord(Run& run, std::string_view replaceWord, std::string_view replace
         long long line = run.work_file.cursor_line();
         std::string prefix;
         std::string taken;
-        if (line_in_array(run, line)) {
-            const std::string text = line_text(run, line);
+        if (line_in_array(run.work_file, line)) {
+            const std::string text = line_text(run.work_file, line);
             const auto col = std::min<std::size_t>(
                 static_cast<std::size_t>(std::max(run.work_file.cursor_column(), 0LL)), text.size());
             prefix = text.substr(0, col);
@@ -82,7 +82,7 @@ int ReplaceWord(Run& run, std::string_view replaceWord, std::string_view replace
             const auto total = static_cast<long long>(run.work_file.size());
             do {
                 if (++line > total) return no_word(run, replacement);
-                taken = line_text(run, line);
+                taken = line_text(run.work_file, line);
             } while (!first_word(run, taken, word));
         }
         const auto word_len = static_cast<long long>(word.end - word.start);
@@ -98,8 +98,8 @@ int ReplaceWord(Run& run, std::string_view replaceWord, std::string_view replace
     long long line = run.work_file.cursor_line();
     std::string taken;
     std::string aside;
-    if (line_in_array(run, line)) {
-        const std::string text = line_text(run, line);
+    if (line_in_array(run.work_file, line)) {
+        const std::string text = line_text(run.work_file, line);
         const auto col = std::min<std::size_t>(
             static_cast<std::size_t>(std::max(run.work_file.cursor_column(), 0LL)), text.size());
         taken = text.substr(0, col);
@@ -109,7 +109,7 @@ int ReplaceWord(Run& run, std::string_view replaceWord, std::string_view replace
         aside.clear();
         line = std::min<long long>(line - 1, static_cast<long long>(run.work_file.size()));
         if (line < 1) return no_word(run, replacement);
-        taken = line_text(run, line);
+        taken = line_text(run.work_file, line);
     }
     const auto word_len = static_cast<long long>(word.end - word.start);
     run.work_file.set_cursor_line(line);

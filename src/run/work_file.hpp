@@ -69,6 +69,12 @@ public:
     std::size_t length(std::size_t index) const;
     // The line of a 1-based number, when it lies in the array.
     std::optional<std::string_view> numbered(long long line) const;
+    // The length of the line of a 1-based number, "\n" included; 0 when it lies outside the
+    // array.
+    long long numbered_length(long long line) const {
+        if (line < 1 || static_cast<std::size_t>(line) > size()) return 0;
+        return static_cast<long long>(length(static_cast<std::size_t>(line - 1)));
+    }
 
     void set_line(std::size_t index, std::string_view text);
     // Appends empty elements until the array holds `count`.

@@ -50,9 +50,4 @@ void report_column(Run& run, long long column) {
     ShowDebugData(run, std::nullopt, c, c);
 }
 
-long long line_length_of(const Run& run, long long line) {
-    if (line < 1 || static_cast<std::size_t>(line) > run.work_file.size()) return 0;
-    return static_cast<long long>(run.work_file.length(static_cast<std::size_t>(line - 1)));
-}
-
 }  // namespace fdc

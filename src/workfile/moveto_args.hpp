@@ -30,7 +30,5 @@ long long whole(double number);
 // The change report of a move: no value, the column as start and end.
 void report_column(Run& run, long long column);
 
-// The length of a 1-based line, "\n" included; 0 for a line that does not exist.
-long long line_length_of(const Run& run, long long line);
 
 }  // namespace fdc

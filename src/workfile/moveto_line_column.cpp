@@ -18,7 +18,8 @@ bool input_parse(const RunOptions& options) { return options.parse_type == Parse
 
 void line_past_end(Run& run, std::string_view argument, long long target) {
     if (!input_parse(run.options)) {
-        run.work_file.set_cursor_column(std::max<long long>(line_length_of(run, run.work_file.total_lines()) - 1, 0));
+        const long long last_length = run.work_file.numbered_length(run.work_file.total_lines());
+        run.work_file.set_cursor_column(std::max<long long>(last_length - 1, 0));
         const std::optional<long long> last = run.work_file.table_last();
         SVSet(run, "Current_Position", last ? Value::integer(*last) : Value());
         run.work_file.set_cursor_line(run.work_file.total_lines() + 1);
@@ -78,7 +79,7 @@ void movetoLine(Run& run, std::string_view argument) {
             return;
         }
         run.work_file.set_cursor_line(run.work_file.cursor_line() - (count));
-        const long long length = line_length_of(run, run.work_file.cursor_line());
+        const long long length = run.work_file.numbered_length(run.work_file.cursor_line());
         if (run.work_file.cursor_column() > length) run.work_file.set_cursor_column(length);
         report_column(run, run.work_file.cursor_column());
         return;
@@ -88,7 +89,7 @@ void movetoLine(Run& run, std::string_view argument) {
         line_past_end(run, argument, target);
         return;
     }
-    const long long length = line_length_of(run, target);
+    const long long length = run.work_file.numbered_length(target);
     run.work_file.set_cursor_line(target);
     if (input_parse(run.options)) {
         // An empty line would put the column before the line: keep it at its start.
@@ -117,7 +118,7 @@ void movetoColumn(Run& run, std::string_view argument) {
     }
     const long long n = whole(a.number);
     const long long start = a.direction.empty() ? 0 : run.work_file.cursor_column();
-    const long long length = line_length_of(run, run.work_file.cursor_line());
+    const long long length = run.work_file.numbered_length(run.work_file.cursor_line());
     if (a.direction == "-") {
         if (start - n < 0) {
             ReturnFatal(run, kStopIfNoReturn, 129, what);

@@ -74,7 +74,7 @@ void movetoLineStart(Run& run) {
 
 void movetoLineEnd(Run& run) {
     SVSet(run, "Current_Position", SVGet(run, "Line_End"));
-    run.work_file.set_cursor_column(line_length_of(run, run.work_file.cursor_line()));
+    run.work_file.set_cursor_column(run.work_file.numbered_length(run.work_file.cursor_line()));
     report_column(run, run.work_file.cursor_column());
 }
 

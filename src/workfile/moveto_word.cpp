@@ -14,8 +14,8 @@
 namespace fdc {
 namespace {
 
-std::string_view line_text(const Run& run, long long line) {
-    return run.work_file.numbered(line).value_or(std::string_view());
+std::string_view line_text(const WorkFile& file, long long line) {
+    return file.numbered(line).value_or(std::string_view());
 }
 
 // Counts pieces (delimiters, a word, at least one delimiter) of `text` from `from` on;
@@ -58,7 +58,7 @@ std::optional<long long> word_forward(Run& run, std::string_view argument, long 
     long long line = run.work_file.cursor_line();
     std::size_t from = static_cast<std::size_t>(std::max<long long>(run.work_file.cursor_column(), 0));
     while (remaining > 0) {
-        std::string_view text = line_text(run, line);
+        std::string_view text = line_text(run.work_file, line);
         const std::size_t end = from < text.size() ? forward_pieces(delim, text, from, remaining)
                                                    : std::string_view::npos;
         if (end != std::string_view::npos) {
@@ -84,7 +84,7 @@ void word_backward(Run& run, long long count) {
     const auto& delim = run.work_file.delimiter_bytes();
     long long total = 0;
     long long line = run.work_file.cursor_line();
-    std::string_view text = line_text(run, line);
+    std::string_view text = line_text(run.work_file, line);
     const auto column = static_cast<std::size_t>(std::max<long long>(run.work_file.cursor_column(), 0));
     text = text.substr(0, std::min(column, text.size()));
     for (;;) {
@@ -97,7 +97,7 @@ void word_backward(Run& run, long long count) {
             return;
         }
         if (--line < 1) break;
-        text = line_text(run, line);
+        text = line_text(run.work_file, line);
     }
     ReturnFatal(run, kStopForced, 200);
 }
