@@ -483,10 +483,27 @@ void WorkFile::rebuild(std::size_t count) {
         long long running = a > 0 ? table_entry(a - 1) : 0;
         base_.resize(count);
         if (!tree_.empty()) reserve_tree(count);
-        for (std::size_t i = a; i < count; ++i) {
-            running += i < size() ? static_cast<long long>(length(i)) : 0;
-            base_[i] = running - p;
+        // The recount runs over every later line: entries read straight from the array.
+        const std::size_t lines_end = std::max(a, std::min(count, size()));
+        std::size_t i = a;
+        if (pristine_ && a < lines_end) {
+            // The lines follow each other: a line's total is where it ends, from the first's start.
+            const auto from = static_cast<long long>(ends_.start(a));
+            for (; i < lines_end; ++i) {
+                base_[i] = running + (static_cast<long long>(ends_.end(i)) - from) - p;
+            }
+            running += static_cast<long long>(ends_.end(i - 1)) - from;
+        } else {
+            for (; i < lines_end; ++i) {
+                const std::uint64_t e = lines_[i];
+                const std::uint64_t len = e & kSide;
+                const std::size_t bytes = len == kSide ? side_[static_cast<std::size_t>(e >> kLenBits)].size()
+                                                       : static_cast<std::size_t>(len);
+                running += static_cast<long long>(bytes);
+                base_[i] = running - p;
+            }
         }
+        for (; i < count; ++i) base_[i] = running - p;
         size_ = count;
     }
     valid_ = kNone;
@@ -677,7 +694,8 @@ void WorkFile::emit(std::uint64_t from, std::uint64_t to, const std::function<vo
             if (newline) {
                 end = static_cast<std::uint64_t>(static_cast<const char*>(newline) - data) + 1;
             } else {
-                const void* after = std::memchr(data + from + kPiece, '\n', static_cast<std::size_t>(to - from - kPiece));
+                const auto rest = static_cast<std::size_t>(to - from - kPiece);
+                const void* after = std::memchr(data + from + kPiece, '\n', rest);
                 end = after ? static_cast<std::uint64_t>(static_cast<const char*>(after) - data) + 1 : to;
             }
         }
