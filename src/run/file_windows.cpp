@@ -159,15 +159,8 @@ void FileWindows::load(std::size_t k, const LineEnds& ends) const {
 
     Window& w = windows_[k];
     w.data = take_room(bytes, w.capacity);
-    bool same = read_at(w.data, bytes, first);
-    // Every line that starts here must still end where it ended when the file was indexed.
-    std::size_t line = ends.first_ending_after(0, count, first);
-    for (; same && line < count && ends.start(line) < limit; ++line) {
-        const std::uint64_t line_end = ends.end(line);
-        if (line_end == size_ && !ends_with_newline_) continue;
-        same = w.data[static_cast<std::size_t>(line_end - 1 - first)] == '\n';
-    }
-    if (!same) {
+    std::size_t after = 0;
+    if (!read_at(w.data, bytes, first) || !newlines_in_place(w.data, first, bytes, ends, after)) {
         give_back(w);  // a later read tries again, and fails again
         fail();
     }
@@ -180,9 +173,21 @@ void FileWindows::load(std::size_t k, const LineEnds& ends) const {
     link_first(k);
 }
 
+bool FileWindows::newlines_in_place(const char* data, std::uint64_t start, std::size_t size, const LineEnds& ends,
+                                    std::size_t& after) const {
+    const std::size_t count = ends.size();
+    std::size_t line = ends.first_ending_after(0, count, start);
+    for (; line < count && ends.end(line) <= start + size; ++line) {
+        const std::uint64_t line_end = ends.end(line);
+        if (line_end == size_ && !ends_with_newline_) continue;
+        if (data[static_cast<std::size_t>(line_end - 1 - start)] != '\n') return false;
+    }
+    after = line;
+    return true;
+}
+
 void FileWindows::stream(std::uint64_t from, std::uint64_t to, const LineEnds& ends,
                          const std::function<void(std::string_view)>& sink) const {
-    const std::size_t count = ends.size();
     std::size_t capacity = std::max(kStreamBytes, scratch_bytes_);
     while (from < to) {
         if (scratch_bytes_ < capacity) {
@@ -201,14 +206,10 @@ void FileWindows::stream(std::uint64_t from, std::uint64_t to, const LineEnds& e
             }
             piece = static_cast<std::size_t>(static_cast<const char*>(newline) - scratch_.get()) + 1;
         }
-        // The lines that end in this piece must still end where they did, the last at its end.
-        std::size_t line = ends.first_ending_after(0, count, from);
-        for (; line < count && ends.end(line) <= from + piece; ++line) {
-            const std::uint64_t line_end = ends.end(line);
-            if (line_end == size_ && !ends_with_newline_) continue;
-            if (scratch_[static_cast<std::size_t>(line_end - 1 - from)] != '\n') fail();
-        }
-        if (line == 0 || ends.end(line - 1) != from + piece) fail();
+        // The piece must also end where a line ended.
+        std::size_t after = 0;
+        if (!newlines_in_place(scratch_.get(), from, piece, ends, after)) fail();
+        if (after == 0 || ends.end(after - 1) != from + piece) fail();
         sink(std::string_view(scratch_.get(), piece));
         from += piece;
     }

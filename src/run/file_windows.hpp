@@ -76,6 +76,11 @@ private:
     void unlink(std::size_t k) const;
     [[noreturn]] void fail() const;
     bool read_at(char* into, std::size_t bytes, std::uint64_t offset) const;
+    // Whether every line that ends within bytes [start, start + size) of the file, held in
+    // `data`, still ends with its newline where the file was indexed; `after` is then the
+    // first line past them.
+    bool newlines_in_place(const char* data, std::uint64_t start, std::size_t size, const LineEnds& ends,
+                           std::size_t& after) const;
 
     int fd_ = -1;
     std::uint64_t size_ = 0;

@@ -14,8 +14,8 @@ namespace fdc {
 
 class LineEnds {
 public:
+    // Gives the memory back too.
     void clear() {
-        low_.clear();
         LargeVector<std::uint32_t>().swap(low_);
         wraps_.clear();
     }

@@ -77,16 +77,24 @@ void WorkFile::adopt(char* data, std::size_t size, Release release,
 
 namespace {
 
-// Calls `at_end(i + 1)` for each newline at data[i], in order.
+// Calls `at_end(i + 1)` for each newline at data[i], in order. False, at once, at a byte that
+// equals `stop` or `stop_too` (bytes the caller cannot take; pass '\n' for none).
 template <class AtEnd>
-void scan_newlines(const char* data, std::size_t size, AtEnd&& at_end) {
+bool scan_newlines(const char* data, std::size_t size, AtEnd&& at_end, char stop = '\n', char stop_too = '\n') {
+    const bool stops = stop != '\n' || stop_too != '\n';
     std::size_t i = 0;
 #if defined(__SSE2__)
     // Sixteen bytes at a time, the newlines as a bit mask: a call to memchr per line costs
     // more than the line's bytes on files of short lines.
     const __m128i newline = _mm_set1_epi8('\n');
+    const __m128i first_stop = _mm_set1_epi8(stop);
+    const __m128i second_stop = _mm_set1_epi8(stop_too);
     for (; i + 16 <= size; i += 16) {
         const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+        if (stops && _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(block, first_stop),
+                                                    _mm_cmpeq_epi8(block, second_stop))) != 0) {
+            return false;
+        }
         auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, newline)));
         while (mask != 0) {
             at_end(i + static_cast<std::size_t>(std::countr_zero(mask)) + 1);
@@ -95,8 +103,10 @@ void scan_newlines(const char* data, std::size_t size, AtEnd&& at_end) {
     }
 #endif
     for (; i < size; ++i) {
+        if (stops && (data[i] == stop || data[i] == stop_too)) return false;
         if (data[i] == '\n') at_end(i + 1);
     }
+    return true;
 }
 
 }  // namespace
@@ -166,8 +176,8 @@ bool WorkFile::load_file(int fd, std::uint64_t size, std::size_t window_bytes, s
         if (got == 0) break;
         const auto n = static_cast<std::size_t>(got);
         if (base + n > size) return false;  // the file grew: read it whole
-        if (std::memchr(piece.get(), '\r', n) || (expand_tabs_ && std::memchr(piece.get(), '\t', n))) return false;
-        scan_newlines(piece.get(), n, add_line);
+        // A CR, or a tab to expand, makes the file one to read whole.
+        if (!scan_newlines(piece.get(), n, add_line, '\r', expand_tabs_ ? '\t' : '\r')) return false;
         last_is_newline = piece[n - 1] == '\n';
         base += n;
     }
@@ -609,24 +619,29 @@ std::string_view WorkFile::stretch(std::size_t first, std::size_t limit, std::si
     // of the window's lines.
     std::uint64_t cap = start + std::max<std::size_t>(bytes, 1);
     if (windows_.active()) cap = std::min(cap, windows_.window_limit(start));
+    end = run_end(first, limit, cap, next);
+    return {bytes_at(start), static_cast<std::size_t>(next - start)};
+}
+
+std::size_t WorkFile::run_end(std::size_t first, std::size_t limit, std::uint64_t cap, std::uint64_t& next) const {
+    std::size_t end = first + 1;
     if (pristine_) {
-        // Every line follows the one before it: the stretch ends with the first line that
-        // reaches the cap.
+        // Every line follows the one before it: the run ends with the first line that reaches
+        // the cap.
         if (end < limit) {
             const std::size_t last = ends_.first_ending_after(first, limit - 1, cap - 1);
-            end = last + 1;
             next = ends_.end(last);
+            end = last + 1;
         }
-    } else {
-        while (end < limit && next < cap) {
-            const std::uint64_t f = lines_[end];
-            const std::uint64_t flen = f & kSide;
-            if (flen == kSide || flen == 0 || (f >> kLenBits) != next) break;
-            next += flen;
-            ++end;
-        }
+        return end;
     }
-    return {bytes_at(start), static_cast<std::size_t>(next - start)};
+    for (; end < limit && next < cap; ++end) {
+        const std::uint64_t f = lines_[end];
+        const std::uint64_t flen = f & kSide;
+        if (flen == kSide || flen == 0 || (f >> kLenBits) != next) break;
+        next += flen;
+    }
+    return end;
 }
 
 std::pair<std::size_t, std::size_t> WorkFile::place_in_stretch(std::size_t first, std::size_t end,
@@ -659,18 +674,7 @@ void WorkFile::write(const std::function<void(std::string_view)>& sink) const {
             // The run of lines that lie next to each other in the file, as one piece.
             const std::uint64_t from = e >> kLenBits;
             std::uint64_t to = from + len;
-            ++i;
-            if (pristine_) {
-                to = ends_.end(count - 1);
-                i = count;
-            } else {
-                for (; i < count; ++i) {
-                    const std::uint64_t f = lines_[i];
-                    const std::uint64_t flen = f & kSide;
-                    if (flen == kSide || flen == 0 || (f >> kLenBits) != to) break;
-                    to += flen;
-                }
-            }
+            i = run_end(i, count, std::numeric_limits<std::uint64_t>::max(), to);
             emit(from, to, sink);
         } else {
             if (len == kSide) sink(side_[static_cast<std::size_t>(e >> kLenBits)]);

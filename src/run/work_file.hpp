@@ -162,6 +162,10 @@ private:
     }
     // The table and the switches of a freshly indexed file.
     void reset_after_index(bool plain_lines);
+    // The end of the run of lines from `first` (one of the file's own, ending at `next`) that
+    // follow each other in the file, below `limit` and starting before `cap`; `next` becomes
+    // the run's end.
+    std::size_t run_end(std::size_t first, std::size_t limit, std::uint64_t cap, std::uint64_t& next) const;
     // Bytes [from, to) of the loaded file to `sink`.
     void emit(std::uint64_t from, std::uint64_t to, const std::function<void(std::string_view)>& sink) const;
     // Writes out the table that the loaded lines imply, before anything changes them.
