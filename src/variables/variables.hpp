@@ -14,6 +14,8 @@ struct Run;
 // Resolves an argument text: a literal comes back as written, a name as its value.
 // mustExist 1: an unknown name reports 130; any other value: undefined without a report.
 Value SVGet(Run& run, std::string_view name, int mustExist = 1);
+// The literal half of that rule: a number, a quoted text, a format, blanks or two words.
+bool reads_as_literal(std::string_view text);
 // SVGet(...).str(), for commands that want the text.
 std::string SVGetText(Run& run, std::string_view name, int mustExist = 1);
 
