@@ -159,41 +159,62 @@ Value SVGet(Run& run, std::string_view name_in, int mustExist) {
 
 std::string SVGetText(Run& run, std::string_view name, int mustExist) { return SVGet(run, name, mustExist).str(); }
 
-void SVSet(Run& run, std::string_view name_in, const Value& value) {
+namespace {
+
+// The name SVSet stores under: a table reference gives its word, and "$" signs go.
+std::string_view stored_name(std::string_view name, std::string& storage) {
+    if (name.find("_g_FdcVars") != std::string_view::npos) {
+        static const Pattern table_ref("\\$main::_g_FdcVars\\{(\\w+)\\}");
+        if (Match m = table_ref.match(name)) {
+            storage = m.group(1);
+            name = storage;
+        }
+    }
+    if (name.find('$') != std::string_view::npos) {
+        storage = without(name, '$');
+        name = storage;
+    }
+    return name;
+}
+
+// Stores `value`; `owned` is the same value when it is the caller's temporary, which is
+// then taken over instead of copied.
+void store_value(Run& run, std::string_view name_in, const Value& value, Value* owned) {
     if (name_in.find('[') != std::string_view::npos) {
         ArraySet(run, name_in, value);
         return;
     }
-    std::string_view name = name_in;
-    std::string matched;
-    if (name.find("_g_FdcVars") != std::string_view::npos) {
-        static const Pattern table_ref("\\$main::_g_FdcVars\\{(\\w+)\\}");
-        if (Match m = table_ref.match(name)) {
-            matched = m.group(1);
-            name = matched;
+    std::string storage;
+    const std::string_view name = stored_name(name_in, storage);
+    auto store = [&] {
+        if (owned) {
+            shared::var_store(name, std::move(*owned));
+        } else {
+            shared::var_set(name, value);
         }
-    }
-    std::string without_dollars;
-    if (name.find('$') != std::string_view::npos) {
-        without_dollars = without(name, '$');
-        name = without_dollars;
-    }
+    };
 
     if (!value.defined() || value.is_number() || value.is_array_ref()) {
-        shared::var_set(name, value);
+        store();
         return;
     }
     const std::string text = value.str();
     if (text == "\"" || text == "\"\n") {
-        shared::var_set(name, Value::text("$DoubleQuote"));
+        shared::var_store(name, Value::text("$DoubleQuote"));
     } else if (text == "'" || text == "'\n") {
-        shared::var_set(name, Value::text("$SingleQuote"));
+        shared::var_store(name, Value::text("$SingleQuote"));
     } else if (text.find('"') != std::string::npos) {
-        shared::var_set(name, Value::text(without(text, '"')));
+        shared::var_store(name, Value::text(without(text, '"')));
     } else {
-        shared::var_set(name, value);
+        store();
     }
 }
+
+}  // namespace
+
+void SVSet(Run& run, std::string_view name, const Value& value) { store_value(run, name, value, nullptr); }
+
+void SVSet(Run& run, std::string_view name, Value&& value) { store_value(run, name, value, &value); }
 
 void SVInit(Run&) {
     using shared::var_set;

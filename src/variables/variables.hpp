@@ -22,6 +22,8 @@ std::string SVGetText(Run& run, std::string_view name, int mustExist = 1);
 // Stores a value; names with "[" are array elements. Drops double quotes; a lone quote
 // becomes its quote marker ("$DoubleQuote", "$SingleQuote").
 void SVSet(Run& run, std::string_view name, const Value& value);
+// The same for a temporary: its scalar is stored rather than a copy of it.
+void SVSet(Run& run, std::string_view name, Value&& value);
 
 // Loads the 24 built-in variables.
 void SVInit(Run& run);
