@@ -60,6 +60,21 @@ void var_set(std::string_view name, const Value& value) {
     }
 }
 
+void var_store(std::string_view name, Value&& value) {
+    dTHX;
+    SV* sv = value.release();
+    if (!sv) {
+        sv = newSV(0);
+    } else if (SvREFCNT(sv) != 1 || SvTEMP(sv) || SvPADTMP(sv) || SvREADONLY(sv) || SvMAGICAL(sv)) {
+        SV* copy = newSVsv(sv);
+        SvREFCNT_dec(sv);
+        sv = copy;
+    }
+    if (!hv_store(vars_hv(), name.data(), static_cast<I32>(name.size()), sv, 0)) {
+        SvREFCNT_dec(sv);
+    }
+}
+
 void var_delete(std::string_view name) {
     dTHX;
     (void)hv_delete(vars_hv(), name.data(), static_cast<I32>(name.size()), G_DISCARD);

@@ -19,6 +19,9 @@ Value var_get(std::string_view name);             // copy of the entry; undefine
 bool var_defined(std::string_view name);
 bool var_exists(std::string_view name);
 void var_set(std::string_view name, const Value& value);
+// The same for a value no longer needed: its own scalar goes into the table when nothing
+// else holds it, which spares a copy.
+void var_store(std::string_view name, Value&& value);
 void var_delete(std::string_view name);
 void vars_clear();
 // Makes room for `more` entries beyond those held, so that storing them does not regrow it.

@@ -68,7 +68,8 @@ std::string ReplaceFormat(Run& run, std::string_view type, std::string_view repl
                           std::string_view replaceFormat, std::string_view options) {
     if (replaceToken == "\"\"") return "";
     Value replacement = SVGet(run, replaceToken);
-    if (!replacement.defined() || replacement.str().empty()) {
+    std::string text = replacement.str();
+    if (!replacement.defined() || text.empty()) {
         if (run.options.conditions_end_run) {
             record_message(ReturnSet(run, 130, replaceToken));
             Output(run, kEndForced);
@@ -76,13 +77,12 @@ std::string ReplaceFormat(Run& run, std::string_view type, std::string_view repl
         ReturnSet(run, 130, replaceToken);
         return "";
     }
-    if (replaceFormat.empty()) return replacement.str();
+    if (replaceFormat.empty()) return text;
 
     Value format = SVGet(run, replaceFormat);
-    if (replacement.str().find('"') != std::string::npos) {
-        std::string unquoted = replacement.str();
-        std::erase(unquoted, '"');
-        replacement = Value::text(unquoted);
+    if (text.find('"') != std::string::npos) {
+        std::erase(text, '"');
+        replacement = Value::text(text);
     }
     std::string result;
     const std::string warning = sprintf_captured(run, format, replacement, result);

@@ -1,4 +1,4 @@
-// Printf-style number formatting through the interpreter's own sprintf: TelmarSprintf with
+// Printf-style number formatting with the interpreter's sprintf results: TelmarSprintf with
 // its exponent clean-up and padding, the FDC format() function, and the replace replacement.
 #pragma once
 
@@ -18,6 +18,8 @@ std::string TelmarSprintf(Run& run, std::string_view format, std::string_view va
 // The same on interpreter values: a number keeps its numeric value, an undefined format or
 // value stays undefined (and warns as the interpreter does).
 std::string TelmarSprintf(Run& run, const Value& format, const Value& value);
+// The same with every sprintf left to the interpreter: what the computed path must equal.
+std::string TelmarSprintfThroughInterpreter(Run& run, const Value& format, const Value& value);
 
 // The FDC format() function: `formatArg` is the text inside the parentheses (format, a
 // comma, value). Reports 132 (Format_Mismatch) and 217 (no "%" in the format).

@@ -18,6 +18,7 @@ namespace {
 // An escaped quote stands for the quote itself.
 std::string unescape_quotes(std::string text) {
     static const Pattern escaped(R"(\\(["']))");
+    if (text.find('\\') == std::string::npos) return text;
     return escaped.replace_all(text, [](const Match& m) { return std::string(m.group(1)); });
 }
 
@@ -54,7 +55,9 @@ void Replace(Run& run, std::string_view replaceThis, std::string_view replaceWit
     static const Pattern single(R"(\s*occurrence\s+(.+)\s*$)");
     std::string occurrences = "1";
     bool all = false;
-    if (Match m = range.match(rest)) {
+    // Both patterns need the word.
+    const bool counted = rest.find("occurrence") != std::string::npos;
+    if (Match m = counted ? range.match(rest) : Match()) {
         const Value a = SVGet(run, m.group(1));
         const Value b = SVGet(run, m.group(2));
         if (a.num() > b.num()) {
@@ -63,7 +66,7 @@ void Replace(Run& run, std::string_view replaceThis, std::string_view replaceWit
             return;
         }
         occurrences = a.str() + " " + b.str();
-    } else if (Match s = single.match(rest)) {
+    } else if (Match s = counted ? single.match(rest) : Match()) {
         const std::string token(s.group(1));
         if (token.find("all") != std::string::npos) {
             all = true;

@@ -43,15 +43,18 @@ int ReplaceForward(Run& run, std::string_view string, std::string_view replaceWi
             if (occ.count <= 0) break;
             continue;
         }
-        const std::string text(slot);
-        std::string out = text.substr(0, pos);
+        // The line's view stays valid until the command ends: nothing here settles the file.
+        const std::string_view text = slot;
+        std::string out;
+        out.reserve(text.size() + (d > 0 ? static_cast<std::size_t>(d) : 0) + 1);
+        out.append(text.substr(0, pos));
         bool reached_zero = false;
         for (std::size_t at; (at = find_literal(text, string, pos, ignore)) != std::string::npos;) {
-            out.append(text, pos, at - pos);
+            out.append(text.substr(pos, at - pos));
             pos = at + string.size();
             if (occ.pass_over > 0) {
                 --occ.pass_over;
-                out.append(text, at, string.size());
+                out.append(text.substr(at, string.size()));
                 continue;
             }
             out.append(replaceWith);
@@ -67,7 +70,7 @@ int ReplaceForward(Run& run, std::string_view string, std::string_view replaceWi
                 break;
             }
         }
-        out.append(text, pos, std::string::npos);
+        out.append(text.substr(pos));
         store_examined(run, line, std::move(out));
         if (reached_zero || occ.count <= 0) break;
     }

@@ -1,14 +1,18 @@
-// TelmarSprintf: one value through the interpreter's sprintf, then the exponent clean-up,
-// the switch of g to e and the padding to the conversion's width.
+// TelmarSprintf: one value through sprintf (plain_sprintf's or the interpreter's), then the
+// exponent clean-up, the switch of g to e and the padding to the conversion's width.
 #include "replace/formatting.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
+#include "base/line_text.hpp"
 #include "embed/errors.hpp"
 #include "embed/eval_guard.hpp"
-#include "embed/pattern.hpp"
+#include "replace/format_tidy.hpp"
+#include "replace/plain_sprintf.hpp"
 #include "results/status.hpp"
 #include "run/limits.hpp"
 
@@ -122,18 +126,49 @@ std::string perl_sprintf(const Value& format, const Value& value) {
     }
 }
 
-std::string exponent_cleanup(const std::string& text) {
-    static const Pattern exponent(R"(^([^e]+e[+-])(0+)(0|[1-9]\d*)$)", Pattern::caseless);
-    return exponent.replace_first(text, [](const Match& m) {
-        return std::string(m.group(1)) + std::string(m.group(3));
-    });
+// One sprintf: computed here when plain_sprintf can, else by the interpreter.
+std::string one_sprintf(std::string_view fmt, const Value& value, bool computed) {
+    if (computed) {
+        if (std::optional<std::string> text = plain_sprintf(fmt, value)) return std::move(*text);
+    }
+    return perl_sprintf(Value::text(fmt), value);
 }
 
-std::string trailing_zero_cleanup(const std::string& text) {
-    static const Pattern zeros(R"(^([^\.]+\.\d)(0+)(e.+)$)", Pattern::caseless);
-    return zeros.replace_first(text, [](const Match& m) {
-        return std::string(m.group(1)) + std::string(m.group(3));
-    });
+std::string telmar_sprintf(Run& run, const Value& format, const Value& value, bool computed) {
+    if (!format.defined()) return perl_sprintf(format, value);
+    const std::string fmt = format.str();
+    std::optional<std::string> plain = computed ? plain_sprintf(fmt, value) : std::nullopt;
+    if (!plain) {
+        if (too_wide(fmt, value)) {
+            raise_warning("Format width or precision too large in sprintf\n");
+            return "";
+        }
+        if (!(output_bound(fmt, value) <= static_cast<double>(kMaxFormatBytes))) {
+            constexpr std::size_t shown = 60;
+            ReturnFatal(run, kStopForced, 198,
+                        "format " + fmt.substr(0, shown) + (fmt.size() > shown ? "..." : "") +
+                            "\n would give more than " + std::to_string(kMaxFormatBytes) + " bytes");
+            return "";
+        }
+    }
+    std::string text = plain ? std::move(*plain) : perl_sprintf(format, value);
+
+    const std::optional<format_tidy::EgConversion> conversion = format_tidy::find_eg_conversion(fmt);
+    if (!conversion) return text;
+    const long long width = conversion->width;
+    const char letter = fmt[conversion->letter_at];
+
+    format_tidy::exponent_cleanup(text);
+    if ((letter == 'g' || letter == 'G') && static_cast<long long>(text.size()) < width) {
+        std::string as_e = fmt;
+        as_e[conversion->letter_at] = 'e';
+        text = one_sprintf(as_e, value, computed);
+        format_tidy::exponent_cleanup(text);
+        format_tidy::trailing_zero_cleanup(text);
+    }
+    if (static_cast<long long>(text.size()) < width)
+        text.insert(0, static_cast<std::size_t>(width) - text.size(), ' ');
+    return text;
 }
 
 }  // namespace
@@ -143,49 +178,23 @@ std::string TelmarSprintf(Run& run, std::string_view format, std::string_view va
 }
 
 std::string TelmarSprintf(Run& run, const Value& format, const Value& value) {
-    if (!format.defined()) return perl_sprintf(format, value);
-    const std::string fmt = format.str();
-    if (too_wide(fmt, value)) {
-        raise_warning("Format width or precision too large in sprintf\n");
-        return "";
-    }
-    if (!(output_bound(fmt, value) <= static_cast<double>(kMaxFormatBytes))) {
-        constexpr std::size_t shown = 60;
-        ReturnFatal(run, kStopForced, 198,
-                    "format " + fmt.substr(0, shown) + (fmt.size() > shown ? "..." : "") +
-                        "\n would give more than " + std::to_string(kMaxFormatBytes) + " bytes");
-        return "";
-    }
-    std::string text = perl_sprintf(format, value);
+    return telmar_sprintf(run, format, value, true);
+}
 
-    static const Pattern with_width(R"(%\s*(\d+)(\.\d*)?([eg]))", Pattern::caseless);
-    static const Pattern precision_only(R"(%\s*(\.\d+)([eg]))", Pattern::caseless);
-    long long width = -1;
-    std::size_t letter_at = 0;
-    if (Match m = with_width.match(fmt)) {
-        width = std::strtoll(std::string(m.group(1)).c_str(), nullptr, 10);
-        letter_at = m.start(3);
-    } else if (Match p = precision_only.match(fmt)) {
-        letter_at = p.start(2);
-    } else {
-        return text;
-    }
-    const char letter = fmt[letter_at];
-
-    text = exponent_cleanup(text);
-    if ((letter == 'g' || letter == 'G') && static_cast<long long>(text.size()) < width) {
-        std::string as_e = fmt;
-        as_e[letter_at] = 'e';
-        text = trailing_zero_cleanup(exponent_cleanup(perl_sprintf(Value::text(as_e), value)));
-    }
-    if (static_cast<long long>(text.size()) < width)
-        text.insert(0, static_cast<std::size_t>(width) - text.size(), ' ');
-    return text;
+std::string TelmarSprintfThroughInterpreter(Run& run, const Value& format, const Value& value) {
+    return telmar_sprintf(run, format, value, false);
 }
 
 bool format_wants_blank(std::string_view format_as_passed) {
-    static const Pattern blank_flag(R"(%\s+.+)");
-    return blank_flag.test(format_as_passed);
+    // As %\s+.+ : a "%", white space, and after it some byte other than a line end.
+    const std::string_view f = format_as_passed;
+    for (std::size_t at = f.find('%'); at != std::string_view::npos; at = f.find('%', at + 1)) {
+        if (at + 1 >= f.size() || !is_perl_space(f[at + 1])) continue;
+        for (std::size_t i = at + 2; i < f.size(); ++i) {
+            if (f[i] != '\n') return true;
+        }
+    }
+    return false;
 }
 
 }  // namespace fdc

@@ -5,8 +5,8 @@
 
 namespace fdc {
 
-std::string capture_format_warnings(Run& run, const std::function<void()>& f) {
-    return with_trapped_warnings(run, f);
+std::string capture_format_warnings(Run& run, void (*call)(void* context), void* context) {
+    return with_trapped_warnings(run, [call, context] { call(context); });
 }
 
 }  // namespace fdc

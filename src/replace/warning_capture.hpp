@@ -2,15 +2,26 @@
 // formatting code does not depend on how the capture is switched.
 #pragma once
 
-#include <functional>
 #include <string>
+#include <memory>
+#include <type_traits>
+#include <utility>
 
 namespace fdc {
 
 struct Run;
 
-// Runs `f` with interpreter warnings captured; returns the last warning text ("" when none).
-// The capture is switched off again even when `f` throws.
-std::string capture_format_warnings(Run& run, const std::function<void()>& f);
+// Runs `call(context)` with interpreter warnings captured; returns the last warning text
+// ("" when none). The capture is switched off again even when the call throws.
+std::string capture_format_warnings(Run& run, void (*call)(void* context), void* context);
+
+// The same for any callable, called in place: no copy of it is made.
+template <typename F>
+std::string capture_format_warnings(Run& run, F&& f) {
+    using Callable = std::remove_reference_t<F>;
+    return capture_format_warnings(
+        run, [](void* context) { (*static_cast<Callable*>(context))(); },
+        const_cast<void*>(static_cast<const void*>(std::addressof(f))));
+}
 
 }  // namespace fdc

@@ -41,6 +41,20 @@ std::string zero_padded(std::string_view text) {
     return padded;
 }
 
+// True when the line is exactly two words between white space; `words` gets them.
+bool two_words(std::string_view line, std::string_view (&words)[2]) {
+    std::size_t count = 0;
+    std::size_t i = 0;
+    while (true) {
+        while (i < line.size() && is_perl_space(line[i])) ++i;
+        if (i == line.size()) return count == 2;
+        if (count == 2) return false;
+        const std::size_t start = i;
+        while (i < line.size() && !is_perl_space(line[i])) ++i;
+        words[count++] = line.substr(start, i - start);
+    }
+}
+
 void read_scalar(Run& run, const std::string& name, std::string_view text) {
     std::string value = zero_padded(text);
     static const Pattern capital_exponent(R"(^\s*[\+|\-]?\d*\.\d+(E)[\+|\-]\d+\s*$)");
@@ -72,7 +86,6 @@ void readNV(Run& run, const std::optional<std::string>& file) {
     static const Pattern array_short(R"(^\s*(\w+)\s+\{\s*dim(.+)\s*\}\s*\{(.*)\}\s*$)");
     static const Pattern list(R"(^\s*(\w+)\s+\{(.+)\}\s*)");
     static const Pattern dim_braces(R"(\{\s*dim.+\s*\})");
-    static const Pattern scalar_word(R"(^\s*(\S+)\s+(\S+)\s*$)");
     static const Pattern scalar_quoted(R"(^\s*(\S+)\s+(".*")\s*$)");
 
     // Room for every line as an entry: the tables are not rebuilt as they grow.
@@ -106,10 +119,16 @@ void readNV(Run& run, const std::optional<std::string>& file) {
             run.name_values.entries_read[std::string(m.group(1))] = "{" + std::string(m.group(2)) + "}";
             continue;
         }
-        m = scalar_word.match(line);
-        if (!m) m = scalar_quoted.match(line);
+        // Two words are the common line: ^\s*(\S+)\s+(\S+)\s*$ without the pattern.
+        std::string_view words[2];
+        const bool two = two_words(line, words);
+        m = two ? Match() : scalar_quoted.match(line);
         if (m) {
-            std::string name(m.group(1));
+            words[0] = m.group(1);
+            words[1] = m.group(2);
+        }
+        if (two || m) {
+            std::string name(words[0]);
             // The "$" signs go when the value is stored, so "$pi" would set pi.
             std::string stored_as = name;
             std::erase(stored_as, '$');
@@ -117,7 +136,7 @@ void readNV(Run& run, const std::optional<std::string>& file) {
                 record_message(ReturnSet(run, 207, path, std::to_string(line_number), name));
                 Output(run, kEndForced);
             }
-            read_scalar(run, name, m.group(2));
+            read_scalar(run, name, words[1]);
             continue;
         }
         record_message(ReturnSet(run, 204, path, std::to_string(line_number), line));

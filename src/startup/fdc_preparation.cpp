@@ -3,7 +3,9 @@
 #include "startup/fdc_preparation.hpp"
 
 #include <cstdlib>
+#include <iterator>
 #include <optional>
+#include <string_view>
 
 #include "base/line_text.hpp"
 #include "embed/pattern.hpp"
@@ -49,7 +51,10 @@ public:
     void take(const std::string& raw) {
         if (is_blank_or_comment(raw) || in_comment_block(raw)) return;
         if (take_preferences(raw)) return;
-        std::string line = rewrite_fmod(raw);
+        std::string line;
+        line.reserve(raw.size() + 1);  // room for the line end append() adds
+        line = raw;
+        rewrite_fmod(line);
         drop_trailing_comment(line);
         note_status_reference(line);
         if (should_split(line)) {
@@ -103,17 +108,17 @@ private:
     }
 
     // x = fmod(a b) becomes x  = fmod(a,b); whatever follows the ")" stays.
-    static std::string rewrite_fmod(const std::string& line) {
+    static void rewrite_fmod(std::string& line) {
         static const Pattern fmod(R"((.+)=\s*\s*fmod\(\s*(\S+) (\S+)\s*\))");
         static const Pattern blank(R"(^\s*$)");
-        if (!contains(line, "fmod(")) return line;
+        if (!contains(line, "fmod(")) return;
         Match m = fmod.match(line);
-        if (!m) return line;
+        if (!m) return;
         std::string rest = line.substr(m.end());
         std::string out = std::string(m.group(1)) + " = fmod(" + std::string(m.group(2)) + "," +
                           std::string(m.group(3)) + ")";
         if (blank.test(rest)) out += ";";
-        return out + rest;
+        line = out + rest;
     }
 
     static void drop_trailing_comment(std::string& line) {
@@ -124,26 +129,29 @@ private:
     }
 
     void note_status_reference(const std::string& line) {
-        // Each pattern with the text that it matches, tested first as a plain substring.
-        struct Reference {
-            Pattern pattern;
-            std::string_view text;
+        // The names in the order they are looked for; the first one the line holds counts.
+        static constexpr std::string_view references[] = {
+            "$End_of_File", "$Match_Fail", "$Undefined_Variable",
+            "$Format_Mismatch", "$Invalid_Position", "$File_End", "QueryEndOfFile",
         };
-        static const Reference references[] = {
-            {Pattern(R"(\$(End_of_File))"), "$End_of_File"},
-            {Pattern(R"(\$(Match_Fail))"), "$Match_Fail"},
-            {Pattern(R"(\$(Undefined_Variable))"), "$Undefined_Variable"},
-            {Pattern(R"(\$(Format_Mismatch))"), "$Format_Mismatch"},
-            {Pattern(R"(\$(Invalid_Position))"), "$Invalid_Position"},
-            {Pattern(R"(\$(File_End))"), "$File_End"},
-            {Pattern(R"((QueryEndOfFile))"), "QueryEndOfFile"},
-        };
-        for (const Reference& reference : references) {
-            if (!contains(line, reference.text)) continue;
-            Match m = reference.pattern.match(line);
-            if (!m) continue;
+        constexpr std::size_t count = std::size(references);
+        // Which of them the line holds: each "$" is tried against the names, then the query.
+        bool held[count] = {};
+        bool any = false;
+        for (std::size_t at = line.find('$'); at != std::string::npos; at = line.find('$', at + 1)) {
+            const std::string_view from = std::string_view(line).substr(at);
+            for (std::size_t i = 0; i + 1 < count; ++i) {
+                if (from.starts_with(references[i])) held[i] = any = true;
+            }
+        }
+        if (contains(line, references[count - 1])) held[count - 1] = any = true;
+        if (!any) return;
+        for (std::size_t i = 0; i < count; ++i) {
+            if (!held[i]) continue;
+            const std::string_view name =
+                references[i].front() == '$' ? references[i].substr(1) : references[i];
             if (!preferences_found_ && !reference_found_ && warning_wanted()) {
-                shared::error_push(noreturn_warning(m.group(1)));
+                shared::error_push(noreturn_warning(name));
             }
             reference_found_ = true;
             return;

@@ -26,22 +26,48 @@ std::string without(std::string_view s, char c) {
     return out;
 }
 
-bool is_literal(std::string_view text) {
-    static const Pattern name_like_exponent("^[eE][0-9]*$");
-    static const Pattern number_like("^\\s*[-+]?[0-9]*\\.?[0-9]*\\.?([eE]?[-+]?[0-9]*)?\\s*$");
-    static const Pattern quoted("\".*\"");
-    static const Pattern format("%.+");
-    static const Pattern blank("^\\s*$");
-    static const Pattern two_words("\\S+\\s\\S+");
-    // Each pattern is tried only when the text holds what a match needs: most names hold none.
-    const bool starts_e = !text.empty() && (text.front() == 'e' || text.front() == 'E');
-    if (starts_e && name_like_exponent.test(text)) return false;
-    const bool number_chars = text.find_first_not_of(" \t\n\v\f\r+-.0123456789eE") == std::string_view::npos;
-    const bool has_space =
-        std::any_of(text.begin(), text.end(), [](char c) { return is_perl_space(c); });
-    return (number_chars && number_like.test(text)) || (contains(text, "\"") && quoted.test(text)) ||
-           (contains(text, "%") && format.test(text)) || (after_space(text).empty() && blank.test(text)) ||
-           (has_space && two_words.test(text));
+// ^[eE][0-9]*$ ("$" also before a last line end): a name, not a number.
+bool name_like_exponent(std::string_view text) {
+    if (text.empty() || (text.front() != 'e' && text.front() != 'E')) return false;
+    std::size_t i = 1;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+    return i == text.size() || (i + 1 == text.size() && text[i] == '\n');
+}
+
+// ".*" : two quotes with no line end between them.
+bool quoted(std::string_view text) {
+    bool open = false;
+    for (char c : text) {
+        if (c == '\n') {
+            open = false;
+        } else if (c == '"') {
+            if (open) return true;
+            open = true;
+        }
+    }
+    return false;
+}
+
+// %.+ : a "%" and after it a byte other than a line end.
+bool format_like(std::string_view text) {
+    for (std::size_t at = text.find('%'); at != std::string_view::npos; at = text.find('%', at + 1)) {
+        if (at + 1 < text.size() && text[at + 1] != '\n') return true;
+    }
+    return false;
+}
+
+// \S+\s\S+ : one white-space byte between two others.
+bool two_words(std::string_view text) {
+    for (std::size_t i = 1; i + 1 < text.size(); ++i) {
+        if (is_perl_space(text[i]) && !is_perl_space(text[i - 1]) && !is_perl_space(text[i + 1])) return true;
+    }
+    return false;
+}
+
+// The name is its own text: no "$" to drop and no white space to trim.
+bool plain_name(std::string_view text) {
+    return text.find('$') == std::string_view::npos &&
+           (text.empty() || (!is_perl_space(text.front()) && !is_perl_space(text.back())));
 }
 
 bool is_position_name(std::string_view name) {
@@ -66,7 +92,7 @@ Value unknown_name(Run& run, const std::string& name, int mustExist) {
     return Value();
 }
 
-Value finish_value(Run& run, const std::string& name, Value value) {
+Value finish_value(Run& run, std::string_view name, Value value) {
     if (value.is_array_ref()) return ArrayGet(run, name, 1);
     if (value.is_number()) return value;
     std::string text = value.str();
@@ -76,6 +102,15 @@ Value finish_value(Run& run, const std::string& name, Value value) {
 
 }  // namespace
 
+bool reads_as_literal(std::string_view text) {
+    static const Pattern number_like("^\\s*[-+]?[0-9]*\\.?[0-9]*\\.?([eE]?[-+]?[0-9]*)?\\s*$");
+    if (name_like_exponent(text)) return false;
+    // The number pattern is tried only on texts made of what it can match.
+    const bool number_chars = text.find_first_not_of(" \t\n\v\f\r+-.0123456789eE") == std::string_view::npos;
+    return (number_chars && number_like.test(text)) || quoted(text) || format_like(text) ||
+           after_space(text).empty() || two_words(text);
+}
+
 Value SVGet(Run& run, std::string_view name_in, int mustExist) {
     if (name_in.find('[') != std::string_view::npos) {
         static const Pattern element("\\$?(main::_g_FdcVars)?\\{?(\\w+)\\}?(\\[.+\\])");
@@ -84,62 +119,102 @@ Value SVGet(Run& run, std::string_view name_in, int mustExist) {
             return ArrayGet(run, element_name, 0);
         }
     }
-    std::string text = strip_table_references(name_in);
-    if (!text.empty() && text[0] == '$') text.erase(0, 1);
+    std::string stripped;
+    std::string_view text = name_in;
+    if (text.find("_g_FdcVars") != std::string_view::npos) {
+        stripped = strip_table_references(text);
+        text = stripped;
+    }
+    if (!text.empty() && text[0] == '$') text.remove_prefix(1);
 
     Value entry = shared::var_get(text);
     if (entry.is_array_ref()) return ArrayGet(run, text, 0);
 
-    if (is_literal(text)) {
+    if (reads_as_literal(text)) {
         std::string_view literal = text;
         if (!literal.empty() && literal.front() == '"') literal.remove_prefix(1);
         if (!literal.empty() && literal.back() == '"') literal.remove_suffix(1);
         return Value::text(literal);
     }
 
-    std::string name = trim_both(without(text, '$'));
-    if (is_position_name(name)) {
+    std::string trimmed;
+    std::string_view name = text;
+    if (!plain_name(text)) {
+        trimmed = trim_both(without(text, '$'));
+        name = trimmed;
+    }
+    const bool position = is_position_name(name);
+    if (position) {
         refresh_position_variables(run);
     } else if (name == "_g_TimeIt_") {
         return Value::integer(static_cast<long long>(std::time(nullptr)));
     }
-    Value value = name == text ? std::move(entry) : shared::var_get(name);
-    if (is_position_name(name)) value = shared::var_get(name);
+    Value value = name == text && !position ? std::move(entry) : shared::var_get(name);
     if (value.defined()) return finish_value(run, name, std::move(value));
-    auto nv = run.name_values.entries_read.find(name);
-    if (nv != run.name_values.entries_read.end()) return finish_value(run, name, Value::text(nv->second));
-    return unknown_name(run, name, mustExist);
+    const std::string key(name);
+    auto nv = run.name_values.entries_read.find(key);
+    if (nv != run.name_values.entries_read.end()) return finish_value(run, key, Value::text(nv->second));
+    return unknown_name(run, key, mustExist);
 }
 
 std::string SVGetText(Run& run, std::string_view name, int mustExist) { return SVGet(run, name, mustExist).str(); }
 
-void SVSet(Run& run, std::string_view name_in, const Value& value) {
+namespace {
+
+// The name SVSet stores under: a table reference gives its word, and "$" signs go.
+std::string_view stored_name(std::string_view name, std::string& storage) {
+    if (name.find("_g_FdcVars") != std::string_view::npos) {
+        static const Pattern table_ref("\\$main::_g_FdcVars\\{(\\w+)\\}");
+        if (Match m = table_ref.match(name)) {
+            storage = m.group(1);
+            name = storage;
+        }
+    }
+    if (name.find('$') != std::string_view::npos) {
+        storage = without(name, '$');
+        name = storage;
+    }
+    return name;
+}
+
+// Stores `value`; `owned` is the same value when it is the caller's temporary, which is
+// then taken over instead of copied.
+void store_value(Run& run, std::string_view name_in, const Value& value, Value* owned) {
     if (name_in.find('[') != std::string_view::npos) {
         ArraySet(run, name_in, value);
         return;
     }
-    std::string name(name_in);
-    static const Pattern table_ref("\\$main::_g_FdcVars\\{(\\w+)\\}");
-    if (name.find("_g_FdcVars") != std::string::npos) {
-        if (Match m = table_ref.match(name)) name = std::string(m.group(1));
-    }
-    name = without(name, '$');
+    std::string storage;
+    const std::string_view name = stored_name(name_in, storage);
+    auto store = [&] {
+        if (owned) {
+            shared::var_store(name, std::move(*owned));
+        } else {
+            shared::var_set(name, value);
+        }
+    };
 
     if (!value.defined() || value.is_number() || value.is_array_ref()) {
-        shared::var_set(name, value);
+        store();
         return;
     }
-    std::string text = value.str();
+    const std::string text = value.str();
     if (text == "\"" || text == "\"\n") {
-        shared::var_set(name, Value::text("$DoubleQuote"));
+        shared::var_store(name, Value::text("$DoubleQuote"));
     } else if (text == "'" || text == "'\n") {
-        shared::var_set(name, Value::text("$SingleQuote"));
+        shared::var_store(name, Value::text("$SingleQuote"));
     } else if (text.find('"') != std::string::npos) {
-        shared::var_set(name, Value::text(without(text, '"')));
+        shared::var_store(name, Value::text(without(text, '"')));
     } else {
-        shared::var_set(name, value);
+        store();
     }
 }
+
+}  // namespace
+
+void SVSet(Run& run, std::string_view name, const Value& value) { store_value(run, name, value, nullptr); }
+
+void SVSet(Run& run, std::string_view name, Value&& value) { store_value(run, name, value, &value); }
 
 void SVInit(Run&) {
     using shared::var_set;

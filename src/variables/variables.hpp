@@ -14,12 +14,16 @@ struct Run;
 // Resolves an argument text: a literal comes back as written, a name as its value.
 // mustExist 1: an unknown name reports 130; any other value: undefined without a report.
 Value SVGet(Run& run, std::string_view name, int mustExist = 1);
+// The literal half of that rule: a number, a quoted text, a format, blanks or two words.
+bool reads_as_literal(std::string_view text);
 // SVGet(...).str(), for commands that want the text.
 std::string SVGetText(Run& run, std::string_view name, int mustExist = 1);
 
 // Stores a value; names with "[" are array elements. Drops double quotes; a lone quote
 // becomes its quote marker ("$DoubleQuote", "$SingleQuote").
 void SVSet(Run& run, std::string_view name, const Value& value);
+// The same for a temporary: its scalar is stored rather than a copy of it.
+void SVSet(Run& run, std::string_view name, Value&& value);
 
 // Loads the 24 built-in variables.
 void SVInit(Run& run);

@@ -74,6 +74,9 @@ TEST_F(NvFilesTest, ReadsEveryLineKind) {
                            "w { { dim 3} { 7 8 9 } }\n"
                            "$px 3\n"
                            "crlf 7\r\n"
+                           // Any white space around and between the two words.
+                           " \t tabbed\t\v 4 \f\n"
+                           "inner a\"b\n"
                            "nl \"one<NewLine>two\"\n"
                            "last 9"));
     struct Case { const char* name; const char* value; };
@@ -81,7 +84,7 @@ TEST_F(NvFilesTest, ReadsEveryLineKind) {
         {"TelmarStatus", "0"}, {"x", "5"},       {"s", "hello world"}, {"f", "0.5"},
         {"g", "-0.25"},        {"e1", "1.5e+10"}, {"e2", "1E+10"},      {"e3", "1.5E10"},
         {"y", "a  b"},         {"q", "p  q"},     {"px", "3"},          {"crlf", "7"},
-        {"nl", "one\ntwo"},    {"last", "9"},
+        {"nl", "one\ntwo"},    {"last", "9"},     {"tabbed", "4"},      {"inner", "ab"},
     };
     for (const Case& c : cases) EXPECT_EQ(var(c.name), c.value) << c.name;
     EXPECT_EQ(ArrayGet(run, "m", 0).str(), "1,2,3,4,0,0");
@@ -90,6 +93,7 @@ TEST_F(NvFilesTest, ReadsEveryLineKind) {
     EXPECT_EQ(run.name_values.entries_read["y"], "{a, b}");
     EXPECT_EQ(run.name_values.entries_read["m"], "{dim  2 3} {1 2 3 4}");
     EXPECT_EQ(run.name_values.entries_read["nl"], "\"one<NewLine>two\"");
+    EXPECT_EQ(run.name_values.entries_read["inner"], "a\"b");
     EXPECT_EQ(run.name_values.list_variables.count("y"), 1u);
     EXPECT_EQ(shared::error_count(), 0u);
 }

@@ -139,6 +139,8 @@ TEST_F(StartupPreparation, StatusReferenceNamesInTheirOrder) {
         {"a = $Format_Mismatch\n", "Format_Mismatch"},   {"a = $Invalid_Position\n", "Invalid_Position"},
         {"a = $File_End\n", "File_End"},                 {"while (QueryEndOfFile() == 0) {\n", "QueryEndOfFile"},
         {"a = $Match_Fail + $End_of_File\n", "End_of_File"},
+        // The names are found inside longer words too, and in table order, not line order.
+        {"a = $File_Ending\n", "File_End"},             {"if (QueryEndOfFile()) { a = $$File_End }\n", "File_End"},
     };
     for (const Ref& r : refs) {
         fdc::shared::errors_clear();

@@ -1,8 +1,13 @@
 // The literal-or-name rule, storing, built-ins and remember.
 #include <gtest/gtest.h>
 
+#include <random>
+#include <string>
+#include <vector>
+
 #include "embed/errors.hpp"
 #include "embed/eval_guard.hpp"
+#include "embed/pattern.hpp"
 #include "embed/shared_vars.hpp"
 #include "results/status.hpp"
 #include "run/run.hpp"
@@ -36,6 +41,34 @@ TEST_F(VariablesTest, LiteralOrName) {
         {"$5", "5"},            {"12-34", "12-34"},     {".5", ".5"},           {"+", "+"},
     };
     for (const Case& c : cases) EXPECT_EQ(SVGetText(run, c.arg), c.result) << "[" << c.arg << "]";
+}
+
+// The literal test against the patterns it is written from, over texts of the bytes they
+// look at: a name-like exponent is never literal; numbers, quoted texts, formats, blanks
+// and two words are.
+TEST(LiteralRule, FollowsThePatterns) {
+    const Pattern name_like_exponent("^[eE][0-9]*$");
+    const Pattern number_like("^\\s*[-+]?[0-9]*\\.?[0-9]*\\.?([eE]?[-+]?[0-9]*)?\\s*$");
+    const Pattern quoted("\".*\"");
+    const Pattern format("%.+");
+    const Pattern blank("^\\s*$");
+    const Pattern two_words("\\S+\\s\\S+");
+    auto by_patterns = [&](std::string_view t) {
+        if (name_like_exponent.test(t)) return false;
+        return number_like.test(t) || quoted.test(t) || format.test(t) || blank.test(t) || two_words.test(t);
+    };
+    std::vector<std::string> texts = {"e", "E12", "e12\n", "e1\n\n", "\"\n\"", "\"a\"", "%\n", "%\nx",
+                                      " \t", "a b", "a\n\nb", "x", "$x", "1.5", "1e5 ", "-", "\n"};
+    std::mt19937 rng(11);
+    const std::string alphabet = "eE1.+- \t\n\"%x$";
+    for (int i = 0; i < 50000; ++i) {
+        std::string t;
+        for (int n = static_cast<int>(rng() % 7); n > 0; --n) t += alphabet[rng() % alphabet.size()];
+        texts.push_back(t);
+    }
+    for (const std::string& t : texts) {
+        ASSERT_EQ(reads_as_literal(t), by_patterns(t)) << "[" << t << "]";
+    }
 }
 
 TEST_F(VariablesTest, UnknownNames) {
