@@ -17,26 +17,29 @@ namespace {
 struct BlockHead {
     Pattern pattern;
     const char* keyword;
+    bool after_brace;  // the pattern lets a "{" come before the keyword
 };
 
 // The keyword of the block head that the line begins with, or nullptr.
 const char* block_keyword(std::string_view line) {
     static const BlockHead heads[] = {
-        {Pattern(R"(^\s*while\s*.+\s*$)"), "while"},
-        {Pattern(R"(^\s*\{?\s*elsif\s+(.+)\s*$)"), "elsif"},
-        {Pattern(R"(^\s*\{?\s*else\s+.+\s*$)"), "else"},
-        {Pattern(R"(^\s*if\s*.+\s*$)"), "if"},
-        {Pattern(R"(^\s*for\s*.+\s*$)"), "for"},
-        {Pattern(R"(^\s*custom\s*.+\s*$)"), "custom"},
-        {Pattern(R"(^\s*subroutine\s*.+\s*$)"), "subroutine"},
+        {Pattern(R"(^\s*while\s*.+\s*$)"), "while", false},
+        {Pattern(R"(^\s*\{?\s*elsif\s+(.+)\s*$)"), "elsif", true},
+        {Pattern(R"(^\s*\{?\s*else\s+.+\s*$)"), "else", true},
+        {Pattern(R"(^\s*if\s*.+\s*$)"), "if", false},
+        {Pattern(R"(^\s*for\s*.+\s*$)"), "for", false},
+        {Pattern(R"(^\s*custom\s*.+\s*$)"), "custom", false},
+        {Pattern(R"(^\s*subroutine\s*.+\s*$)"), "subroutine", false},
     };
-    // Every head begins with one of these after its white space.
+    // Each head's pattern is tried only on a line whose first word begins with its keyword.
     const std::string_view words = after_space(line);
     if (words.empty() || std::string_view("weifcs{").find(words.front()) == std::string_view::npos) {
         return nullptr;
     }
+    const std::string_view braced = words.front() == '{' ? after_space(words.substr(1)) : std::string_view();
     for (const BlockHead& h : heads) {
-        if (h.pattern.test(line)) return h.keyword;
+        const bool may = words.starts_with(h.keyword) || (h.after_brace && braced.starts_with(h.keyword));
+        if (may && h.pattern.test(line)) return h.keyword;
     }
     return nullptr;
 }
