@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "base/line_text.hpp"
 #include "embed/pattern.hpp"
 #include "results/status.hpp"
 #include "run/run.hpp"
@@ -97,7 +98,9 @@ void Find(Run& run, std::string_view findArgs) {
 
     static const Pattern range(R"(\s*occurrence\s+(\S+)\s*\.\.\s*(\S+)?\s*)");
     static const Pattern single(R"(\s*occurrence\s+(\S+))");
-    if (Match m = range.match(options)) {
+    // Both forms need the word: most searches have no options at all.
+    const bool counted = contains(options, "occurrence");
+    if (Match m = counted ? range.match(options) : Match()) {
         const std::string a_token(m.group(1));
         if (!m.has_group(2)) {
             ReturnFatal(run, kStopAlways, 198,
@@ -126,7 +129,7 @@ void Find(Run& run, std::string_view findArgs) {
         }
         return;
     }
-    if (Match m = single.match(options)) {
+    if (Match m = counted ? single.match(options) : Match()) {
         const std::string token(m.group(1));
         if (token.find("all") != std::string::npos) {
             FindAll(run, word, ignore, backward);

@@ -52,6 +52,9 @@ std::string GetFormat(char formatType) {
 
 std::optional<ReadFormat> parse_read_format(Run& run, const std::string& written) {
     static const Pattern shape(R"(^\s*%\s*(\d*)(\.\d*)?\s*([a-zA-Z])\s*$)");
+    // The reads of one FDC file mostly repeat one format: the last one parsed is kept.
+    static ReadFormat last;
+    if (!last.written.empty() && written == last.written) return last;
     Match m = shape.match(written);
     if (!m) {
         ReturnFatal(run, kStopAlways, 198, "read format " + written);
@@ -65,6 +68,7 @@ std::optional<ReadFormat> parse_read_format(Run& run, const std::string& written
         ReturnFatal(run, kStopAlways, 198, "Unknown format " + written);
         return std::nullopt;
     }
+    last = format;
     return format;
 }
 
