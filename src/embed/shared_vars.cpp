@@ -54,8 +54,22 @@ bool var_exists(std::string_view name) {
 
 void var_set(std::string_view name, const Value& value) {
     dTHX;
+    HV* hv = vars_hv();
+    const auto len = static_cast<I32>(name.size());
+    // An entry that only the table holds, a plain scalar without magic, takes the value in
+    // place: nothing else can tell it from a new scalar, and no scalar is made or freed.
+    if (value.get() && !SvRMAGICAL(hv)) {
+        if (SV** entry = hv_fetch(hv, name.data(), len, 1)) {
+            SV* sv = *entry;
+            if (SvREFCNT(sv) == 1 && SvTYPE(sv) <= SVt_PVMG && !SvMAGICAL(sv) && !SvREADONLY(sv) &&
+                !SvOBJECT(sv)) {
+                sv_setsv_flags(sv, value.get(), SV_GMAGIC | SV_NOSTEAL);  // as newSVsv copies
+                return;
+            }
+        }
+    }
     SV* copy = value.get() ? newSVsv(value.get()) : newSV(0);
-    if (!hv_store(vars_hv(), name.data(), static_cast<I32>(name.size()), copy, 0)) {
+    if (!hv_store(hv, name.data(), len, copy, 0)) {
         SvREFCNT_dec(copy);
     }
 }
