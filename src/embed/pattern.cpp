@@ -135,6 +135,25 @@ std::vector<std::string> perl_split(const Pattern& separator, std::string_view t
     return fields;
 }
 
+std::vector<std::string> perl_split(char separator, std::string_view text, int limit) {
+    std::vector<std::string> fields;
+    if (text.empty()) return fields;
+    std::size_t s = 0;
+    int iterations = 0;
+    while (s < text.size() && (limit <= 0 || iterations < limit - 1)) {
+        const std::size_t at = text.find(separator, s);
+        if (at == std::string_view::npos) break;
+        fields.emplace_back(text.substr(s, at - s));
+        s = at + 1;
+        ++iterations;
+    }
+    if (s < text.size() || (iterations > 0 && limit != 0)) fields.emplace_back(text.substr(s));
+    if (limit == 0) {
+        while (!fields.empty() && fields.back().empty()) fields.pop_back();
+    }
+    return fields;
+}
+
 std::vector<std::string> perl_split_whitespace(std::string_view text, int limit) {
     static const Pattern space("\\s+");
     std::size_t i = 0;

@@ -70,6 +70,8 @@ private:
 // Perl's split with a pattern: trailing empty fields are dropped unless a limit is given;
 // a limit > 0 caps the number of fields. perl_split_whitespace is split ' '.
 std::vector<std::string> perl_split(const Pattern& separator, std::string_view text, int limit = 0);
+// The same with a one-byte separator (a pattern of that byte alone, which is no PCRE special).
+std::vector<std::string> perl_split(char separator, std::string_view text, int limit = 0);
 std::vector<std::string> perl_split_whitespace(std::string_view text, int limit = 0);
 
 // After an empty match the next one may not be empty at the same place.

@@ -47,21 +47,17 @@ std::string unexpand_line(std::string_view raw) {
 
 // The text of a value as it goes into a name/value line.
 std::string line_value(Run& run, const std::string& name, const Value& raw, int dims) {
-    Value value = ZeroPad(raw);
     std::string text;
     if (run.arrays.dimensions.contains(name)) {
-        text = ArrayDebug(run, name, value, dims);
+        text = ArrayDebug(run, name, ZeroPad(raw), dims);
     } else if (run.name_values.list_variables.contains(name)) {
-        text = "{ " + value.str() + " }";
+        text = "{ " + zero_padded(raw.str()) + " }";
     } else {
-        static const Pattern white_space(R"(\s)");
-        static const Pattern has_number(R"(([-+]?[0-9]*\.?[0-9]*[0-9]\.?)([eE]?[-+]?[0-9]*)?)");
         static const Pattern quoted(R"(^".*"$)");
-        text = value.str();
-        // Each pattern runs only when the text holds what it looks for.
-        const bool spaced = std::any_of(text.begin(), text.end(), is_perl_space) && white_space.test(text);
-        const bool numeric = std::any_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }) &&
-                             has_number.test(text);
+        text = zero_padded(raw.str());
+        // `\s` anywhere, and a number pattern whose only required part is one digit.
+        const bool spaced = std::any_of(text.begin(), text.end(), is_perl_space);
+        const bool numeric = std::any_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
         const bool is_quoted = text.starts_with('"') && quoted.test(text);
         if ((spaced || !numeric) && !is_quoted) text = "\"" + text + "\"";
     }
@@ -149,7 +145,7 @@ void append_provided(Run& run, std::string& lines) {
             continue;
         }
         if (!value.defined()) continue;
-        lines += name + " " + line_value(run, name, value, dims) + "\n";
+        lines.append(name).append(" ").append(line_value(run, name, value, dims)).append("\n");
     }
 }
 

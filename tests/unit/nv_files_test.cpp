@@ -169,8 +169,10 @@ TEST_F(NvFilesTest, ProvideCollectsNamesOnce) {
     Provide(run, "$main::_g_FdcVars{c}  $d a");
     Provide(run, "arr[i]");
     Provide(run, "{arr}[$k]");
-    EXPECT_EQ(run.name_values.provided.in_order(), (std::vector<std::string>{"a", "b", "c", "d", "arr[i]", "arr[2]"}));
-    EXPECT_EQ(run.name_values.provided.size(), 6u);
+    Provide(run, "p ,\tq,$main::_g_FdcVars{r}");
+    EXPECT_EQ(run.name_values.provided.in_order(),
+              (std::vector<std::string>{"a", "b", "c", "d", "arr[i]", "arr[2]", "p", "q", "r"}));
+    EXPECT_EQ(run.name_values.provided.size(), 9u);
 }
 
 TEST_F(NvFilesTest, RequireNeedsTheNamesOfTheFile) {
@@ -204,7 +206,11 @@ TEST_F(NvFilesTest, WritesQuotingAndNumberForms) {
     SVSet(run, "f", Value::text(".5"));
     ListNV(run, "y", "a, b");
     ArrayNV(run, "a", "2 3", "1 2 3 4 5 6");
-    Provide(run, "n abc empty blank x1 sum third big t q ml f y a a[1] nope");
+    SVSet(run, "tab", Value::text("1\t2"));
+    SVSet(run, "ff", Value::text("7\f"));
+    SVSet(run, "mixed", Value::text("v2x"));
+    ListNV(run, "z", ".5");
+    Provide(run, "n abc empty blank x1 sum third big t q ml f y a a[1] nope tab ff mixed z");
     createNV(run, 3);
     EXPECT_EQ(read_file("out.nv"),
               "TelmarStatus 3\n"
@@ -222,7 +228,11 @@ TEST_F(NvFilesTest, WritesQuotingAndNumberForms) {
               "f 0.5\n"
               "y { a  b }\n"
               "a { { dim 2 3} { 1 2 3 4 5 6 } }\n"
-              "a { { dim 2 3} { 4 5 6 } }\n");
+              "a { { dim 2 3} { 4 5 6 } }\n"
+              "tab \"1\t2\"\n"
+              "ff \"7\f\"\n"
+              "mixed v2x\n"
+              "z { 0.5 }\n");
 }
 
 TEST_F(NvFilesTest, ArraysAndListsReadBackFromAWrittenFile) {

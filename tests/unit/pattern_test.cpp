@@ -32,6 +32,19 @@ TEST(PatternTest, SplitMatchesPerl) {
     EXPECT_EQ(joined(perl_split_whitespace("  a b\t c  ")), perl_joined("split(' ', '  a b\t c  ')"));
 }
 
+TEST(PatternTest, SplitOnOneByteMatchesPerl) {
+    struct Case { const char* text; int limit; };
+    const Case cases[] = {
+        {"a,b,,c,,", 0}, {",a", 0}, {",", 0}, {",,", -1}, {"a,b,,", -1}, {"a,b,c", 2}, {"a,b,c", 1},
+        {"a,b,c,", 3},   {"a,b,c,", 4}, {"", 0}, {"", -1}, {"abc", 0}, {"abc", 2}, {"a, b ,c", 0},
+    };
+    for (const Case& c : cases) {
+        std::string expr = "split(/,/, '" + std::string(c.text) + "'" +
+                           (c.limit ? ", " + std::to_string(c.limit) : std::string()) + ")";
+        EXPECT_EQ(joined(perl_split(',', c.text, c.limit)), perl_joined(expr)) << expr;
+    }
+}
+
 TEST(PatternTest, GlobalReplaceStepsLikePerl) {
     Pattern star("x*");
     std::string got = star.replace_all("abc", [](const Match&) { return std::string("-"); });
