@@ -19,6 +19,8 @@ Value var_get(std::string_view name);             // copy of the entry; undefine
 bool var_defined(std::string_view name);
 bool var_exists(std::string_view name);
 void var_set(std::string_view name, const Value& value);
+// var_set(name, Value::integer(value)) without making the value first.
+void var_set_integer(std::string_view name, long long value);
 void var_delete(std::string_view name);
 void vars_clear();
 // Makes room for `more` entries beyond those held, so that storing them does not regrow it.

@@ -58,7 +58,7 @@ std::optional<SearchText> search_text(Run& run, const std::string& args) {
     } else {
         return std::nullopt;
     }
-    return SearchText{unescape_quotes(SVGetText(run, written)), args.substr(end)};
+    return SearchText{unescape_quotes(argument_text(run, written)), args.substr(end)};
 }
 
 struct Count {

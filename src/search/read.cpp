@@ -35,7 +35,7 @@ std::optional<ReadCommand> parse_command(Run& run, const std::string& args) {
     Match m = contains(args, "\"") ? as_quoted.match(args) : Match();
     if (!m && contains(args, "$")) m = as_variable.match(args);
     if (m) {
-        return ReadCommand{std::string(m.group(1)), SVGetText(run, m.group(2)),
+        return ReadCommand{std::string(m.group(1)), argument_text(run, m.group(2)),
                            std::string(m.group(3))};
     }
     if (Match p = plain.match(args)) {

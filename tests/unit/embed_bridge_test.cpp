@@ -94,6 +94,10 @@ TEST_F(BridgeTest, StoringOverEveryKindOfEntry) {
         EXPECT_EQ(eval_text("$main::_g_FdcVars{v} . '|' . (ref(\\$main::_g_FdcVars{v}))").str(), "42|SCALAR") << what;
         shared::var_set("v", Value::text("x y"));
         EXPECT_EQ(shared::var_get("v").str(), "x y") << what;
+        shared::var_set_integer("v", -7);
+        EXPECT_TRUE(shared::var_get("v").is_number()) << what;
+        EXPECT_EQ(eval_text("$main::_g_FdcVars{v} . ''").str(), "-7") << what;
+        shared::var_set("v", Value::text("x y"));
         EXPECT_FALSE(shared::var_get("v").is_number()) << what;
         shared::var_set("v", Value());
         EXPECT_FALSE(shared::var_defined("v")) << what;
@@ -102,6 +106,11 @@ TEST_F(BridgeTest, StoringOverEveryKindOfEntry) {
     eval_text("$main::_g_FdcVars{held} = 'old'; $main::kept = \\$main::_g_FdcVars{held}; 1");
     shared::var_set("held", Value::text("new"));
     EXPECT_EQ(eval_text("${$main::kept} . ' ' . $main::_g_FdcVars{held}").str(), "old new");
+    eval_text("$main::kept = \\$main::_g_FdcVars{held}; 1");
+    shared::var_set_integer("held", 5);
+    EXPECT_EQ(eval_text("${$main::kept} . ' ' . $main::_g_FdcVars{held}").str(), "new 5");
+    shared::var_set_integer("made by number", 6);
+    EXPECT_EQ(shared::var_get("made by number").str(), "6");
     eval_text("$main::_g_FdcVars{obj} = 1; bless \\$main::_g_FdcVars{obj}, 'Kept'; 1");
     shared::var_set("obj", Value::integer(2));
     EXPECT_EQ(eval_text("ref(\\$main::_g_FdcVars{obj}) . ' ' . $main::_g_FdcVars{obj}").str(), "SCALAR 2");

@@ -7,6 +7,9 @@
 
 #include "search/find.hpp"
 #include "search/literal.hpp"
+#include "search/text_scan.hpp"
+#include "embed/eval_guard.hpp"
+#include "variables/arrays.hpp"
 #include "search_test_fixture.hpp"
 
 namespace fdc {
@@ -345,6 +348,22 @@ TEST_F(FindTest, SearchTextForms) {
     cursor(1, 0);
     Find(run, "$main::_g_FdcVars{w}");
     expect_cursor(1, 7);
+}
+
+// A quoted argument gives what SVGetText gives: its text without the quotes, or whatever the
+// lookup makes of an element, a table reference, a line break or a quoted name of the table.
+TEST_F(FindTest, ArgumentTextsAsTheLookupGivesThem) {
+    run.options.conditions_end_run = false;  // "\"v" names no variable
+    ArrayDeclare(run, "a", "[3]");
+    SVSet(run, "a[1]", Value::text("one"));
+    SVSet(run, "v", Value::text("vee"));
+    eval_text("$main::_g_FdcVars{'\"held\"'} = 'held text'; $main::_g_FdcVars{'\"list\"'} = [1, 2]; 1");
+    for (const char* written : {"\"abc\"", "\"\"", "\"a \"b\" c\"", "\"a[1]\"", "\"x\ny\"", "\"x\n\"",
+                                "\"$main::_g_FdcVars{v}\"", "\"held\"", "\"%e\"", "$v", "v", "\"v", "12"}) {
+        EXPECT_EQ(argument_text(run, written), SVGetText(run, written)) << written;
+    }
+    EXPECT_EQ(argument_text(run, "\"abc\""), "abc");
+    EXPECT_EQ(argument_text(run, "\"list\""), SVGetText(run, "\"list\""));
 }
 
 TEST_F(FindTest, DirectCallsValidateTheirCount) {
