@@ -16,12 +16,12 @@ namespace {
 
 struct BlockHead {
     Pattern pattern;
-    const char* keyword;
+    std::string_view keyword;
     bool after_brace;  // the pattern lets a "{" come before the keyword
 };
 
-// The keyword of the block head that the line begins with, or nullptr.
-const char* block_keyword(std::string_view line) {
+// The keyword of the block head that the line begins with, or "".
+std::string_view block_keyword(std::string_view line) {
     static const BlockHead heads[] = {
         {Pattern(R"(^\s*while\s*.+\s*$)"), "while", false},
         {Pattern(R"(^\s*\{?\s*elsif\s+(.+)\s*$)"), "elsif", true},
@@ -34,14 +34,14 @@ const char* block_keyword(std::string_view line) {
     // Each head's pattern is tried only on a line whose first word begins with its keyword.
     const std::string_view words = after_space(line);
     if (words.empty() || std::string_view("weifcs{").find(words.front()) == std::string_view::npos) {
-        return nullptr;
+        return {};
     }
     const std::string_view braced = words.front() == '{' ? after_space(words.substr(1)) : std::string_view();
     for (const BlockHead& h : heads) {
         const bool may = words.starts_with(h.keyword) || (h.after_brace && braced.starts_with(h.keyword));
         if (may && h.pattern.test(line)) return h.keyword;
     }
-    return nullptr;
+    return {};
 }
 
 [[noreturn]] void end_with_syntax_error(Run& run, const std::string& text) {
@@ -59,10 +59,10 @@ struct PendingBlock {
     bool active() const { return !text.empty(); }
 
     // Adds a line; true when the braces balance afterwards.
-    bool add(std::string_view line, const char* head) {
+    bool add(std::string_view line, std::string_view head) {
         if (!active()) {
             first_line = std::string(line);
-            keyword = head ? head : "";
+            keyword = head;
         }
         text.append(line).append("\n");
         open += std::count(line.begin(), line.end(), '{');
@@ -98,8 +98,8 @@ void Conditional(Run& run) {
         raw = run.fdc_lines.prepared[i];
         run.loop.held_line = raw;
         const std::string_view line = chomp(raw);
-        const char* head = block_keyword(line);
-        if (head || block.active()) {
+        const std::string_view head = block_keyword(line);
+        if (!head.empty() || block.active()) {
             if (run.options.syntax_only) continue;
             if (block.add(line, head)) {
                 const std::string keyword = block.keyword;

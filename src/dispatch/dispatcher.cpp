@@ -31,6 +31,12 @@ Value invoke(Run& run, std::string_view name, Args args) {
     }
 }
 
+Value invoke_one(Run& run, std::string_view name, Value argument) {
+    Args args;
+    args.push_back(std::move(argument));
+    return invoke(run, name, std::move(args));
+}
+
 namespace {
 
 std::string g(const Match& m, std::size_t i) { return std::string(m.group(i)); }
@@ -38,7 +44,7 @@ std::string g(const Match& m, std::size_t i) { return std::string(m.group(i)); }
 // Rows that hand group 1 to one operation: "&Name('" + group 1 + "');".
 RowText call_with_group(Dispatch& d, const Match& m, const char* op) {
     if (d.execute) {
-        invoke(d.run, op, {Value::text(m.group(1))});
+        invoke_one(d.run, op, Value::text(m.group(1)));
         return std::nullopt;
     }
     return "&" + std::string(op) + "('" + g(m, 1) + "');";
@@ -110,7 +116,7 @@ RowText delete_row(Dispatch& d, const Match& m) { return call_with_group(d, m, "
 RowText return_row(Dispatch& d, const Match& m) {
     if (!d.execute) return "&ReturnCalled();&ReturnSet('" + g(m, 1) + "');";
     invoke(d.run, "ReturnCalled", {});
-    invoke(d.run, "ReturnSet", {Value::text(m.group(1))});
+    invoke_one(d.run, "ReturnSet", Value::text(m.group(1)));
     return std::nullopt;
 }
 
@@ -348,7 +354,9 @@ struct Row {
 
     // False when none of the patterns can match the line.
     bool may_take(std::string_view line, std::string_view words) const {
-        if (!keyword.empty() && !words.starts_with(keyword)) return false;
+        if (!keyword.empty() && (words.empty() || words.front() != keyword.front() || !words.starts_with(keyword))) {
+            return false;
+        }
         if (may && !may(words)) return false;
         if (needs.empty()) return true;
         for (std::string_view n : needs) {
