@@ -159,14 +159,13 @@ void Provide(Run& run, std::string_view text) {
         record_message(ReturnSet(run, 198, "Provide command is output parse specific."));
         return;
     }
-    static const Pattern first_space(R"(\s+)");
     static const Pattern element(R"(\$?(main::_g_FdcVars)?\{?(\w+)\}(\[.+\]))");
     std::vector<std::string> names = text.find(',') != std::string_view::npos ? perl_split(',', text)
                                                                               : perl_split_whitespace(text);
     for (std::string& name : names) {
-        if (std::any_of(name.begin(), name.end(), is_perl_space)) {
-            name = first_space.replace_first(name, [](const Match&) { return std::string(); });
-        }
+        // The first run of white space goes (`s/\s+//`).
+        const auto space = std::find_if(name.begin(), name.end(), is_perl_space);
+        name.erase(space, std::find_if_not(space, name.end(), is_perl_space));
         name = word_of_table_reference(name);
         // An element names its array in braces: "}[" is in every text the pattern takes.
         if (contains(name, "}[") && element.test(name)) {

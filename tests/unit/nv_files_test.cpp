@@ -210,7 +210,11 @@ TEST_F(NvFilesTest, WritesQuotingAndNumberForms) {
     SVSet(run, "ff", Value::text("7\f"));
     SVSet(run, "mixed", Value::text("v2x"));
     ListNV(run, "z", ".5");
-    Provide(run, "n abc empty blank x1 sum third big t q ml f y a a[1] nope tab ff mixed z");
+    // Names the lookup works out itself: a number names itself, a position is worked out.
+    shared::var_set("12", Value::text("twelve"));
+    shared::var_set("E", Value::text("big"));
+    shared::var_set("Line_Start", Value::text("stale"));
+    Provide(run, "n abc empty blank x1 sum third big t q ml f y a a[1] nope tab ff mixed z 12 E Line_Start");
     createNV(run, 3);
     EXPECT_EQ(read_file("out.nv"),
               "TelmarStatus 3\n"
@@ -232,7 +236,10 @@ TEST_F(NvFilesTest, WritesQuotingAndNumberForms) {
               "tab \"1\t2\"\n"
               "ff \"7\f\"\n"
               "mixed v2x\n"
-              "z { 0.5 }\n");
+              "z { 0.5 }\n"
+              "12 12\n"
+              "E \"big\"\n"
+              "Line_Start 1\n");
 }
 
 TEST_F(NvFilesTest, ArraysAndListsReadBackFromAWrittenFile) {
