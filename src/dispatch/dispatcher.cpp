@@ -343,10 +343,26 @@ bool has_following(std::string_view rest, const std::vector<std::string>& follow
     return true;
 }
 
+// A row's pattern, compiled the first time a line is tried against it: most runs use a few
+// of the forms.
+class RowPattern {
+public:
+    explicit RowPattern(const char* text) : text_(text) {}
+    const Pattern& operator*() const {
+        if (!compiled_) compiled_ = std::make_unique<Pattern>(text_);
+        return *compiled_;
+    }
+    const Pattern* operator->() const { return &**this; }
+
+private:
+    const char* text_;
+    mutable std::unique_ptr<Pattern> compiled_;
+};
+
 struct Row {
-    std::vector<std::unique_ptr<Pattern>> patterns;
+    std::vector<RowPattern> patterns;
     std::vector<std::vector<std::string>> following;  // of each pattern
-    std::vector<std::unique_ptr<Pattern>> unless;
+    std::vector<RowPattern> unless;
     Handler handle;
     std::string keyword;  // when every pattern begins `^\s*keyword`, else ""
     std::vector<std::string_view> needs;
@@ -371,8 +387,8 @@ const std::vector<Row>& rows() {
         std::vector<Row> out;
         for (const RowSpec& spec : row_specs()) {
             Row row{{}, {}, {}, spec.handle, {}, {spec.needs.begin(), spec.needs.end()}, spec.may};
-            for (const char* p : spec.patterns) row.patterns.push_back(std::make_unique<Pattern>(p));
-            for (const char* p : spec.unless) row.unless.push_back(std::make_unique<Pattern>(p));
+            for (const char* p : spec.patterns) row.patterns.emplace_back(p);
+            for (const char* p : spec.unless) row.unless.emplace_back(p);
             row.keyword = leading_keyword(spec.patterns.front());
             for (const char* p : spec.patterns) {
                 if (leading_keyword(p) != row.keyword) row.keyword.clear();

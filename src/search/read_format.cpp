@@ -33,8 +33,8 @@ void move_back(Run& run, std::size_t bytes, long long& affect_end) {
 
 // "1.5D+03" -> "1.5e+03", "-.25" -> "-0.25".
 void normalise_real(std::string& text) {
-    std::size_t e = text.find_first_of("dDE");
-    if (e != std::string::npos) text[e] = 'e';
+    const auto e = std::find_if(text.begin(), text.end(), [](char c) { return c == 'd' || c == 'D' || c == 'E'; });
+    if (e != text.end()) *e = 'e';
     std::size_t dot = (!text.empty() && (text[0] == '+' || text[0] == '-')) ? 1 : 0;
     if (dot < text.size() && text[dot] == '.') text.insert(dot, "0");
 }
