@@ -15,7 +15,7 @@ namespace fdc {
 namespace {
 
 struct BlockHead {
-    Pattern pattern;
+    LazyPattern pattern;
     std::string_view keyword;
     bool after_brace;  // the pattern lets a "{" come before the keyword
 };
@@ -23,13 +23,13 @@ struct BlockHead {
 // The keyword of the block head that the line begins with, or "".
 std::string_view block_keyword(std::string_view line) {
     static const BlockHead heads[] = {
-        {Pattern(R"(^\s*while\s*.+\s*$)"), "while", false},
-        {Pattern(R"(^\s*\{?\s*elsif\s+(.+)\s*$)"), "elsif", true},
-        {Pattern(R"(^\s*\{?\s*else\s+.+\s*$)"), "else", true},
-        {Pattern(R"(^\s*if\s*.+\s*$)"), "if", false},
-        {Pattern(R"(^\s*for\s*.+\s*$)"), "for", false},
-        {Pattern(R"(^\s*custom\s*.+\s*$)"), "custom", false},
-        {Pattern(R"(^\s*subroutine\s*.+\s*$)"), "subroutine", false},
+        {LazyPattern(R"(^\s*while\s*.+\s*$)"), "while", false},
+        {LazyPattern(R"(^\s*\{?\s*elsif\s+(.+)\s*$)"), "elsif", true},
+        {LazyPattern(R"(^\s*\{?\s*else\s+.+\s*$)"), "else", true},
+        {LazyPattern(R"(^\s*if\s*.+\s*$)"), "if", false},
+        {LazyPattern(R"(^\s*for\s*.+\s*$)"), "for", false},
+        {LazyPattern(R"(^\s*custom\s*.+\s*$)"), "custom", false},
+        {LazyPattern(R"(^\s*subroutine\s*.+\s*$)"), "subroutine", false},
     };
     // Each head's pattern is tried only on a line whose first word begins with its keyword.
     const std::string_view words = after_space(line);
@@ -86,8 +86,8 @@ void run_command(Run& run, std::string_view line) {
 
 void Conditional(Run& run) {
     // Anchored, and only the whole word: `find "include"` and `includes = 3` are no includes.
-    static const Pattern include(R"(^\s*include\b\s*(.+))");
-    static const Pattern passed_over(R"(^\s*\}\s*$|^\s*$|^\s*#)");
+    static const LazyPattern include(R"(^\s*include\b\s*(.+))");
+    static const LazyPattern passed_over(R"(^\s*\}\s*$|^\s*$|^\s*#)");
     // A re-run rebuilds the lines and starts a new walk that never comes back here; each
     // line is copied before it runs so that nothing here points into the lines meanwhile.
     PendingBlock block;

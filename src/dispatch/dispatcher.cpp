@@ -343,26 +343,11 @@ bool has_following(std::string_view rest, const std::vector<std::string>& follow
     return true;
 }
 
-// A row's pattern, compiled the first time a line is tried against it: most runs use a few
-// of the forms.
-class RowPattern {
-public:
-    explicit RowPattern(const char* text) : text_(text) {}
-    const Pattern& operator*() const {
-        if (!compiled_) compiled_ = std::make_unique<Pattern>(text_);
-        return *compiled_;
-    }
-    const Pattern* operator->() const { return &**this; }
-
-private:
-    const char* text_;
-    mutable std::unique_ptr<Pattern> compiled_;
-};
-
+// The patterns are compiled when a line first reaches them: most runs use a few of the forms.
 struct Row {
-    std::vector<RowPattern> patterns;
+    std::vector<LazyPattern> patterns;
     std::vector<std::vector<std::string>> following;  // of each pattern
-    std::vector<RowPattern> unless;
+    std::vector<LazyPattern> unless;
     Handler handle;
     std::string keyword;  // when every pattern begins `^\s*keyword`, else ""
     std::vector<std::string_view> needs;

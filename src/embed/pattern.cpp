@@ -69,6 +69,11 @@ pcre2_match_context* match_context() {
 
 }  // namespace
 
+const Pattern& LazyPattern::operator*() const {
+    if (!compiled_) compiled_ = std::make_unique<Pattern>(text_, flags_);
+    return *compiled_;
+}
+
 Match Pattern::match(std::string_view subject, std::size_t from) const {
     return match_at(subject, from, false);
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -65,6 +66,22 @@ private:
     void* code_ = nullptr;        // pcre2_code_8*
     void* match_data_ = nullptr;  // pcre2_match_data_8*, reused: offsets are copied out of it
     bool jit_ = false;
+};
+
+// A pattern compiled the first time it is used, for the patterns that most runs never reach:
+// compiling one costs far more than a match.
+class LazyPattern {
+public:
+    explicit LazyPattern(std::string text, unsigned flags = Pattern::none) : text_(std::move(text)), flags_(flags) {}
+    const Pattern& operator*() const;
+    const Pattern* operator->() const { return &**this; }
+    Match match(std::string_view subject, std::size_t from = 0) const { return (**this).match(subject, from); }
+    bool test(std::string_view subject) const { return (**this).test(subject); }
+
+private:
+    std::string text_;
+    unsigned flags_;
+    mutable std::unique_ptr<Pattern> compiled_;
 };
 
 // Perl's split with a pattern: trailing empty fields are dropped unless a limit is given;

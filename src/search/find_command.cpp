@@ -42,8 +42,8 @@ struct SearchText {
 // The search text (quoted, a variable or a number) and the option text after it.
 std::optional<SearchText> search_text(Run& run, const std::string& args) {
     static const Pattern quoted(R"(^\s*(".+"))");
-    static const Pattern variable(R"(^\s*(\$\S+))");
-    static const Pattern number(R"(^\s*([-+]?[0-9]*\.?[0-9]*[0-9]\.?)([eE]?[-+]?[0-9]*)?)");
+    static const LazyPattern variable(R"(^\s*(\$\S+))");
+    static const LazyPattern number(R"(^\s*([-+]?[0-9]*\.?[0-9]*[0-9]\.?)([eE]?[-+]?[0-9]*)?)");
     std::string written;
     std::size_t end = 0;
     if (Match m = quoted.match(args)) {
@@ -96,8 +96,8 @@ void Find(Run& run, std::string_view findArgs) {
     const std::string& word = parsed->text;
     const std::string& options = parsed->options;
 
-    static const Pattern range(R"(\s*occurrence\s+(\S+)\s*\.\.\s*(\S+)?\s*)");
-    static const Pattern single(R"(\s*occurrence\s+(\S+))");
+    static const LazyPattern range(R"(\s*occurrence\s+(\S+)\s*\.\.\s*(\S+)?\s*)");
+    static const LazyPattern single(R"(\s*occurrence\s+(\S+))");
     // Both forms need the word: most searches have no options at all.
     const bool counted = contains(options, "occurrence");
     if (Match m = counted ? range.match(options) : Match()) {

@@ -24,9 +24,9 @@ struct ReadCommand {
 };
 
 std::optional<ReadCommand> parse_command(Run& run, const std::string& args) {
-    static const Pattern as_word(R"(^(\S+)\s+as\s+word\s*(.*))");
+    static const LazyPattern as_word(R"(^(\S+)\s+as\s+word\s*(.*))");
     static const Pattern as_quoted(R"(^(\S+)\s+as\s+(".+")\s*(.*))");
-    static const Pattern as_variable(R"(^(\S+)\s+as\s+(\$\S+)\s*(.*))");
+    static const LazyPattern as_variable(R"(^(\S+)\s+as\s+(\$\S+)\s*(.*))");
     static const Pattern plain(R"(^\s*(\S+)\s*(.*))");
     // Each form is tried only on a text that holds what it needs.
     if (Match m = contains(args, "word") ? as_word.match(args) : Match()) {
@@ -107,9 +107,9 @@ void Read(Run& run, std::string_view readArgs) {
     }
     const std::string& rest = command->rest;
 
-    static const Pattern optional_form(
+    static const LazyPattern optional_form(
         R"(\s*at\s+column\s+\$?\S+\s+width\s+\$?\S+\s+lines\s+\$?\S+|\s*from\s+\$?\S+\s+to\s+\$?\S+\s*|\s*by\s+\$?\S+)");
-    static const Pattern by_form(R"(\s*by\s+\$?\S+)");
+    static const LazyPattern by_form(R"(\s*by\s+\$?\S+)");
     // Each optional form holds one of its words.
     const bool optional =
         (contains(rest, "at") || contains(rest, "from") || contains(rest, "by")) && optional_form.test(rest);
@@ -142,7 +142,7 @@ void Read(Run& run, std::string_view readArgs) {
     if (format && !unchecked) apply_read_format(run, *format, text, read.affect_end);
     if (!text.empty() && text.back() == '\n') text.pop_back();
 
-    static const Pattern element(R"(^\S+\[.+\])");
+    static const LazyPattern element(R"(^\S+\[.+\])");
     const std::string& variable = command->variable;
     if (variable.find('$') != std::string::npos && !element.test(variable)) {
         ReturnFatal(run, kStopAlways, 198, "read " + args);

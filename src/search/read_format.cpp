@@ -14,10 +14,10 @@ namespace fdc {
 namespace {
 
 // The letter's pattern, anchored at the start of the text; nullptr for a letter without one.
-const Pattern* anchored_pattern(char letter) {
-    static const Pattern integer("^(?:" + GetFormat('d') + ")");
-    static const Pattern real("^(?:" + GetFormat('f') + ")");
-    static const Pattern chars("^(?:" + GetFormat('s') + ")");
+const LazyPattern* anchored_pattern(char letter) {
+    static const LazyPattern integer("^(?:" + GetFormat('d') + ")");
+    static const LazyPattern real("^(?:" + GetFormat('f') + ")");
+    static const LazyPattern chars("^(?:" + GetFormat('s') + ")");
     switch (letter) {
         case 'd': case 'i': case 'u': return &integer;
         case 'f': case 'e': case 'g': return &real;
