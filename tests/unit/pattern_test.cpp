@@ -1,6 +1,8 @@
 // Fixed patterns, split and s///g stepping behave as Perl's do.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "embed/eval_guard.hpp"
 #include "embed/pattern.hpp"
 
@@ -43,6 +45,17 @@ TEST(PatternTest, SplitOnOneByteMatchesPerl) {
                            (c.limit ? ", " + std::to_string(c.limit) : std::string()) + ")";
         EXPECT_EQ(joined(perl_split(',', c.text, c.limit)), perl_joined(expr)) << expr;
     }
+}
+
+// A pattern compiled on first use is that pattern: its flags, its groups, one compilation.
+TEST(PatternTest, LazyPatternIsThePatternItNames) {
+    const LazyPattern word(R"(^\s*(\w+)\s*=)", Pattern::caseless);
+    const Pattern& compiled = *word;
+    EXPECT_EQ(&*word, &compiled);
+    EXPECT_EQ(word.match(" Ab = 1").group(1), "Ab");
+    EXPECT_FALSE(word.test("= 1"));
+    EXPECT_TRUE(LazyPattern("x", Pattern::caseless).test("X"));
+    EXPECT_THROW(*LazyPattern("("), std::logic_error);
 }
 
 TEST(PatternTest, GlobalReplaceStepsLikePerl) {
