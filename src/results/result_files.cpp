@@ -55,7 +55,7 @@ std::string line_value(Run& run, const std::string& name, const Value& raw, int 
     } else {
         static const Pattern quoted(R"(^".*"$)");
         text = zero_padded(raw.str());
-        // `\s` anywhere, and a number pattern whose only required part is one digit.
+        // `\s` anywhere, and the number pattern, which needs no more than one digit.
         const bool spaced = std::any_of(text.begin(), text.end(), is_perl_space);
         const bool numeric = std::any_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
         const bool is_quoted = text.starts_with('"') && quoted.test(text);
