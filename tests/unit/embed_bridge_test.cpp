@@ -82,8 +82,8 @@ TEST_F(BridgeTest, ValuesKeepPerlSemantics) {
     EXPECT_FALSE(Value::text("ARRAY(0x1)").is_array_ref());
 }
 
-// A stored value replaces the entry whatever it held before; an entry that Perl code still
-// holds (a reference, a tie, a read-only or blessed scalar) keeps its old value there.
+// A stored value replaces the entry whatever it held before. A scalar that Perl code still
+// holds by reference keeps its old value; a read-only or blessed one is replaced, not changed.
 TEST_F(BridgeTest, StoringOverEveryKindOfEntry) {
     const std::pair<const char*, const char*> before[] = {
         {"plain text", "'abc'"}, {"number", "2.5"}, {"both", "do { my $v = '7'; my $n = $v + 0; $v }"},
