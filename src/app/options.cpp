@@ -5,11 +5,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <chrono>
 #include <memory>
 #include <optional>
 #include <string_view>
 
+#include "base/line_text.hpp"
 #include "blocks/blocks.hpp"
 #include "embed/pattern.hpp"
 #include "embed/perl_io.hpp"
@@ -87,18 +89,44 @@ const OptionRow option_rows[] = {
      }},
 };
 
+// The option text that a pattern `^\s*\-name...` requires after the white space: "-name".
+std::string required_start(std::string_view pattern) {
+    constexpr std::string_view head = R"(^\s*)";
+    std::string start;
+    for (std::size_t i = pattern.starts_with(head) ? head.size() : pattern.size(); i < pattern.size(); ++i) {
+        if (pattern.substr(i).starts_with(R"(\-)")) {
+            start += '-';
+            ++i;
+        } else if (pattern[i] == '-' || std::isalpha(static_cast<unsigned char>(pattern[i]))) {
+            start += pattern[i];
+        } else {
+            break;
+        }
+    }
+    return start;
+}
+
+struct OptionPattern {
+    std::string start;  // what the argument begins with after white space, for a match
+    LazyPattern pattern;
+};
+
 const OptionRow* matching_row(std::string_view argument) {
+    // Each pattern is compiled and tried only on an argument that begins as it requires.
     static const auto patterns = [] {
-        std::vector<std::unique_ptr<Pattern>> compiled;
+        std::vector<std::unique_ptr<OptionPattern>> compiled;
         for (const OptionRow& row : option_rows) {
-            compiled.push_back(row.pattern ? std::make_unique<Pattern>(row.pattern) : nullptr);
+            compiled.push_back(row.pattern ? std::make_unique<OptionPattern>(
+                                                 OptionPattern{required_start(row.pattern), LazyPattern(row.pattern)})
+                                           : nullptr);
         }
         return compiled;
     }();
+    const std::string_view words = after_space(argument);
     for (std::size_t i = 0; i < std::size(option_rows); ++i) {
         const OptionRow& row = option_rows[i];
         bool hit = row.contains ? argument.find(row.contains) != std::string_view::npos
-                                : patterns[i]->test(argument);
+                                : words.starts_with(patterns[i]->start) && patterns[i]->pattern.test(argument);
         if (hit) return &row;
     }
     return nullptr;

@@ -15,30 +15,33 @@ namespace fdc {
 namespace {
 
 struct BlockHead {
-    Pattern pattern;
-    const char* keyword;
+    LazyPattern pattern;
+    std::string_view keyword;
+    bool after_brace;  // the pattern lets a "{" come before the keyword
 };
 
-// The keyword of the block head that the line begins with, or nullptr.
-const char* block_keyword(std::string_view line) {
+// The keyword of the block head that the line begins with, or "".
+std::string_view block_keyword(std::string_view line) {
     static const BlockHead heads[] = {
-        {Pattern(R"(^\s*while\s*.+\s*$)"), "while"},
-        {Pattern(R"(^\s*\{?\s*elsif\s+(.+)\s*$)"), "elsif"},
-        {Pattern(R"(^\s*\{?\s*else\s+.+\s*$)"), "else"},
-        {Pattern(R"(^\s*if\s*.+\s*$)"), "if"},
-        {Pattern(R"(^\s*for\s*.+\s*$)"), "for"},
-        {Pattern(R"(^\s*custom\s*.+\s*$)"), "custom"},
-        {Pattern(R"(^\s*subroutine\s*.+\s*$)"), "subroutine"},
+        {LazyPattern(R"(^\s*while\s*.+\s*$)"), "while", false},
+        {LazyPattern(R"(^\s*\{?\s*elsif\s+(.+)\s*$)"), "elsif", true},
+        {LazyPattern(R"(^\s*\{?\s*else\s+.+\s*$)"), "else", true},
+        {LazyPattern(R"(^\s*if\s*.+\s*$)"), "if", false},
+        {LazyPattern(R"(^\s*for\s*.+\s*$)"), "for", false},
+        {LazyPattern(R"(^\s*custom\s*.+\s*$)"), "custom", false},
+        {LazyPattern(R"(^\s*subroutine\s*.+\s*$)"), "subroutine", false},
     };
-    // Every head begins with one of these after its white space.
+    // Each head's pattern is tried only on a line whose first word begins with its keyword.
     const std::string_view words = after_space(line);
     if (words.empty() || std::string_view("weifcs{").find(words.front()) == std::string_view::npos) {
-        return nullptr;
+        return {};
     }
+    const std::string_view braced = words.front() == '{' ? after_space(words.substr(1)) : std::string_view();
     for (const BlockHead& h : heads) {
-        if (h.pattern.test(line)) return h.keyword;
+        const bool may = words.starts_with(h.keyword) || (h.after_brace && braced.starts_with(h.keyword));
+        if (may && h.pattern.test(line)) return h.keyword;
     }
-    return nullptr;
+    return {};
 }
 
 [[noreturn]] void end_with_syntax_error(Run& run, const std::string& text) {
@@ -56,10 +59,10 @@ struct PendingBlock {
     bool active() const { return !text.empty(); }
 
     // Adds a line; true when the braces balance afterwards.
-    bool add(std::string_view line, const char* head) {
+    bool add(std::string_view line, std::string_view head) {
         if (!active()) {
             first_line = std::string(line);
-            keyword = head ? head : "";
+            keyword = head;
         }
         text.append(line).append("\n");
         open += std::count(line.begin(), line.end(), '{');
@@ -83,8 +86,8 @@ void run_command(Run& run, std::string_view line) {
 
 void Conditional(Run& run) {
     // Anchored, and only the whole word: `find "include"` and `includes = 3` are no includes.
-    static const Pattern include(R"(^\s*include\b\s*(.+))");
-    static const Pattern passed_over(R"(^\s*\}\s*$|^\s*$|^\s*#)");
+    static const LazyPattern include(R"(^\s*include\b\s*(.+))");
+    static const LazyPattern passed_over(R"(^\s*\}\s*$|^\s*$|^\s*#)");
     // A re-run rebuilds the lines and starts a new walk that never comes back here; each
     // line is copied before it runs so that nothing here points into the lines meanwhile.
     PendingBlock block;
@@ -95,8 +98,8 @@ void Conditional(Run& run) {
         raw = run.fdc_lines.prepared[i];
         run.loop.held_line = raw;
         const std::string_view line = chomp(raw);
-        const char* head = block_keyword(line);
-        if (head || block.active()) {
+        const std::string_view head = block_keyword(line);
+        if (!head.empty() || block.active()) {
             if (run.options.syntax_only) continue;
             if (block.add(line, head)) {
                 const std::string keyword = block.keyword;

@@ -25,6 +25,8 @@ using RowText = std::optional<std::string>;
 // Calls an operation by name, as the generated text would; a failure of the call (no such
 // operation, an error raised by a user sub) ends the run as an evaluation error.
 Value invoke(Run& run, std::string_view name, Args args);
+// The same with one argument, moved into place rather than copied out of a list.
+Value invoke_one(Run& run, std::string_view name, Value argument);
 
 // Handlers of the rows with forms of their own; `m` is the row's match.
 RowText moveto_row(Dispatch& d, const Match& m);

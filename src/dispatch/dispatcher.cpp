@@ -31,6 +31,12 @@ Value invoke(Run& run, std::string_view name, Args args) {
     }
 }
 
+Value invoke_one(Run& run, std::string_view name, Value argument) {
+    Args args;
+    args.push_back(std::move(argument));
+    return invoke(run, name, std::move(args));
+}
+
 namespace {
 
 std::string g(const Match& m, std::size_t i) { return std::string(m.group(i)); }
@@ -38,7 +44,7 @@ std::string g(const Match& m, std::size_t i) { return std::string(m.group(i)); }
 // Rows that hand group 1 to one operation: "&Name('" + group 1 + "');".
 RowText call_with_group(Dispatch& d, const Match& m, const char* op) {
     if (d.execute) {
-        invoke(d.run, op, {Value::text(m.group(1))});
+        invoke_one(d.run, op, Value::text(m.group(1)));
         return std::nullopt;
     }
     return "&" + std::string(op) + "('" + g(m, 1) + "');";
@@ -110,7 +116,7 @@ RowText delete_row(Dispatch& d, const Match& m) { return call_with_group(d, m, "
 RowText return_row(Dispatch& d, const Match& m) {
     if (!d.execute) return "&ReturnCalled();&ReturnSet('" + g(m, 1) + "');";
     invoke(d.run, "ReturnCalled", {});
-    invoke(d.run, "ReturnSet", {Value::text(m.group(1))});
+    invoke_one(d.run, "ReturnSet", Value::text(m.group(1)));
     return std::nullopt;
 }
 
@@ -195,24 +201,38 @@ RowText fallback(Dispatch& d, const Match&) {
 }
 
 using Handler = RowText (*)(Dispatch&, const Match&);
+// False for a line (after its leading white space) that none of a row's patterns can match.
+using Prefilter = bool (*)(std::string_view words);
+
+// `^\s*$` and `^\s*#`.
+bool blank_or_comment(std::string_view words) { return words.empty() || words.front() == '#'; }
+
+// `^\s*(\w+)\s*=` and `^\s*(\w+\[`: a word, then "=" after any white space or "[" at once.
+bool word_then_equals(std::string_view words) {
+    std::size_t end = 0;
+    while (end < words.size() && is_word_char(words[end])) ++end;
+    if (end == 0) return false;
+    return (end < words.size() && words[end] == '[') || after_space(words.substr(end)).starts_with('=');
+}
 
 struct RowSpec {
     std::vector<const char*> patterns;   // the first that matches takes the line
     Handler handle;
     std::vector<const char*> unless = {};  // the row declines a line that matches one of these
     std::vector<const char*> needs = {};   // a line the row takes holds one of these texts
+    Prefilter may = nullptr;
 };
 
 // The command forms in the order they are tried.
 const std::vector<RowSpec>& row_specs() {
     static const std::vector<RowSpec> rows = {
-        /* 1 */ {{R"(^\s*$)", R"(^\s*#)"}, nothing},
+        /* 1 */ {{R"(^\s*$)", R"(^\s*#)"}, nothing, {}, {}, blank_or_comment},
         /* 2 */ {{R"(^\s*preferences\s*(.*))"}, preferences},
         /* 3 */ {{R"(^\s*delimiter(.*))"}, delimiter},
         /* 4 */ {{R"(^\s*(\w+)\s*=\s*(.+)\s*$)", R"(^\s*(\w+\[.+\])\s*=\s*(.+)\s*$)"}, assignment,
                  {R"(\s*=\s*format\s*\()", R"(^\s*for\s*\()", R"(^\s*while\s*\()", R"(^\s*if\s*\()",
                   R"(^\s*\}?\s*else\s*\()", R"(^\s*\}?\s*elsif\s*\()"},
-                 {"="}},
+                 {"="}, word_then_equals},
         /* 5 */ {{R"(^\s*call\s+&?(\w+)\s*\(?(.*)\)?)"}, subroutine_call},
         /* 6 */ {{R"(^\s*(\w+)\s*(\[.*\])\s*$)"}, array_declaration, {}, {"["}},
         /* 7 */ {{R"(^\s*srand\s*\(\s*(.+)\s*\)\s*$)"}, srand_row},
@@ -323,17 +343,22 @@ bool has_following(std::string_view rest, const std::vector<std::string>& follow
     return true;
 }
 
+// The patterns are compiled when a line first reaches them: most runs use a few of the forms.
 struct Row {
-    std::vector<std::unique_ptr<Pattern>> patterns;
+    std::vector<LazyPattern> patterns;
     std::vector<std::vector<std::string>> following;  // of each pattern
-    std::vector<std::unique_ptr<Pattern>> unless;
+    std::vector<LazyPattern> unless;
     Handler handle;
     std::string keyword;  // when every pattern begins `^\s*keyword`, else ""
     std::vector<std::string_view> needs;
+    Prefilter may;
 
     // False when none of the patterns can match the line.
     bool may_take(std::string_view line, std::string_view words) const {
-        if (!keyword.empty() && !words.starts_with(keyword)) return false;
+        if (!keyword.empty() && (words.empty() || words.front() != keyword.front() || !words.starts_with(keyword))) {
+            return false;
+        }
+        if (may && !may(words)) return false;
         if (needs.empty()) return true;
         for (std::string_view n : needs) {
             if (line.find(n) != std::string_view::npos) return true;
@@ -346,9 +371,9 @@ const std::vector<Row>& rows() {
     static const std::vector<Row> compiled = [] {
         std::vector<Row> out;
         for (const RowSpec& spec : row_specs()) {
-            Row row{{}, {}, {}, spec.handle, {}, {spec.needs.begin(), spec.needs.end()}};
-            for (const char* p : spec.patterns) row.patterns.push_back(std::make_unique<Pattern>(p));
-            for (const char* p : spec.unless) row.unless.push_back(std::make_unique<Pattern>(p));
+            Row row{{}, {}, {}, spec.handle, {}, {spec.needs.begin(), spec.needs.end()}, spec.may};
+            for (const char* p : spec.patterns) row.patterns.emplace_back(p);
+            for (const char* p : spec.unless) row.unless.emplace_back(p);
             row.keyword = leading_keyword(spec.patterns.front());
             for (const char* p : spec.patterns) {
                 if (leading_keyword(p) != row.keyword) row.keyword.clear();

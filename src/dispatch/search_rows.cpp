@@ -37,7 +37,7 @@ RowText find_row(Dispatch& d, const Match& m) {
         argument = text + " " + options;
     }
     if (d.execute) {
-        invoke(d.run, "Find", {Value::text(argument)});
+        invoke_one(d.run, "Find", Value::text(argument));
         return std::nullopt;
     }
     return "&Find('" + argument + "');";

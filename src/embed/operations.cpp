@@ -76,6 +76,12 @@ const OperationEntry* entry_of(CV* cv) {
 
 CV* current_cv(std::string_view name) {
     dTHX;
+    // A glob in the main stash under the plain name is what the lookup by full name finds
+    // and returns the sub of; anything else (no entry, an entry that is no glob yet, a
+    // qualified name) takes that lookup.
+    if (SV** entry = hv_fetch(PL_defstash, name.data(), static_cast<I32>(name.size()), 0)) {
+        if (SvTYPE(*entry) == SVt_PVGV && isGV_with_GP(*entry)) return GvCVu(reinterpret_cast<GV*>(*entry));
+    }
     std::string full = "main::" + std::string(name);
     return get_cvn_flags(full.c_str(), full.size(), 0);
 }

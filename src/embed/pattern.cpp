@@ -69,6 +69,11 @@ pcre2_match_context* match_context() {
 
 }  // namespace
 
+const Pattern& LazyPattern::operator*() const {
+    if (!compiled_) compiled_ = std::make_unique<Pattern>(text_, flags_);
+    return *compiled_;
+}
+
 Match Pattern::match(std::string_view subject, std::size_t from) const {
     return match_at(subject, from, false);
 }
@@ -126,6 +131,25 @@ std::vector<std::string> perl_split(const Pattern& separator, std::string_view t
         fields.emplace_back(text.substr(s, m.start() - s));
         for (std::size_t g = 1; g < m.group_count(); ++g) fields.emplace_back(m.group(g));
         s = m.end();
+        ++iterations;
+    }
+    if (s < text.size() || (iterations > 0 && limit != 0)) fields.emplace_back(text.substr(s));
+    if (limit == 0) {
+        while (!fields.empty() && fields.back().empty()) fields.pop_back();
+    }
+    return fields;
+}
+
+std::vector<std::string> perl_split(char separator, std::string_view text, int limit) {
+    std::vector<std::string> fields;
+    if (text.empty()) return fields;
+    std::size_t s = 0;
+    int iterations = 0;
+    while (s < text.size() && (limit <= 0 || iterations < limit - 1)) {
+        const std::size_t at = text.find(separator, s);
+        if (at == std::string_view::npos) break;
+        fields.emplace_back(text.substr(s, at - s));
+        s = at + 1;
         ++iterations;
     }
     if (s < text.size() || (iterations > 0 && limit != 0)) fields.emplace_back(text.substr(s));

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -67,9 +68,27 @@ private:
     bool jit_ = false;
 };
 
+// A pattern compiled the first time it is used, for the patterns that most runs never reach:
+// compiling one costs far more than a match.
+class LazyPattern {
+public:
+    explicit LazyPattern(std::string text, unsigned flags = Pattern::none) : text_(std::move(text)), flags_(flags) {}
+    const Pattern& operator*() const;
+    const Pattern* operator->() const { return &**this; }
+    Match match(std::string_view subject, std::size_t from = 0) const { return (**this).match(subject, from); }
+    bool test(std::string_view subject) const { return (**this).test(subject); }
+
+private:
+    std::string text_;
+    unsigned flags_;
+    mutable std::unique_ptr<Pattern> compiled_;
+};
+
 // Perl's split with a pattern: trailing empty fields are dropped unless a limit is given;
 // a limit > 0 caps the number of fields. perl_split_whitespace is split ' '.
 std::vector<std::string> perl_split(const Pattern& separator, std::string_view text, int limit = 0);
+// The same with a one-byte separator (a pattern of that byte alone, which is no PCRE special).
+std::vector<std::string> perl_split(char separator, std::string_view text, int limit = 0);
 std::vector<std::string> perl_split_whitespace(std::string_view text, int limit = 0);
 
 // After an empty match the next one may not be empty at the same place.

@@ -52,11 +52,46 @@ bool var_exists(std::string_view name) {
     return hv_exists(vars_hv(), name.data(), static_cast<I32>(name.size()));
 }
 
+namespace {
+
+// The entry of `name`, made when missing, when only the table holds it and it is a plain
+// scalar without magic: such an entry can take a new value in place, and nothing else can
+// tell it from a new scalar. Null otherwise.
+SV* entry_to_overwrite(pTHX_ HV* hv, std::string_view name) {
+    if (SvRMAGICAL(hv)) return nullptr;
+    SV** entry = hv_fetch(hv, name.data(), static_cast<I32>(name.size()), 1);
+    if (!entry) return nullptr;
+    SV* sv = *entry;
+    const bool plain = SvREFCNT(sv) == 1 && SvTYPE(sv) <= SVt_PVMG && !SvMAGICAL(sv) && !SvREADONLY(sv) &&
+                       !SvOBJECT(sv);
+    return plain ? sv : nullptr;
+}
+
+void store_new(pTHX_ HV* hv, std::string_view name, SV* value) {
+    if (!hv_store(hv, name.data(), static_cast<I32>(name.size()), value, 0)) SvREFCNT_dec(value);
+}
+
+}  // namespace
+
 void var_set(std::string_view name, const Value& value) {
     dTHX;
-    SV* copy = value.get() ? newSVsv(value.get()) : newSV(0);
-    if (!hv_store(vars_hv(), name.data(), static_cast<I32>(name.size()), copy, 0)) {
-        SvREFCNT_dec(copy);
+    HV* hv = vars_hv();
+    if (!value.get()) {
+        store_new(aTHX_ hv, name, newSV(0));
+    } else if (SV* sv = entry_to_overwrite(aTHX_ hv, name)) {
+        sv_setsv_flags(sv, value.get(), SV_GMAGIC | SV_NOSTEAL);  // as newSVsv copies
+    } else {
+        store_new(aTHX_ hv, name, newSVsv(value.get()));
+    }
+}
+
+void var_set_integer(std::string_view name, long long value) {
+    dTHX;
+    HV* hv = vars_hv();
+    if (SV* sv = entry_to_overwrite(aTHX_ hv, name)) {
+        sv_setiv(sv, static_cast<IV>(value));
+    } else {
+        store_new(aTHX_ hv, name, newSViv(static_cast<IV>(value)));
     }
 }
 

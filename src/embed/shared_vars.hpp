@@ -22,6 +22,8 @@ void var_set(std::string_view name, const Value& value);
 // The same for a value no longer needed: its own scalar goes into the table when nothing
 // else holds it, which spares a copy.
 void var_store(std::string_view name, Value&& value);
+// var_set(name, Value::integer(value)) without making the value first.
+void var_set_integer(std::string_view name, long long value);
 void var_delete(std::string_view name);
 void vars_clear();
 // Makes room for `more` entries beyond those held, so that storing them does not regrow it.

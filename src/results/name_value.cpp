@@ -23,10 +23,12 @@ const Pattern& table_reference() {
 }
 
 std::string word_of_table_reference(std::string_view text) {
+    if (!contains(text, "main::_g_FdcVars{")) return std::string(text);
     return table_reference().replace_first(text, [](const Match& m) { return std::string(m.group(1)); });
 }
 
-// A text such as ".5" or "-.5" gains its leading zero; the first line break goes.
+}  // namespace
+
 std::string zero_padded(std::string_view text) {
     static const Pattern bare_fraction(R"(^([\+|\-])?(\.\d+)$)");
     // Only a text that begins with the fraction's point, or a sign and the point, can match.
@@ -40,6 +42,8 @@ std::string zero_padded(std::string_view text) {
     if (line_break != std::string::npos) padded.erase(line_break, 1);
     return padded;
 }
+
+namespace {
 
 // True when the line is exactly two words between white space; `words` gets them.
 bool two_words(std::string_view line, std::string_view (&words)[2]) {
@@ -174,15 +178,16 @@ void Provide(Run& run, std::string_view text) {
         record_message(ReturnSet(run, 198, "Provide command is output parse specific."));
         return;
     }
-    static const Pattern comma(",");
-    static const Pattern first_space(R"(\s+)");
     static const Pattern element(R"(\$?(main::_g_FdcVars)?\{?(\w+)\}(\[.+\]))");
-    std::vector<std::string> names = text.find(',') != std::string_view::npos ? perl_split(comma, text)
+    std::vector<std::string> names = text.find(',') != std::string_view::npos ? perl_split(',', text)
                                                                               : perl_split_whitespace(text);
-    for (std::string name : names) {
-        name = first_space.replace_first(name, [](const Match&) { return std::string(); });
+    for (std::string& name : names) {
+        // The first run of white space goes (`s/\s+//`).
+        const auto space = std::find_if(name.begin(), name.end(), is_perl_space);
+        name.erase(space, std::find_if_not(space, name.end(), is_perl_space));
         name = word_of_table_reference(name);
-        if (element.test(name)) {
+        // An element names its array in braces: "}[" is in every text the pattern takes.
+        if (contains(name, "}[") && element.test(name)) {
             if (std::optional<ArrayElement> resolved = formatArray(run, name)) name = resolved->element_name;
         }
         if (!name.empty() && name.front() == '$') name.erase(0, 1);

@@ -21,6 +21,8 @@ void ListNV(Run& run, std::string_view name, std::string_view listText);
 
 // ".5" -> "0.5", "-.25" -> "-0.25"; removes the first line break. Undefined stays undefined.
 Value ZeroPad(const Value& value);
+// The same on a text.
+std::string zero_padded(std::string_view text);
 
 // The FDC commands `provide` and `require`.
 void Provide(Run& run, std::string_view text);

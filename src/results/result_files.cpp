@@ -47,21 +47,17 @@ std::string unexpand_line(std::string_view raw) {
 
 // The text of a value as it goes into a name/value line.
 std::string line_value(Run& run, const std::string& name, const Value& raw, int dims) {
-    Value value = ZeroPad(raw);
     std::string text;
     if (run.arrays.dimensions.contains(name)) {
-        text = ArrayDebug(run, name, value, dims);
+        text = ArrayDebug(run, name, ZeroPad(raw), dims);
     } else if (run.name_values.list_variables.contains(name)) {
-        text = "{ " + value.str() + " }";
+        text = "{ " + zero_padded(raw.str()) + " }";
     } else {
-        static const Pattern white_space(R"(\s)");
-        static const Pattern has_number(R"(([-+]?[0-9]*\.?[0-9]*[0-9]\.?)([eE]?[-+]?[0-9]*)?)");
         static const Pattern quoted(R"(^".*"$)");
-        text = value.str();
-        // Each pattern runs only when the text holds what it looks for.
-        const bool spaced = std::any_of(text.begin(), text.end(), is_perl_space) && white_space.test(text);
-        const bool numeric = std::any_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }) &&
-                             has_number.test(text);
+        text = zero_padded(raw.str());
+        // `\s` anywhere, and the number pattern, which needs no more than one digit.
+        const bool spaced = std::any_of(text.begin(), text.end(), is_perl_space);
+        const bool numeric = std::any_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
         const bool is_quoted = text.starts_with('"') && quoted.test(text);
         if ((spaced || !numeric) && !is_quoted) text = "\"" + text + "\"";
     }
@@ -130,6 +126,26 @@ void createNV(Run& run, int status) {
 
 namespace {
 
+// The value SVGet gives for a plain name with a defined entry: word bytes, not all digits and
+// exponent letters (no literal), none of the names SVGet works out itself, and no array. Its
+// entry is finished as SVGet finishes it: a number as it is, a text without its quotes.
+// Nothing for any other name, which goes through SVGet.
+std::optional<Value> plain_entry(std::string_view name) {
+    static constexpr std::string_view worked_out[] = {"Current_Position", "Line_End", "Line_Start", "File_End",
+                                                      "_g_TimeIt_"};
+    const bool plain = !name.empty() && std::all_of(name.begin(), name.end(), is_word_char) &&
+                       name.find_first_not_of("0123456789eE") != std::string_view::npos &&
+                       std::find(std::begin(worked_out), std::end(worked_out), name) == std::end(worked_out);
+    if (!plain) return std::nullopt;
+    Value entry = shared::var_get(name);
+    if (!entry.defined() || entry.is_array_ref()) return std::nullopt;
+    if (entry.is_number()) return entry;
+    std::string text = entry.str();
+    if (text.find('"') == std::string::npos) return entry;
+    std::erase(text, '"');
+    return Value::text(text);
+}
+
 // The provided variables as name/value lines.
 void append_provided(Run& run, std::string& lines) {
     static const Pattern element(R"((\w+)\[(.+)\])");
@@ -142,6 +158,8 @@ void append_provided(Run& run, std::string& lines) {
             value = ArrayGet(run, name);
             dims = static_cast<int>(std::count(name.begin(), name.end(), '['));
             name = std::string(m.group(1));
+        } else if (std::optional<Value> plain = plain_entry(name)) {
+            value = std::move(*plain);
         } else if (shared::var_defined(name)) {
             value = SVGet(run, name);
         } else {
@@ -149,7 +167,7 @@ void append_provided(Run& run, std::string& lines) {
             continue;
         }
         if (!value.defined()) continue;
-        lines += name + " " + line_value(run, name, value, dims) + "\n";
+        lines.append(name).append(" ").append(line_value(run, name, value, dims)).append("\n");
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "embed/shared_vars.hpp"
 #include "embed/value.hpp"
 #include "results/status.hpp"
 #include "run/change_reports.hpp"
@@ -11,7 +12,6 @@
 #include "run/run.hpp"
 #include "search/literal.hpp"
 #include "search/text_scan.hpp"
-#include "variables/variables.hpp"
 
 namespace fdc {
 namespace {
@@ -28,10 +28,11 @@ void place(Run& run, Cursor c) {
     run.work_file.set_cursor_column(c.column);
 }
 
-void set_match(Run& run, long long start, long long length) {
-    SVSet(run, "Match_Fail", Value::integer(0));
-    SVSet(run, "Match_Start", Value::integer(start));
-    SVSet(run, "Match_End", Value::integer(start + length));
+// Plain names and numbers: what SVSet would store, stored straight into the table.
+void set_match(long long start, long long length) {
+    shared::var_set_integer("Match_Fail", 0);
+    shared::var_set_integer("Match_Start", start);
+    shared::var_set_integer("Match_End", start + length);
 }
 
 void report_range(Run& run, long long start, long long end) {
@@ -82,7 +83,7 @@ long long ForwardFind(Run& run, std::string_view findWord, bool ignoreSwitch, lo
             const auto n = static_cast<long long>(line_index) + 1;
             const long long column = static_cast<long long>(at) + len;
             place(run, {n, column});
-            set_match(run, absolute_position(run.work_file, n, column) - len, len);
+            set_match(absolute_position(run.work_file, n, column) - len, len);
             if (showDebug) report_range(run, column - len, column - 1);
             return total;
         }
@@ -121,7 +122,7 @@ int BackwardFind(Run& run, std::string_view findWord, bool ignoreSwitch, long lo
         }
         place(run, {n, column});
         const PositionValues pos = position_values(run);
-        set_match(run, pos.line_start + first, len);
+        set_match(pos.line_start + first, len);
         if (showDebug) report_range(run, column + len - 1, column);
         return 1;
     }
@@ -152,7 +153,7 @@ void FindAll(Run& run, std::string_view find, bool ignore, bool backward) {
         return;
     }
     place(run, backward ? *first : last);
-    set_match(run, absolute_position(run.work_file, last.line, last.column) - len, len);
+    set_match(absolute_position(run.work_file, last.line, last.column) - len, len);
 }
 
 }  // namespace fdc

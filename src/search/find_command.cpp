@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "base/line_text.hpp"
 #include "embed/pattern.hpp"
 #include "results/status.hpp"
 #include "run/run.hpp"
@@ -41,8 +42,8 @@ struct SearchText {
 // The search text (quoted, a variable or a number) and the option text after it.
 std::optional<SearchText> search_text(Run& run, const std::string& args) {
     static const Pattern quoted(R"(^\s*(".+"))");
-    static const Pattern variable(R"(^\s*(\$\S+))");
-    static const Pattern number(R"(^\s*([-+]?[0-9]*\.?[0-9]*[0-9]\.?)([eE]?[-+]?[0-9]*)?)");
+    static const LazyPattern variable(R"(^\s*(\$\S+))");
+    static const LazyPattern number(R"(^\s*([-+]?[0-9]*\.?[0-9]*[0-9]\.?)([eE]?[-+]?[0-9]*)?)");
     std::string written;
     std::size_t end = 0;
     if (Match m = quoted.match(args)) {
@@ -57,7 +58,7 @@ std::optional<SearchText> search_text(Run& run, const std::string& args) {
     } else {
         return std::nullopt;
     }
-    return SearchText{unescape_quotes(SVGetText(run, written)), args.substr(end)};
+    return SearchText{unescape_quotes(argument_text(run, written)), args.substr(end)};
 }
 
 struct Count {
@@ -95,9 +96,11 @@ void Find(Run& run, std::string_view findArgs) {
     const std::string& word = parsed->text;
     const std::string& options = parsed->options;
 
-    static const Pattern range(R"(\s*occurrence\s+(\S+)\s*\.\.\s*(\S+)?\s*)");
-    static const Pattern single(R"(\s*occurrence\s+(\S+))");
-    if (Match m = range.match(options)) {
+    static const LazyPattern range(R"(\s*occurrence\s+(\S+)\s*\.\.\s*(\S+)?\s*)");
+    static const LazyPattern single(R"(\s*occurrence\s+(\S+))");
+    // Both forms need the word: most searches have no options at all.
+    const bool counted = contains(options, "occurrence");
+    if (Match m = counted ? range.match(options) : Match()) {
         const std::string a_token(m.group(1));
         if (!m.has_group(2)) {
             ReturnFatal(run, kStopAlways, 198,
@@ -126,7 +129,7 @@ void Find(Run& run, std::string_view findArgs) {
         }
         return;
     }
-    if (Match m = single.match(options)) {
+    if (Match m = counted ? single.match(options) : Match()) {
         const std::string token(m.group(1));
         if (token.find("all") != std::string::npos) {
             FindAll(run, word, ignore, backward);

@@ -1,9 +1,10 @@
 // Literal substring search with optional ASCII case folding.
 #include "search/literal.hpp"
 
-#include <string.h>  // memmem
+#include <string.h>  // memchr, memcmp, memmem
 
 #include <algorithm>
+#include <array>
 
 namespace fdc {
 namespace {
@@ -23,24 +24,96 @@ std::size_t find_folded(std::string_view text, std::string_view needle, std::siz
     return static_cast<std::size_t>(it - text.begin());
 }
 
+// How common a byte is in the text files searched, higher for more common: white space,
+// lower-case letters and digits first, then punctuation, capitals, and the rest.
+constexpr std::array<unsigned char, 256> byte_commonness() {
+    std::array<unsigned char, 256> rank{};
+    for (int c = 0x21; c < 0x7f; ++c) rank[c] = 120;  // punctuation
+    for (int c = 'A'; c <= 'Z'; ++c) rank[c] = 110;
+    constexpr const char* by_use = "etaoinsrhldcumfpgwybvkxjqz";  // most used first
+    for (int i = 0; by_use[i]; ++i) {
+        rank[static_cast<unsigned char>(by_use[i])] = static_cast<unsigned char>(240 - 4 * i);
+        rank[static_cast<unsigned char>(by_use[i] - 'a' + 'A')] = static_cast<unsigned char>(130 - i);
+    }
+    for (int c = '0'; c <= '9'; ++c) rank[c] = 225;
+    for (unsigned char c : {'.', '-', '+', '=', ',', ':', '_', '(', ')', '/'}) rank[c] = 200;
+    rank[' '] = 255;
+    rank['\n'] = 230;
+    rank['\t'] = 215;
+    rank['\r'] = 180;
+    rank[0] = 100;
+    return rank;
+}
+
+constexpr std::array<unsigned char, 256> kCommonness = byte_commonness();
+
+// The position in the needle of its least common byte: candidates are found by memchr for
+// that byte and confirmed with memcmp.
+std::size_t rarest_byte(std::string_view needle) {
+    std::size_t best = 0;
+    for (std::size_t i = 1; i < needle.size(); ++i) {
+        if (kCommonness[static_cast<unsigned char>(needle[i])] <
+            kCommonness[static_cast<unsigned char>(needle[best])]) {
+            best = i;
+        }
+    }
+    return best;
+}
+
+std::size_t memmem_from(std::string_view text, std::string_view needle, std::size_t from) {
+    const void* hit = ::memmem(text.data() + from, text.size() - from, needle.data(), needle.size());
+    return hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - text.data()) : std::string_view::npos;
+}
+
+// First occurrence at or after `from` of a non-empty needle in a long text (from <= size).
+// When the chosen byte turns out common in this text (candidates close together), the rest
+// of the text goes to memmem, whose cost does not depend on the bytes' frequencies.
+std::size_t find_long(std::string_view text, std::string_view needle, std::size_t rare, std::size_t from) {
+    const std::size_t n = needle.size();
+    if (n > text.size() - from) return std::string_view::npos;
+    const char* const base = text.data();
+    const char* const last_start = base + (text.size() - n);  // the last place a match can begin
+    const char byte = needle[rare];
+    const char* start = base + from;
+    const char* const first_start = start;
+    std::size_t misses = 0;
+    while (start <= last_start) {
+        const auto* at = static_cast<const char*>(::memchr(start + rare, byte, static_cast<std::size_t>(last_start - start) + 1));
+        if (!at) return std::string_view::npos;
+        const char* candidate = at - rare;
+        if (::memcmp(candidate, needle.data(), n) == 0) return static_cast<std::size_t>(candidate - base);
+        start = candidate + 1;
+        // Past 16 misses, fewer than 64 bytes a miss means memchr stops too often to gain.
+        if (++misses >= 16 && static_cast<std::size_t>(start - first_start) < 64 * misses) {
+            return memmem_from(text, needle, static_cast<std::size_t>(start - base));
+        }
+    }
+    return std::string_view::npos;
+}
+
+std::size_t find_exact(std::string_view text, std::string_view needle, std::size_t rare, std::size_t from) {
+    if (from > text.size()) return std::string_view::npos;
+    // A single line is searched faster without the long search's setup; its length bounds the work.
+    if (text.size() - from <= kShortText) return text.find(needle, from);
+    // The texts searched can be whole stretches of a file of many megabytes.
+    return find_long(text, needle, rare, from);
+}
+
 }  // namespace
 
 std::size_t find_literal(std::string_view text, std::string_view needle, std::size_t from, bool ignore_case) {
     if (needle.empty()) return std::string_view::npos;
     if (ignore_case) return find_folded(text, needle, from);
-    if (from > text.size()) return std::string_view::npos;
-    // A single line is searched faster without memmem's setup; its length bounds the work.
-    if (text.size() - from <= kShortText) return text.find(needle, from);
-    // memmem: the texts searched can be whole stretches of a file of many megabytes.
-    const void* hit = ::memmem(text.data() + from, text.size() - from, needle.data(), needle.size());
-    return hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - text.data()) : std::string_view::npos;
+    return find_exact(text, needle, rarest_byte(needle), from);
 }
 
 LiteralSearcher::LiteralSearcher(std::string_view needle, bool ignore_case)
-    : needle_(needle), reversed_(needle.rbegin(), needle.rend()), ignore_(ignore_case) {}
+    : needle_(needle), reversed_(needle.rbegin(), needle.rend()), rare_(rarest_byte(needle)), ignore_(ignore_case) {}
 
 std::size_t LiteralSearcher::find(std::string_view text, std::size_t from) const {
-    return find_literal(text, needle_, from, ignore_);
+    if (needle_.empty()) return std::string_view::npos;
+    if (ignore_) return find_folded(text, needle_, from);
+    return find_exact(text, needle_, rare_, from);
 }
 
 long long LiteralSearcher::count(std::string_view text) const {

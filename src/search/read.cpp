@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "base/line_text.hpp"
 #include "embed/pattern.hpp"
 #include "embed/value.hpp"
 #include "results/status.hpp"
@@ -23,17 +24,18 @@ struct ReadCommand {
 };
 
 std::optional<ReadCommand> parse_command(Run& run, const std::string& args) {
-    static const Pattern as_word(R"(^(\S+)\s+as\s+word\s*(.*))");
+    static const LazyPattern as_word(R"(^(\S+)\s+as\s+word\s*(.*))");
     static const Pattern as_quoted(R"(^(\S+)\s+as\s+(".+")\s*(.*))");
-    static const Pattern as_variable(R"(^(\S+)\s+as\s+(\$\S+)\s*(.*))");
+    static const LazyPattern as_variable(R"(^(\S+)\s+as\s+(\$\S+)\s*(.*))");
     static const Pattern plain(R"(^\s*(\S+)\s*(.*))");
-    if (Match m = as_word.match(args)) {
+    // Each form is tried only on a text that holds what it needs.
+    if (Match m = contains(args, "word") ? as_word.match(args) : Match()) {
         return ReadCommand{std::string(m.group(1)), std::nullopt, std::string(m.group(2))};
     }
-    Match m = as_quoted.match(args);
-    if (!m) m = as_variable.match(args);
+    Match m = contains(args, "\"") ? as_quoted.match(args) : Match();
+    if (!m && contains(args, "$")) m = as_variable.match(args);
     if (m) {
-        return ReadCommand{std::string(m.group(1)), SVGetText(run, m.group(2)),
+        return ReadCommand{std::string(m.group(1)), argument_text(run, m.group(2)),
                            std::string(m.group(3))};
     }
     if (Match p = plain.match(args)) {
@@ -105,10 +107,12 @@ void Read(Run& run, std::string_view readArgs) {
     }
     const std::string& rest = command->rest;
 
-    static const Pattern optional_form(
+    static const LazyPattern optional_form(
         R"(\s*at\s+column\s+\$?\S+\s+width\s+\$?\S+\s+lines\s+\$?\S+|\s*from\s+\$?\S+\s+to\s+\$?\S+\s*|\s*by\s+\$?\S+)");
-    static const Pattern by_form(R"(\s*by\s+\$?\S+)");
-    const bool optional = optional_form.test(rest);
+    static const LazyPattern by_form(R"(\s*by\s+\$?\S+)");
+    // Each optional form holds one of its words.
+    const bool optional =
+        (contains(rest, "at") || contains(rest, "from") || contains(rest, "by")) && optional_form.test(rest);
     ReadOutcome read;
     if (optional) {
         read = optional_read(run, rest);
@@ -138,13 +142,13 @@ void Read(Run& run, std::string_view readArgs) {
     if (format && !unchecked) apply_read_format(run, *format, text, read.affect_end);
     if (!text.empty() && text.back() == '\n') text.pop_back();
 
-    static const Pattern element(R"(^\S+\[.+\])");
+    static const LazyPattern element(R"(^\S+\[.+\])");
     const std::string& variable = command->variable;
     if (variable.find('$') != std::string::npos && !element.test(variable)) {
         ReturnFatal(run, kStopAlways, 198, "read " + args);
         return;
     }
-    if (by_form.test(rest)) {
+    if (optional && contains(rest, "by") && by_form.test(rest)) {
         run.name_values.list_variables[variable] = 1;
     } else if (optional && every_word_a_number(text)) {
         run.name_values.list_variables[variable] = 0;

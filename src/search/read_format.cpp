@@ -14,10 +14,10 @@ namespace fdc {
 namespace {
 
 // The letter's pattern, anchored at the start of the text; nullptr for a letter without one.
-const Pattern* anchored_pattern(char letter) {
-    static const Pattern integer("^(?:" + GetFormat('d') + ")");
-    static const Pattern real("^(?:" + GetFormat('f') + ")");
-    static const Pattern chars("^(?:" + GetFormat('s') + ")");
+const LazyPattern* anchored_pattern(char letter) {
+    static const LazyPattern integer("^(?:" + GetFormat('d') + ")");
+    static const LazyPattern real("^(?:" + GetFormat('f') + ")");
+    static const LazyPattern chars("^(?:" + GetFormat('s') + ")");
     switch (letter) {
         case 'd': case 'i': case 'u': return &integer;
         case 'f': case 'e': case 'g': return &real;
@@ -33,8 +33,8 @@ void move_back(Run& run, std::size_t bytes, long long& affect_end) {
 
 // "1.5D+03" -> "1.5e+03", "-.25" -> "-0.25".
 void normalise_real(std::string& text) {
-    std::size_t e = text.find_first_of("dDE");
-    if (e != std::string::npos) text[e] = 'e';
+    const auto e = std::find_if(text.begin(), text.end(), [](char c) { return c == 'd' || c == 'D' || c == 'E'; });
+    if (e != text.end()) *e = 'e';
     std::size_t dot = (!text.empty() && (text[0] == '+' || text[0] == '-')) ? 1 : 0;
     if (dot < text.size() && text[dot] == '.') text.insert(dot, "0");
 }
@@ -52,6 +52,9 @@ std::string GetFormat(char formatType) {
 
 std::optional<ReadFormat> parse_read_format(Run& run, const std::string& written) {
     static const Pattern shape(R"(^\s*%\s*(\d*)(\.\d*)?\s*([a-zA-Z])\s*$)");
+    // The reads of one FDC file mostly repeat one format: the last one parsed is kept.
+    static ReadFormat last;
+    if (!last.written.empty() && written == last.written) return last;
     Match m = shape.match(written);
     if (!m) {
         ReturnFatal(run, kStopAlways, 198, "read format " + written);
@@ -65,6 +68,7 @@ std::optional<ReadFormat> parse_read_format(Run& run, const std::string& written
         ReturnFatal(run, kStopAlways, 198, "Unknown format " + written);
         return std::nullopt;
     }
+    last = format;
     return format;
 }
 

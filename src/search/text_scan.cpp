@@ -5,7 +5,9 @@
 #include <limits>
 
 #include "embed/pattern.hpp"
+#include "embed/shared_vars.hpp"
 #include "run/run.hpp"
+#include "variables/variables.hpp"
 #include "workfile/workfile.hpp"
 
 namespace fdc {
@@ -60,6 +62,14 @@ std::optional<long long> digits_value(std::string_view text) {
         v = v * 10 + (c - '0');
     }
     return v;
+}
+
+std::string argument_text(Run& run, std::string_view written) {
+    const bool plain = written.size() >= 2 && written.front() == '"' && written.back() == '"' &&
+                       written.find_first_of("[\n") == std::string_view::npos &&
+                       written.find("_g_FdcVars") == std::string_view::npos && !shared::var_exists(written);
+    if (!plain) return SVGetText(run, written);
+    return std::string(written.substr(1, written.size() - 2));
 }
 
 std::string_view without_newline(std::string_view text) {

@@ -47,6 +47,11 @@ bool is_number_word(std::string_view word);
 // A whole number written in digits only (`^\d+$`); the value (saturated) when it is.
 std::optional<long long> digits_value(std::string_view text);
 
+// An argument's text as SVGetText gives it. A double-quoted one loses its quotes without the
+// lookups, unless they could give anything else: a "[", a table reference or a line break
+// inside, or an entry of the table under the quoted text itself.
+std::string argument_text(Run& run, std::string_view written);
+
 // The text without one trailing newline.
 std::string_view without_newline(std::string_view text);
 

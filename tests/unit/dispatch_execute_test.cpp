@@ -134,6 +134,21 @@ TEST_F(DispatchWalkTest, BlocksAreGatheredUntilTheirBracesBalance) {
     EXPECT_EQ(calls(), std::vector<std::string>{"Find(\"include\" )"});
 }
 
+// A block head is known by its keyword after any white space, and "elsif" and "else" also
+// after a "{"; the keyword may begin a longer word, except "else", which white space follows.
+TEST_F(DispatchWalkTest, BlockHeadsAfterWhiteSpaceAndBraces) {
+    take_blocks();
+    const std::vector<std::string> heads = {"\v{\telsif ($x) { y = 1 }}\n", "{else { y = 2 }}\n",
+                                            " \f for ($i = 0; $i < 1; $i++) {}\n", "custom x\n",
+                                            "subroutine s { }\n", "format_x = 1\n", "iffy = 2\n"};
+    std::vector<std::string> lines = heads;
+    lines.push_back("elsewhere = 3\n");
+    EXPECT_EQ(walk(lines), 0);
+    EXPECT_EQ(seen(), heads);
+    EXPECT_FALSE(shared::var_defined("iffy"));
+    EXPECT_EQ(shared::var_get("elsewhere").str(), "3");
+}
+
 TEST_F(DispatchWalkTest, UnbalancedBlockIsReported) {
     take_blocks();
     EXPECT_EQ(walk({"x = 1\n", "while ($x < 3) {\n", "x++\n"}), 198);

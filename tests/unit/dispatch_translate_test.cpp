@@ -125,6 +125,13 @@ TEST_F(DispatchTranslateTest, CommandWordAfterAnyWhiteSpaceAndNotInsideLongerWor
         {"replace\v\"a\" with $b", "&Replace('\"a\"', '$b', '', '');"},
         {"replace wordy with $x", "replace wordy with $x;\n"},
         {"find\t\"x\" ignore", "&Find('\"x\" ignore');"},
+        // Blank lines and comments, an assignment's "=" after white space or at once.
+        {" \t\v\f\r", ""},
+        {"\f\t# note", ""},
+        {"x\t\v= 5", "&SVSet ('$x', 5);\n"},
+        {"_x_2=5", "&SVSet ('$_x_2', 5);\n"},
+        {"x [2] = 5", "x [2] = 5;\n"},
+        {"x\" = 5", "x\" = 5;\n"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(text(c.line), c.text) << c.line;

@@ -82,6 +82,45 @@ TEST_F(BridgeTest, ValuesKeepPerlSemantics) {
     EXPECT_FALSE(Value::text("ARRAY(0x1)").is_array_ref());
 }
 
+// A stored value replaces the entry whatever it held before. A scalar that Perl code still
+// holds by reference keeps its old value; a read-only or blessed one is replaced, not changed.
+TEST_F(BridgeTest, StoringOverEveryKindOfEntry) {
+    const std::pair<const char*, const char*> before[] = {
+        {"plain text", "'abc'"}, {"number", "2.5"}, {"both", "do { my $v = '7'; my $n = $v + 0; $v }"},
+        {"array", "[1, 2]"},    {"undefined", "undef"}, {"glob", "*STDOUT"}};
+    for (const auto& [what, perl] : before) {
+        eval_text(std::string("$main::_g_FdcVars{v} = ") + perl + "; 1");
+        shared::var_set("v", Value::integer(42));
+        EXPECT_EQ(eval_text("$main::_g_FdcVars{v} . '|' . (ref(\\$main::_g_FdcVars{v}))").str(), "42|SCALAR") << what;
+        shared::var_set("v", Value::text("x y"));
+        EXPECT_EQ(shared::var_get("v").str(), "x y") << what;
+        shared::var_set_integer("v", -7);
+        EXPECT_TRUE(shared::var_get("v").is_number()) << what;
+        EXPECT_EQ(eval_text("$main::_g_FdcVars{v} . ''").str(), "-7") << what;
+        shared::var_set("v", Value::text("x y"));
+        EXPECT_FALSE(shared::var_get("v").is_number()) << what;
+        shared::var_set("v", Value());
+        EXPECT_FALSE(shared::var_defined("v")) << what;
+        EXPECT_TRUE(shared::var_exists("v")) << what;
+    }
+    eval_text("$main::_g_FdcVars{held} = 'old'; $main::kept = \\$main::_g_FdcVars{held}; 1");
+    shared::var_set("held", Value::text("new"));
+    EXPECT_EQ(eval_text("${$main::kept} . ' ' . $main::_g_FdcVars{held}").str(), "old new");
+    eval_text("$main::kept = \\$main::_g_FdcVars{held}; 1");
+    shared::var_set_integer("held", 5);
+    EXPECT_EQ(eval_text("${$main::kept} . ' ' . $main::_g_FdcVars{held}").str(), "new 5");
+    shared::var_set_integer("made by number", 6);
+    EXPECT_EQ(shared::var_get("made by number").str(), "6");
+    eval_text("$main::_g_FdcVars{obj} = 1; bless \\$main::_g_FdcVars{obj}, 'Kept'; 1");
+    shared::var_set("obj", Value::integer(2));
+    EXPECT_EQ(eval_text("ref(\\$main::_g_FdcVars{obj}) . ' ' . $main::_g_FdcVars{obj}").str(), "SCALAR 2");
+    eval_text("Internals::SvREADONLY($main::_g_FdcVars{fixed} = 1, 1); 1");
+    shared::var_set("fixed", Value::integer(3));
+    EXPECT_EQ(shared::var_get("fixed").str(), "3");
+    shared::var_set("new entry", Value::text("made"));
+    EXPECT_EQ(eval_text("$main::_g_FdcVars{'new entry'}").str(), "made");
+}
+
 TEST_F(BridgeTest, OperationsReceiveTextsAndReturnPerlValues) {
     EXPECT_EQ(eval_text("&TestJoin('a b', 3, '')").str(), "<a b><3><>");
     EXPECT_EQ(eval_text("&TestHalf('5') + 1").str(), "3.5");
@@ -130,6 +169,19 @@ TEST_F(BridgeTest, SubDefinedByTextReplacesOperation) {
     eval_text("no warnings; sub TestReplaceable { return 'replaced ' . $_[0] } 1;");
     EXPECT_FALSE(operation_is_builtin("TestReplaceable"));
     EXPECT_EQ(call_operation(run, "TestReplaceable", {Value::text("8")}).str(), "replaced 8");
+}
+
+// An operation is found under its plain name and under a qualified one; a name whose entry
+// in the main stash is no glob, or that has no entry, is no sub.
+TEST_F(BridgeTest, OperationsFoundByNameWhateverTheStashHolds) {
+    fdc::Run run;
+    EXPECT_EQ(call_operation(run, "TestHalf", {Value::text("3")}).str(), "1.5");
+    EXPECT_EQ(call_operation(run, "main::TestHalf", {Value::text("3")}).str(), "1.5");
+    eval_text("sub TestNamed { 'named ' . $_[0] } $main::{TestScalarEntry} = 5; 1");
+    EXPECT_EQ(call_operation(run, "TestNamed", {Value::text("1")}).str(), "named 1");
+    EXPECT_THROW(call_operation(run, "TestScalarEntry", {}), PerlError);
+    EXPECT_THROW(call_operation(run, "TestNoSuchName", {}), PerlError);
+    EXPECT_FALSE(operation_is_builtin("TestNoSuchName"));
 }
 
 }  // namespace

@@ -173,8 +173,10 @@ TEST_F(NvFilesTest, ProvideCollectsNamesOnce) {
     Provide(run, "$main::_g_FdcVars{c}  $d a");
     Provide(run, "arr[i]");
     Provide(run, "{arr}[$k]");
-    EXPECT_EQ(run.name_values.provided.in_order(), (std::vector<std::string>{"a", "b", "c", "d", "arr[i]", "arr[2]"}));
-    EXPECT_EQ(run.name_values.provided.size(), 6u);
+    Provide(run, "p ,\tq,$main::_g_FdcVars{r}");
+    EXPECT_EQ(run.name_values.provided.in_order(),
+              (std::vector<std::string>{"a", "b", "c", "d", "arr[i]", "arr[2]", "p", "q", "r"}));
+    EXPECT_EQ(run.name_values.provided.size(), 9u);
 }
 
 TEST_F(NvFilesTest, RequireNeedsTheNamesOfTheFile) {
@@ -208,7 +210,15 @@ TEST_F(NvFilesTest, WritesQuotingAndNumberForms) {
     SVSet(run, "f", Value::text(".5"));
     ListNV(run, "y", "a, b");
     ArrayNV(run, "a", "2 3", "1 2 3 4 5 6");
-    Provide(run, "n abc empty blank x1 sum third big t q ml f y a a[1] nope");
+    SVSet(run, "tab", Value::text("1\t2"));
+    SVSet(run, "ff", Value::text("7\f"));
+    SVSet(run, "mixed", Value::text("v2x"));
+    ListNV(run, "z", ".5");
+    // Names the lookup works out itself: a number names itself, a position is worked out.
+    shared::var_set("12", Value::text("twelve"));
+    shared::var_set("E", Value::text("big"));
+    shared::var_set("Line_Start", Value::text("stale"));
+    Provide(run, "n abc empty blank x1 sum third big t q ml f y a a[1] nope tab ff mixed z 12 E Line_Start");
     createNV(run, 3);
     EXPECT_EQ(read_file("out.nv"),
               "TelmarStatus 3\n"
@@ -226,7 +236,14 @@ TEST_F(NvFilesTest, WritesQuotingAndNumberForms) {
               "f 0.5\n"
               "y { a  b }\n"
               "a { { dim 2 3} { 1 2 3 4 5 6 } }\n"
-              "a { { dim 2 3} { 4 5 6 } }\n");
+              "a { { dim 2 3} { 4 5 6 } }\n"
+              "tab \"1\t2\"\n"
+              "ff \"7\f\"\n"
+              "mixed v2x\n"
+              "z { 0.5 }\n"
+              "12 12\n"
+              "E \"big\"\n"
+              "Line_Start 1\n");
 }
 
 TEST_F(NvFilesTest, ArraysAndListsReadBackFromAWrittenFile) {

@@ -1,6 +1,8 @@
 // Fixed patterns, split and s///g stepping behave as Perl's do.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "embed/eval_guard.hpp"
 #include "embed/pattern.hpp"
 
@@ -30,6 +32,30 @@ TEST(PatternTest, SplitMatchesPerl) {
         EXPECT_EQ(joined(perl_split(p, c.text, c.limit)), perl_joined(expr)) << expr;
     }
     EXPECT_EQ(joined(perl_split_whitespace("  a b\t c  ")), perl_joined("split(' ', '  a b\t c  ')"));
+}
+
+TEST(PatternTest, SplitOnOneByteMatchesPerl) {
+    struct Case { const char* text; int limit; };
+    const Case cases[] = {
+        {"a,b,,c,,", 0}, {",a", 0}, {",", 0}, {",,", -1}, {"a,b,,", -1}, {"a,b,c", 2}, {"a,b,c", 1},
+        {"a,b,c,", 3},   {"a,b,c,", 4}, {"", 0}, {"", -1}, {"abc", 0}, {"abc", 2}, {"a, b ,c", 0},
+    };
+    for (const Case& c : cases) {
+        std::string expr = "split(/,/, '" + std::string(c.text) + "'" +
+                           (c.limit ? ", " + std::to_string(c.limit) : std::string()) + ")";
+        EXPECT_EQ(joined(perl_split(',', c.text, c.limit)), perl_joined(expr)) << expr;
+    }
+}
+
+// A pattern compiled on first use is that pattern: its flags, its groups, one compilation.
+TEST(PatternTest, LazyPatternIsThePatternItNames) {
+    const LazyPattern word(R"(^\s*(\w+)\s*=)", Pattern::caseless);
+    const Pattern& compiled = *word;
+    EXPECT_EQ(&*word, &compiled);
+    EXPECT_EQ(word.match(" Ab = 1").group(1), "Ab");
+    EXPECT_FALSE(word.test("= 1"));
+    EXPECT_TRUE(LazyPattern("x", Pattern::caseless).test("X"));
+    EXPECT_THROW(*LazyPattern("("), std::logic_error);
 }
 
 TEST(PatternTest, GlobalReplaceStepsLikePerl) {

@@ -2,8 +2,14 @@
 // variables after each, and the failures (131 with the remaining count, range and count errors).
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "search/find.hpp"
 #include "search/literal.hpp"
+#include "search/text_scan.hpp"
+#include "embed/eval_guard.hpp"
+#include "variables/arrays.hpp"
 #include "search_test_fixture.hpp"
 
 namespace fdc {
@@ -24,6 +30,46 @@ TEST(LiteralSearchTest, FirstOccurrenceWhateverTheLength) {
                 EXPECT_EQ(find_literal(text, "XyZ", from, true), expected) << length << " " << at << " " << from;
             }
         }
+    }
+}
+
+// Long texts are searched by the needle's least common byte: near misses on that byte, a
+// byte that turns out common in the text (the search changes method midway), and matches at
+// the very start and end all give what a plain search gives.
+TEST(LiteralSearchTest, LongTextsWhateverTheBytesFrequencies) {
+    struct Case {
+        std::string text;
+        std::string needle;
+    };
+    std::string near_misses;
+    for (int i = 0; i < 300; ++i) near_misses += "Max residual - ";
+    std::string crowded(5000, 'z');
+    const std::vector<Case> cases = {
+        {near_misses + "Max residual = 1e-3\n", "Max residual ="},
+        {near_misses, "Max residual ="},
+        {crowded + "xyz" + crowded, "xyz"},
+        {crowded + "yz", "xyz"},
+        {"xyz" + crowded, "xyz"},
+        {crowded + "xyz", "xyz"},
+        {crowded, "zzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzz"},
+        {std::string(300, ' ') + "Q", "Q"},
+        {std::string(300, ' '), std::string(400, ' ')},
+        {std::string(400, 'a') + std::string("\0\0b", 3), std::string("\0b", 2)},
+    };
+    for (const Case& c : cases) {
+        for (std::size_t from : {std::size_t{0}, std::size_t{1}, c.text.size() / 2, c.text.size() - 3,
+                                 c.text.size()}) {
+            std::size_t expected = c.text.find(c.needle, from);
+            EXPECT_EQ(find_literal(c.text, c.needle, from, false), expected) << c.needle << " " << from;
+            const LiteralSearcher searcher(c.needle, false);
+            EXPECT_EQ(searcher.find(c.text, from), expected) << c.needle << " " << from;
+        }
+        const LiteralSearcher searcher(c.needle, false);
+        long long expected_count = 0;
+        for (std::size_t p = c.text.find(c.needle); p != std::string::npos; p = c.text.find(c.needle, p + c.needle.size())) {
+            ++expected_count;
+        }
+        EXPECT_EQ(searcher.count(c.text), expected_count) << c.needle;
     }
 }
 
@@ -302,6 +348,22 @@ TEST_F(FindTest, SearchTextForms) {
     cursor(1, 0);
     Find(run, "$main::_g_FdcVars{w}");
     expect_cursor(1, 7);
+}
+
+// A quoted argument gives what SVGetText gives: its text without the quotes, or whatever the
+// lookup makes of an element, a table reference, a line break or a quoted name of the table.
+TEST_F(FindTest, ArgumentTextsAsTheLookupGivesThem) {
+    run.options.conditions_end_run = false;  // "\"v" names no variable
+    ArrayDeclare(run, "a", "[3]");
+    SVSet(run, "a[1]", Value::text("one"));
+    SVSet(run, "v", Value::text("vee"));
+    eval_text("$main::_g_FdcVars{'\"held\"'} = 'held text'; $main::_g_FdcVars{'\"list\"'} = [1, 2]; 1");
+    for (const char* written : {"\"abc\"", "\"\"", "\"a \"b\" c\"", "\"a[1]\"", "\"x\ny\"", "\"x\n\"",
+                                "\"$main::_g_FdcVars{v}\"", "\"held\"", "\"%e\"", "$v", "v", "\"v", "12"}) {
+        EXPECT_EQ(argument_text(run, written), SVGetText(run, written)) << written;
+    }
+    EXPECT_EQ(argument_text(run, "\"abc\""), "abc");
+    EXPECT_EQ(argument_text(run, "\"list\""), SVGetText(run, "\"list\""));
 }
 
 TEST_F(FindTest, DirectCallsValidateTheirCount) {
