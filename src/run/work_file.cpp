@@ -204,27 +204,41 @@ void WorkFile::unpack(bool special_lines) {
     const std::size_t count = ends_.size();
     reset_chunks();
     chunks_.reserve(count / kChunkLines + 1);
-    for (std::size_t i = 0; i < count; ++i) {
-        const std::uint64_t at = ends_.start(i);
-        const auto len = static_cast<std::size_t>(ends_.end(i) - at);
-        // Lines to change were only found when the file was indexed.
-        const std::string_view text = special_lines ? std::string_view(bytes_at(at), len) : std::string_view();
-        if (expand_tabs_ && text.find('\t') != std::string_view::npos) {
-            append_entry(make_entry(fdc::expand_tabs(text)));
-        } else if (text.size() >= kSide) {
-            append_entry(make_entry(text));
-        } else {
-            append_entry(pack(at, len));
+    starts_.reserve(count / kChunkLines + 2);
+    std::uint64_t at = 0;
+    for (std::size_t first = 0; first < count; first += kChunkLines) {
+        Chunk& chunk = chunks_.emplace_back();
+        const std::size_t last = std::min(count, first + kChunkLines);
+        chunk.entries.reserve(kChunkLines);
+        for (std::size_t i = first; i < last; ++i) {
+            const std::uint64_t end = ends_.end(i);
+            const auto len = static_cast<std::size_t>(end - at);
+            // Lines to change were only found when the file was indexed.
+            const std::string_view text = special_lines ? std::string_view(bytes_at(at), len) : std::string_view();
+            std::uint64_t e = pack(at, len);
+            if (expand_tabs_ && text.find('\t') != std::string_view::npos) {
+                e = make_entry(fdc::expand_tabs(text));
+            } else if (text.size() >= kSide) {
+                e = make_entry(text);
+            }
+            chunk.entries.push_back(e);
+            chunk.bytes += special_lines ? entry_length(e) : len;
+            at = end;
         }
+        starts_.push_back(last);
     }
     if (!windows_.active()) ends_.clear();
     pristine_ = false;
 }
 
-std::uint64_t WorkFile::entry(std::size_t index) const {
+std::uint64_t WorkFile::find_entry(std::size_t index) const {
     if (!pristine_) {
         const std::size_t c = chunk_of(index);
-        return chunks_[c].entries[index - starts_[c]];
+        const Chunk& chunk = chunks_[c];
+        hint_entries_ = chunk.entries.data();
+        hint_first_ = starts_[c];
+        hint_count_ = chunk.entries.size();
+        return hint_entries_[index - hint_first_];
     }
     const std::uint64_t at = ends_.start(index);
     return pack(at, ends_.end(index) - at);
@@ -232,13 +246,10 @@ std::uint64_t WorkFile::entry(std::size_t index) const {
 
 // ---- Chunks -----------------------------------------------------------------------------
 
-std::size_t WorkFile::chunk_of(std::size_t index) const {
+std::size_t WorkFile::find_chunk(std::size_t index) const {
     const std::size_t c = chunk_hint_;
-    if (c < chunks_.size() && index >= starts_[c]) {
-        if (index < starts_[c + 1]) return c;
-        // The walk through the lines goes on into the next chunk.
-        if (c + 2 < starts_.size() && index < starts_[c + 2]) return chunk_hint_ = c + 1;
-    }
+    // The walk through the lines goes on into the next chunk.
+    if (c + 2 < starts_.size() && index >= starts_[c + 1] && index < starts_[c + 2]) return chunk_hint_ = c + 1;
     const auto it = std::upper_bound(starts_.begin() + 1, starts_.end(), index);
     return chunk_hint_ = static_cast<std::size_t>(it - starts_.begin()) - 1;
 }
@@ -249,6 +260,7 @@ std::uint64_t& WorkFile::entry_ref(std::size_t index) {
 }
 
 void WorkFile::reset_chunks() {
+    forget_hint();
     chunks_.clear();
     starts_.assign(1, 0);
     chunk_hint_ = 0;
@@ -256,12 +268,14 @@ void WorkFile::reset_chunks() {
 }
 
 void WorkFile::restart_chunks(std::size_t from) {
+    forget_hint();
     starts_.resize(chunks_.size() + 1);
     for (std::size_t c = from; c < chunks_.size(); ++c) starts_[c + 1] = starts_[c] + chunks_[c].entries.size();
     sums_made_ = false;
 }
 
 void WorkFile::move_starts(std::size_t chunk, long long change) {
+    forget_hint();
     const auto step = static_cast<std::size_t>(change);
     for (std::size_t c = chunk + 1; c < starts_.size(); ++c) starts_[c] += step;
 }
@@ -275,6 +289,7 @@ void WorkFile::set_chunk_bytes(std::size_t chunk, long long delta) {
 }
 
 void WorkFile::append_entry(std::uint64_t e) {
+    forget_hint();
     if (chunks_.empty() || chunks_.back().entries.size() >= kChunkLines) {
         chunks_.emplace_back();
         chunks_.back().entries.reserve(kChunkLines);
@@ -328,10 +343,19 @@ long long WorkFile::bytes_through(long long line_index) const {
 void WorkFile::materialize() {
     if (!implicit_) return;
     base_.resize(size_);
-    long long running = 0;
-    for (std::size_t i = 0; i < size_; ++i) {
-        running += static_cast<long long>(length(i));
-        base_[i] = running;
+    if (pristine_) {
+        // The lines follow each other: a line's total is where it ends.
+        for (std::size_t i = 0; i < size_; ++i) base_[i] = static_cast<long long>(ends_.end(i));
+    } else {
+        // Straight from the chunks (size_ is the line count while implicit_).
+        long long running = 0;
+        std::size_t i = 0;
+        for (const Chunk& chunk : chunks_) {
+            for (const std::uint64_t e : chunk.entries) {
+                running += static_cast<long long>(entry_length(e));
+                base_[i++] = running;
+            }
+        }
     }
     implicit_ = false;
 }
@@ -398,7 +422,7 @@ void WorkFile::set_line(std::size_t index, std::string_view text) {
     if (delta != 0) {
         chunk.stale = std::min(chunk.stale, k);
         set_chunk_bytes(c, delta);
-        keep_pieces_on_length(index, delta);
+        if (!pieces_.empty()) keep_pieces_on_length(index, delta);
     }
     record_length_change(index, delta);
 }
@@ -426,6 +450,7 @@ void WorkFile::insert_lines(std::size_t at, const std::vector<std::string>& text
         return;
     }
     if (!texts.empty()) {
+        forget_hint();
         const std::size_t c = chunk_of(at);
         Chunk& chunk = chunks_[c];
         const std::size_t k = at - starts_[c];
@@ -480,6 +505,7 @@ void WorkFile::erase_lines(std::size_t first, std::size_t end) {
             through.push_back(running);
         }
     }
+    forget_hint();
     const std::size_t first_chunk = chunk_of(first);
     std::size_t c = first_chunk;
     for (std::size_t i = first; i < end; ++c) {
@@ -566,8 +592,7 @@ const WorkFile::Piece* WorkFile::piece_of(std::size_t index) const {
     return &pieces_[found];
 }
 
-long long WorkFile::base_at(std::size_t index) const {
-    if (pieces_.empty()) return base_[index];
+long long WorkFile::piece_base(std::size_t index) const {
     const Piece* piece = piece_of(index);
     return piece ? piece_value(*piece, index) : base_[index];
 }
@@ -950,14 +975,17 @@ std::size_t WorkFile::run_end(std::size_t first, std::size_t limit, std::uint64_
         }
         return end;
     }
-    std::size_t c = chunk_of(first);
-    std::size_t k = first - starts_[c] + 1;
+    const std::size_t c = chunk_of(first);
+    const Chunk* chunk = &chunks_[c];
+    const std::uint64_t* at = chunk->entries.data() + (first - starts_[c]) + 1;
+    const std::uint64_t* chunk_end = chunk->entries.data() + chunk->entries.size();
     for (; end < limit && next < cap; ++end) {
-        if (k == chunks_[c].entries.size()) {
-            ++c;
-            k = 0;
+        if (at == chunk_end) {
+            ++chunk;
+            at = chunk->entries.data();
+            chunk_end = at + chunk->entries.size();
         }
-        const std::uint64_t f = chunks_[c].entries[k++];
+        const std::uint64_t f = *at++;
         const std::uint64_t flen = f & kSide;
         if (flen == kSide || flen == 0 || (f >> kLenBits) != next) break;
         next += flen;
@@ -987,6 +1015,30 @@ std::pair<std::size_t, std::size_t> WorkFile::place_in_stretch(std::size_t first
 
 void WorkFile::write(const std::function<void(std::string_view)>& sink) const {
     const std::size_t count = size();
+    if (!pristine_) {
+        // Each run of lines that lie next to each other in the file goes as one piece.
+        std::uint64_t from = 0;
+        std::uint64_t to = 0;
+        for (const Chunk& chunk : chunks_) {
+            for (const std::uint64_t e : chunk.entries) {
+                const std::uint64_t len = e & kSide;
+                if (len != kSide && len != 0 && to > from && (e >> kLenBits) == to) {
+                    to += len;
+                    continue;
+                }
+                if (to > from) emit(from, to, sink);
+                from = to = 0;
+                if (len == kSide) {
+                    sink(side_[static_cast<std::size_t>(e >> kLenBits)]);
+                } else if (len != 0) {
+                    from = e >> kLenBits;
+                    to = from + len;
+                }
+            }
+        }
+        if (to > from) emit(from, to, sink);
+        return;
+    }
     std::size_t i = 0;
     while (i < count) {
         const std::uint64_t e = entry(i);
@@ -998,7 +1050,6 @@ void WorkFile::write(const std::function<void(std::string_view)>& sink) const {
             i = run_end(i, count, std::numeric_limits<std::uint64_t>::max(), to);
             emit(from, to, sink);
         } else {
-            if (len == kSide) sink(side_[static_cast<std::size_t>(e >> kLenBits)]);
             ++i;
         }
     }

@@ -161,7 +161,11 @@ private:
     // The line of an index as an entry, and the lines as entries from then on (before the
     // first edit of an unedited file; with `special_lines`, right after indexing, lines with
     // tabs to expand and very long lines go to the side store).
-    std::uint64_t entry(std::size_t index) const;
+    std::uint64_t entry(std::size_t index) const {
+        if (index - hint_first_ < hint_count_) return hint_entries_[index - hint_first_];
+        return find_entry(index);
+    }
+    std::uint64_t find_entry(std::size_t index) const;
     void unpack(bool special_lines = false);
     // Byte `offset` of the loaded file, from the buffer or its window.
     const char* bytes_at(std::uint64_t offset) const {
@@ -199,7 +203,8 @@ private:
         long long cap;
         long long add;
     };
-    long long base_at(std::size_t index) const;
+    long long base_at(std::size_t index) const { return pieces_.empty() ? base_[index] : piece_base(index); }
+    long long piece_base(std::size_t index) const;
     const Piece* piece_of(std::size_t index) const;
     long long piece_value(const Piece& piece, std::size_t index) const {
         return bytes_through(std::min(static_cast<long long>(index) + piece.delta, piece.cap)) + piece.add;
@@ -228,7 +233,12 @@ private:
         return len == kSide ? side_[static_cast<std::size_t>(entry >> kLenBits)].size() : static_cast<std::size_t>(len);
     }
     // The chunk of line `index` (the last one found is tried first).
-    std::size_t chunk_of(std::size_t index) const;
+    std::size_t chunk_of(std::size_t index) const {
+        const std::size_t c = chunk_hint_;
+        if (c < chunks_.size() && index >= starts_[c] && index < starts_[c + 1]) return c;
+        return find_chunk(index);
+    }
+    std::size_t find_chunk(std::size_t index) const;
     std::uint64_t& entry_ref(std::size_t index);
     void set_chunk_bytes(std::size_t chunk, long long delta);
     // The chunks' first lines from chunk `from` on, after chunks changed their line counts.
@@ -248,6 +258,12 @@ private:
     std::vector<Chunk> chunks_;  // the lines otherwise, none empty
     std::vector<std::size_t> starts_{0};  // each chunk's first line, then the line count
     mutable std::size_t chunk_hint_ = 0;
+    // The entries of the chunk last read, as the lines from hint_first_ (none while pristine,
+    // and none after lines came or went).
+    mutable const std::uint64_t* hint_entries_ = nullptr;
+    mutable std::size_t hint_first_ = 0;
+    mutable std::size_t hint_count_ = 0;
+    void forget_hint() { hint_count_ = 0; }
     // Fenwick tree over the chunks' byte sums, made again when first needed after chunks
     // came or went.
     mutable std::vector<std::uint64_t> chunk_sums_;
