@@ -830,7 +830,7 @@ void WorkFile::rebuild(std::size_t count) {
     if (a < count || size_ != count) {
         drop_pending_from(a);
         const long long p = a > 0 ? pending(a - 1) : 0;
-        const long long running = a > 0 ? table_entry(a - 1) : 0;
+        const long long running = a > 0 ? base_at(a - 1) + p : 0;
         base_.resize(count);
         if (!tree_.empty()) reserve_tree(count);
         // The recount is not written out: from a on, the table becomes one piece of the
