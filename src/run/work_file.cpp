@@ -15,6 +15,8 @@ namespace fdc {
 namespace {
 
 constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
+// Beyond this many pieces the table's base is written out whole (many edits without a rebuild).
+constexpr std::size_t kMaxPieces = 64;
 
 }  // namespace
 
@@ -38,7 +40,7 @@ std::string expand_tabs(std::string_view line) {
 
 WorkFile::WorkFile() {
     // A run starts with one empty line and a table of one 0, counting no line.
-    lines_.push_back(0);
+    append_entry(0);
     base_.push_back(0);
     size_ = 1;
     valid_ = kNone;
@@ -114,7 +116,7 @@ bool scan_newlines(const char* data, std::size_t size, AtEnd&& at_end, char stop
 void WorkFile::index_buffer() {
     const char* data = buffer_.get();
     const std::size_t size = buffer_size_;
-    lines_.clear();
+    reset_chunks();
     side_.clear();
     free_slots_.clear();
     ends_.clear();
@@ -138,6 +140,7 @@ void WorkFile::reset_after_index(bool plain_lines) {
     // While the lines are the file's own, each table element is where its line ends.
     pristine_ = true;
     base_.clear();
+    pieces_.clear();
     size_ = ends_.size();
     implicit_ = true;
     diff_.clear();
@@ -187,7 +190,7 @@ bool WorkFile::load_file(int fd, std::uint64_t size, std::size_t window_bytes, s
 
     buffer_.reset();
     buffer_size_ = 0;
-    lines_.clear();
+    reset_chunks();
     side_.clear();
     free_slots_.clear();
     ends_ = std::move(ends);
@@ -199,38 +202,160 @@ bool WorkFile::load_file(int fd, std::uint64_t size, std::size_t window_bytes, s
 void WorkFile::unpack(bool special_lines) {
     if (!pristine_) return;
     const std::size_t count = ends_.size();
-    lines_.clear();
-    lines_.reserve(count);
-    for (std::size_t i = 0; i < count; ++i) {
-        const std::uint64_t at = ends_.start(i);
-        const auto len = static_cast<std::size_t>(ends_.end(i) - at);
-        // Lines to change were only found when the file was indexed.
-        const std::string_view text = special_lines ? std::string_view(bytes_at(at), len) : std::string_view();
-        if (expand_tabs_ && text.find('\t') != std::string_view::npos) {
-            lines_.push_back(make_entry(fdc::expand_tabs(text)));
-        } else if (text.size() >= kSide) {
-            lines_.push_back(make_entry(text));
-        } else {
-            lines_.push_back(pack(at, len));
+    reset_chunks();
+    chunks_.reserve(count / kChunkLines + 1);
+    starts_.reserve(count / kChunkLines + 2);
+    std::uint64_t at = 0;
+    for (std::size_t first = 0; first < count; first += kChunkLines) {
+        Chunk& chunk = chunks_.emplace_back();
+        const std::size_t last = std::min(count, first + kChunkLines);
+        chunk.entries.reserve(kChunkLines);
+        for (std::size_t i = first; i < last; ++i) {
+            const std::uint64_t end = ends_.end(i);
+            const auto len = static_cast<std::size_t>(end - at);
+            // Lines to change were only found when the file was indexed.
+            const std::string_view text = special_lines ? std::string_view(bytes_at(at), len) : std::string_view();
+            std::uint64_t e = pack(at, len);
+            if (expand_tabs_ && text.find('\t') != std::string_view::npos) {
+                e = make_entry(fdc::expand_tabs(text));
+            } else if (text.size() >= kSide) {
+                e = make_entry(text);
+            }
+            chunk.entries.push_back(e);
+            chunk.bytes += special_lines ? entry_length(e) : len;
+            at = end;
         }
+        starts_.push_back(last);
     }
     if (!windows_.active()) ends_.clear();
     pristine_ = false;
 }
 
-std::uint64_t WorkFile::entry(std::size_t index) const {
-    if (!pristine_) return lines_[index];
+std::uint64_t WorkFile::find_entry(std::size_t index) const {
+    if (!pristine_) {
+        const std::size_t c = chunk_of(index);
+        const Chunk& chunk = chunks_[c];
+        hint_entries_ = chunk.entries.data();
+        hint_first_ = starts_[c];
+        hint_count_ = chunk.entries.size();
+        return hint_entries_[index - hint_first_];
+    }
     const std::uint64_t at = ends_.start(index);
     return pack(at, ends_.end(index) - at);
+}
+
+// ---- Chunks -----------------------------------------------------------------------------
+
+std::size_t WorkFile::find_chunk(std::size_t index) const {
+    const std::size_t c = chunk_hint_;
+    // The walk through the lines goes on into the next chunk.
+    if (c + 2 < starts_.size() && index >= starts_[c + 1] && index < starts_[c + 2]) return chunk_hint_ = c + 1;
+    const auto it = std::upper_bound(starts_.begin() + 1, starts_.end(), index);
+    return chunk_hint_ = static_cast<std::size_t>(it - starts_.begin()) - 1;
+}
+
+std::uint64_t& WorkFile::entry_ref(std::size_t index) {
+    const std::size_t c = chunk_of(index);
+    return chunks_[c].entries[index - starts_[c]];
+}
+
+void WorkFile::reset_chunks() {
+    forget_hint();
+    chunks_.clear();
+    starts_.assign(1, 0);
+    chunk_hint_ = 0;
+    sums_made_ = false;
+}
+
+void WorkFile::restart_chunks(std::size_t from) {
+    forget_hint();
+    starts_.resize(chunks_.size() + 1);
+    for (std::size_t c = from; c < chunks_.size(); ++c) starts_[c + 1] = starts_[c] + chunks_[c].entries.size();
+    sums_made_ = false;
+}
+
+void WorkFile::move_starts(std::size_t chunk, long long change) {
+    forget_hint();
+    const auto step = static_cast<std::size_t>(change);
+    for (std::size_t c = chunk + 1; c < starts_.size(); ++c) starts_[c] += step;
+}
+
+void WorkFile::set_chunk_bytes(std::size_t chunk, long long delta) {
+    chunks_[chunk].bytes += static_cast<std::uint64_t>(delta);
+    if (!sums_made_) return;
+    for (std::size_t j = chunk + 1; j < chunk_sums_.size(); j += j & (~j + 1)) {
+        chunk_sums_[j] += static_cast<std::uint64_t>(delta);
+    }
+}
+
+void WorkFile::append_entry(std::uint64_t e) {
+    forget_hint();
+    if (chunks_.empty() || chunks_.back().entries.size() >= kChunkLines) {
+        chunks_.emplace_back();
+        chunks_.back().entries.reserve(kChunkLines);
+        starts_.push_back(starts_.back());
+        sums_made_ = false;
+    }
+    chunks_.back().entries.push_back(e);
+    ++starts_.back();
+    if (const std::size_t len = entry_length(e)) set_chunk_bytes(chunks_.size() - 1, static_cast<long long>(len));
+}
+
+long long WorkFile::bytes_through(long long line_index) const {
+    if (line_index < 0) return 0;
+    const auto index = static_cast<std::size_t>(line_index);
+    if (pristine_) return static_cast<long long>(ends_.end(index));
+    if (!sums_made_) {
+        const std::size_t count = chunks_.size();
+        chunk_sums_.assign(count + 1, 0);
+        for (std::size_t j = 1; j <= count; ++j) {
+            chunk_sums_[j] += chunks_[j - 1].bytes;
+            const std::size_t k = j + (j & (~j + 1));
+            if (k <= count) chunk_sums_[k] += chunk_sums_[j];
+        }
+        sums_made_ = true;
+    }
+    const std::size_t c = chunk_of(index);
+    std::uint64_t before = 0;
+    for (std::size_t j = c; j > 0; j -= j & (~j + 1)) before += chunk_sums_[j];
+    const Chunk& chunk = chunks_[c];
+    const std::size_t k = index - starts_[c];
+    std::uint64_t within = 0;
+    if (chunk.bytes >> 32 != 0) {
+        // Running totals past 4 GiB do not fit: a count, in the rare chunk that holds so much.
+        for (std::size_t m = 0; m <= k; ++m) within += entry_length(chunk.entries[m]);
+    } else {
+        if (k >= chunk.stale) {
+            // Counted up to the line asked for: an edit makes the rest stale again soon.
+            chunk.upto.resize(chunk.entries.size());
+            std::uint32_t running = chunk.stale > 0 ? chunk.upto[chunk.stale - 1] : 0;
+            for (std::size_t m = chunk.stale; m <= k; ++m) {
+                running += static_cast<std::uint32_t>(entry_length(chunk.entries[m]));
+                chunk.upto[m] = running;
+            }
+            chunk.stale = k + 1;
+        }
+        within = chunk.upto[k];
+    }
+    return static_cast<long long>(before + within);
 }
 
 void WorkFile::materialize() {
     if (!implicit_) return;
     base_.resize(size_);
-    long long running = 0;
-    for (std::size_t i = 0; i < size_; ++i) {
-        running += static_cast<long long>(length(i));
-        base_[i] = running;
+    if (pristine_) {
+        // The lines follow each other: a line's total is where it ends.
+        for (std::size_t i = 0; i < size_; ++i) base_[i] = static_cast<long long>(ends_.end(i));
+    } else {
+        // Straight from the chunks (size_ is the line count while implicit_).
+        long long running = 0;
+        std::size_t i = 0;
+        for (const Chunk& chunk : chunks_) {
+            for (const std::uint64_t e : chunk.entries) {
+                running += static_cast<long long>(entry_length(e));
+                base_[i++] = running;
+            }
+        }
     }
     implicit_ = false;
 }
@@ -280,8 +405,11 @@ void WorkFile::drop_entry(std::uint64_t entry) {
 void WorkFile::set_line(std::size_t index, std::string_view text) {
     unpack();
     materialize();
-    const auto old_length = static_cast<long long>(length(index));
-    std::uint64_t& e = lines_[index];
+    const std::size_t c = chunk_of(index);
+    Chunk& chunk = chunks_[c];
+    const std::size_t k = index - starts_[c];
+    std::uint64_t& e = chunk.entries[k];
+    const auto old_length = static_cast<long long>(entry_length(e));
     if ((e & kSide) == kSide && !text.empty()) {
         side_[static_cast<std::size_t>(e >> kLenBits)].assign(text);
     } else {
@@ -290,35 +418,73 @@ void WorkFile::set_line(std::size_t index, std::string_view text) {
         drop_entry(e);
         e = fresh;
     }
-    record_length_change(index, static_cast<long long>(text.size()) - old_length);
+    const long long delta = static_cast<long long>(text.size()) - old_length;
+    if (delta != 0) {
+        chunk.stale = std::min(chunk.stale, k);
+        set_chunk_bytes(c, delta);
+        if (!pieces_.empty()) keep_pieces_on_length(index, delta);
+    }
+    record_length_change(index, delta);
 }
 
 void WorkFile::pad_to(std::size_t count) {
     if (size() >= count) return;
     materialize();
     unpack();
-    lines_.resize(count, 0);
+    while (size() < count) append_entry(0);
 }
 
 void WorkFile::push_line(std::string_view text) {
     unpack();
     materialize();
-    lines_.push_back(make_entry(text));
-    record_length_change(lines_.size() - 1, static_cast<long long>(text.size()));
+    append_entry(make_entry(text));
+    record_length_change(size() - 1, static_cast<long long>(text.size()));
 }
 
 void WorkFile::insert_lines(std::size_t at, const std::vector<std::string>& texts) {
     unpack();
     materialize();
-    if (at >= lines_.size()) {
+    if (at >= size()) {
         pad_to(at);
         for (const std::string& t : texts) push_line(t);
         return;
     }
-    std::vector<std::uint64_t> fresh;
-    fresh.reserve(texts.size());
-    for (const std::string& t : texts) fresh.push_back(make_entry(t));
-    lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(at), fresh.begin(), fresh.end());
+    if (!texts.empty()) {
+        forget_hint();
+        const std::size_t c = chunk_of(at);
+        Chunk& chunk = chunks_[c];
+        const std::size_t k = at - starts_[c];
+        std::vector<std::uint64_t> fresh;
+        fresh.reserve(texts.size());
+        long long bytes = 0;
+        for (const std::string& t : texts) {
+            fresh.push_back(make_entry(t));
+            bytes += static_cast<long long>(t.size());
+        }
+        chunk.entries.insert(chunk.entries.begin() + static_cast<std::ptrdiff_t>(k), fresh.begin(), fresh.end());
+        chunk.stale = std::min(chunk.stale, k);
+        set_chunk_bytes(c, bytes);
+        if (chunk.entries.size() <= kChunkLines) {
+            move_starts(c, static_cast<long long>(fresh.size()));
+        } else {
+            // An overfull chunk becomes chunks half full, room for later inserts.
+            constexpr std::size_t half = kChunkLines / 2;
+            const std::vector<std::uint64_t> all = std::move(chunk.entries);
+            std::vector<Chunk> parts((all.size() + half - 1) / half);
+            for (std::size_t p = 0; p < parts.size(); ++p) {
+                const auto from = all.begin() + static_cast<std::ptrdiff_t>(p * half);
+                const auto to = all.begin() + static_cast<std::ptrdiff_t>(std::min(all.size(), (p + 1) * half));
+                parts[p].entries.reserve(kChunkLines);
+                parts[p].entries.assign(from, to);
+                for (const std::uint64_t f : parts[p].entries) parts[p].bytes += entry_length(f);
+            }
+            chunks_[c] = std::move(parts[0]);
+            chunks_.insert(chunks_.begin() + static_cast<std::ptrdiff_t>(c) + 1, std::make_move_iterator(parts.begin() + 1),
+                           std::make_move_iterator(parts.end()));
+            restart_chunks(c);
+        }
+        keep_pieces_on_insert(at, texts.size(), bytes);
+    }
     invalidate_from(at);
 }
 
@@ -327,23 +493,188 @@ void WorkFile::erase_lines(std::size_t first, std::size_t end) {
     if (first >= end) return;
     materialize();
     unpack();
-    for (std::size_t i = first; i < end; ++i) drop_entry(lines_[i]);
-    lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(first),
-                 lines_.begin() + static_cast<std::ptrdiff_t>(end));
+    // The running totals of the lines that go, for the table elements that still show them.
+    std::vector<long long> through;
+    long long before = 0;
+    if (!pieces_.empty()) {
+        before = bytes_through(static_cast<long long>(first) - 1);
+        through.reserve(end - first);
+        long long running = before;
+        for (std::size_t i = first; i < end; ++i) {
+            running += static_cast<long long>(length(i));
+            through.push_back(running);
+        }
+    }
+    forget_hint();
+    const std::size_t first_chunk = chunk_of(first);
+    std::size_t c = first_chunk;
+    for (std::size_t i = first; i < end; ++c) {
+        Chunk& chunk = chunks_[c];
+        const std::size_t from = i - starts_[c];
+        const std::size_t to = std::min(chunk.entries.size(), end - starts_[c]);
+        std::uint64_t removed = 0;
+        for (std::size_t k = from; k < to; ++k) {
+            removed += entry_length(chunk.entries[k]);
+            drop_entry(chunk.entries[k]);
+        }
+        chunk.entries.erase(chunk.entries.begin() + static_cast<std::ptrdiff_t>(from),
+                            chunk.entries.begin() + static_cast<std::ptrdiff_t>(to));
+        set_chunk_bytes(c, -static_cast<long long>(removed));
+        chunk.stale = std::min(chunk.stale, from);
+        i += to - from;
+    }
+    // Chunks emptied go; a small chunk joins its neighbour when both fit in half a chunk.
+    chunks_.erase(std::remove_if(chunks_.begin() + static_cast<std::ptrdiff_t>(first_chunk),
+                                 chunks_.begin() + static_cast<std::ptrdiff_t>(c),
+                                 [](const Chunk& ch) { return ch.entries.empty(); }),
+                  chunks_.begin() + static_cast<std::ptrdiff_t>(c));
+    std::size_t restart = first_chunk;
+    if (restart > 0) --restart;
+    for (std::size_t m = restart; m + 1 < chunks_.size() && m <= first_chunk; ++m) {
+        Chunk& left = chunks_[m];
+        Chunk& right = chunks_[m + 1];
+        if (left.entries.size() + right.entries.size() > kChunkLines / 2) continue;
+        left.stale = std::min(left.stale, left.entries.size());
+        left.entries.insert(left.entries.end(), right.entries.begin(), right.entries.end());
+        left.bytes += right.bytes;
+        chunks_.erase(chunks_.begin() + static_cast<std::ptrdiff_t>(m) + 1);
+        break;
+    }
+    if (chunks_.size() + 1 == starts_.size()) {
+        // The same chunks: the ones the lines went from start anew, the later ones earlier.
+        for (std::size_t m = first_chunk; m + 1 < c; ++m) starts_[m + 1] = starts_[m] + chunks_[m].entries.size();
+        move_starts(c - 1, -static_cast<long long>(end - first));
+    } else {
+        restart_chunks(std::min(restart, chunks_.size()));
+    }
+    if (!pieces_.empty()) keep_pieces_on_erase(first, before, through);
     invalidate_from(first);
 }
 
 void WorkFile::clear_lines() {
     materialize();
+    flatten_pieces();
     windows_.close();
     ends_.clear();
     pristine_ = false;
-    lines_.clear();
+    reset_chunks();
     side_.clear();
     free_slots_.clear();
     buffer_.reset();
     buffer_size_ = 0;
     invalidate_from(0);
+}
+
+// ---- Pieces of the table ----------------------------------------------------------------
+
+namespace {
+
+// The first element of `piece` whose line is at or past `line` (the piece's end when none).
+template <class Piece>
+std::size_t first_on_line(const Piece& piece, long long line) {
+    const long long i = line - piece.delta;
+    if (i <= static_cast<long long>(piece.from)) return piece.from;
+    if (i >= static_cast<long long>(piece.to)) return piece.to;
+    return static_cast<std::size_t>(i);
+}
+
+}  // namespace
+
+const WorkFile::Piece* WorkFile::piece_of(std::size_t index) const {
+    const std::size_t h = piece_hint_;
+    if (h < pieces_.size() && index >= pieces_[h].from && index < pieces_[h].to) return &pieces_[h];
+    const auto it = std::upper_bound(pieces_.begin(), pieces_.end(), index,
+                                     [](std::size_t i, const Piece& p) { return i < p.from; });
+    if (it == pieces_.begin()) return nullptr;
+    const auto found = static_cast<std::size_t>(it - pieces_.begin()) - 1;
+    if (index >= pieces_[found].to) return nullptr;
+    piece_hint_ = found;
+    return &pieces_[found];
+}
+
+long long WorkFile::piece_base(std::size_t index) const {
+    const Piece* piece = piece_of(index);
+    return piece ? piece_value(*piece, index) : base_[index];
+}
+
+void WorkFile::flatten_pieces() {
+    for (const Piece& piece : pieces_) {
+        for (std::size_t i = piece.from; i < piece.to; ++i) base_[i] = piece_value(piece, i);
+    }
+    pieces_.clear();
+}
+
+void WorkFile::keep_pieces_on_length(std::size_t index, long long delta) {
+    // The elements that show the line or a later one would move by delta: pending shifts
+    // take it back, one for each run of neighbouring pieces.
+    const auto line = static_cast<long long>(index);
+    std::size_t from = 0;
+    std::size_t to = 0;
+    for (const Piece& piece : pieces_) {
+        if (piece.cap < line) continue;
+        const std::size_t start = first_on_line(piece, line);
+        if (start >= piece.to) continue;
+        if (to > from && to == start) {
+            to = piece.to;
+            continue;
+        }
+        range_add(from, to, -delta);
+        from = start;
+        to = piece.to;
+    }
+    range_add(from, to, -delta);
+}
+
+void WorkFile::keep_pieces_on_insert(std::size_t at, std::size_t count, long long bytes) {
+    const auto line = static_cast<long long>(at);
+    const auto lines = static_cast<long long>(count);
+    std::vector<Piece> kept;
+    kept.reserve(pieces_.size() + 1);
+    for (const Piece& piece : pieces_) {
+        if (piece.cap < line) {
+            kept.push_back(piece);
+            continue;
+        }
+        const std::size_t start = first_on_line(piece, line);
+        if (start > piece.from) kept.push_back({piece.from, start, piece.delta, line - 1, piece.add});
+        if (start < piece.to) kept.push_back({start, piece.to, piece.delta + lines, piece.cap + lines, piece.add - bytes});
+    }
+    pieces_ = std::move(kept);
+    if (pieces_.size() > kMaxPieces) flatten_pieces();
+}
+
+void WorkFile::keep_pieces_on_erase(std::size_t first, long long before, const std::vector<long long>& through) {
+    const auto line = static_cast<long long>(first);
+    const auto lines = static_cast<long long>(through.size());
+    const long long bytes = through.back() - before;
+    auto removed = [&](long long l) { return through[static_cast<std::size_t>(l - line)]; };
+    std::vector<Piece> kept;
+    kept.reserve(pieces_.size() + 1);
+    for (const Piece& piece : pieces_) {
+        if (piece.cap < line) {
+            kept.push_back(piece);
+            continue;
+        }
+        const std::size_t start = first_on_line(piece, line);
+        if (start > piece.from) kept.push_back({piece.from, start, piece.delta, line - 1, piece.add});
+        // Elements that showed a removed line keep its total as explicit ones; those held at
+        // a removed last line keep it as a constant.
+        const bool cap_removed = piece.cap < line + lines;
+        const std::size_t past = first_on_line(piece, cap_removed ? piece.cap : line + lines);
+        const std::size_t stop = std::max(start, past);
+        for (std::size_t i = start; i < stop; ++i) {
+            base_[i] = removed(static_cast<long long>(i) + piece.delta) + piece.add;
+        }
+        if (stop < piece.to) {
+            if (cap_removed) {
+                kept.push_back({stop, piece.to, piece.delta, line - 1, piece.add + removed(piece.cap) - before});
+            } else {
+                kept.push_back({stop, piece.to, piece.delta - lines, piece.cap - lines, piece.add + bytes});
+            }
+        }
+    }
+    pieces_ = std::move(kept);
+    if (pieces_.size() > kMaxPieces) flatten_pieces();
 }
 
 // ---- Byte table -------------------------------------------------------------------------
@@ -428,12 +759,21 @@ void WorkFile::grow_table(std::size_t count) {
 }
 
 void WorkFile::set_entry(std::size_t index, long long value) {
+    if (const Piece* piece = piece_of(index)) {
+        // The element leaves its piece.
+        const auto at = static_cast<std::size_t>(piece - pieces_.data());
+        Piece rest = *piece;
+        rest.from = index + 1;
+        pieces_[at].to = index;
+        if (rest.from < rest.to) pieces_.insert(pieces_.begin() + static_cast<std::ptrdiff_t>(at) + 1, rest);
+        if (pieces_[at].from == pieces_[at].to) pieces_.erase(pieces_.begin() + static_cast<std::ptrdiff_t>(at));
+    }
     base_[index] = value - pending(index);
 }
 
 long long WorkFile::table_entry(std::size_t index) const {
     if (implicit_) return static_cast<long long>(ends_.end(index));  // implicit only while pristine
-    return base_[index] + pending(index);
+    return base_at(index) + pending(index);
 }
 
 long long WorkFile::table_at(long long line_number) const {
@@ -490,30 +830,29 @@ void WorkFile::rebuild(std::size_t count) {
     if (a < count || size_ != count) {
         drop_pending_from(a);
         const long long p = a > 0 ? pending(a - 1) : 0;
-        long long running = a > 0 ? table_entry(a - 1) : 0;
+        const long long running = a > 0 ? base_at(a - 1) + p : 0;
         base_.resize(count);
         if (!tree_.empty()) reserve_tree(count);
-        // The recount runs over every later line: entries read straight from the array.
-        const std::size_t lines_end = std::max(a, std::min(count, size()));
-        std::size_t i = a;
-        if (pristine_ && a < lines_end) {
-            // The lines follow each other: a line's total is where it ends, from the first's start.
-            const auto from = static_cast<long long>(ends_.start(a));
-            for (; i < lines_end; ++i) {
-                base_[i] = running + (static_cast<long long>(ends_.end(i)) - from) - p;
+        // The recount is not written out: from a on, the table becomes one piece of the
+        // lines' running totals (held at the last line's after the lines).
+        while (!pieces_.empty() && pieces_.back().from >= a) pieces_.pop_back();
+        if (!pieces_.empty() && pieces_.back().to > a) pieces_.back().to = a;
+        if (a < count) {
+            const std::size_t lines_end = std::max(a, std::min(count, size()));
+            Piece fresh{a, count, 0, -1, running - p};
+            if (lines_end > a) {
+                fresh.cap = static_cast<long long>(lines_end) - 1;
+                fresh.add = running - bytes_through(static_cast<long long>(a) - 1) - p;
             }
-            running += static_cast<long long>(ends_.end(i - 1)) - from;
-        } else {
-            for (; i < lines_end; ++i) {
-                const std::uint64_t e = lines_[i];
-                const std::uint64_t len = e & kSide;
-                const std::size_t bytes = len == kSide ? side_[static_cast<std::size_t>(e >> kLenBits)].size()
-                                                       : static_cast<std::size_t>(len);
-                running += static_cast<long long>(bytes);
-                base_[i] = running - p;
+            Piece* last = pieces_.empty() ? nullptr : &pieces_.back();
+            if (last && last->to == a && last->delta == 0 && last->add == fresh.add &&
+                last->cap >= static_cast<long long>(a) - 1 && fresh.cap >= static_cast<long long>(a) - 1) {
+                last->to = count;  // the piece before goes on with the same totals
+                last->cap = fresh.cap;
+            } else {
+                pieces_.push_back(fresh);
             }
         }
-        for (; i < count; ++i) base_[i] = running - p;
         size_ = count;
     }
     valid_ = kNone;
@@ -538,6 +877,7 @@ void WorkFile::append_counted_line() {
 void WorkFile::clear_table() {
     implicit_ = false;
     base_.clear();
+    pieces_.clear();
     diff_.clear();
     tree_.clear();
     touched_.clear();
@@ -575,7 +915,7 @@ std::size_t WorkFile::first_reaching(long long position, std::size_t limit) cons
         long long p = 0;
         for (; index < limit; ++index) {
             if (!tree_.empty()) p += diff_[index];
-            if (base_[index] + p >= position) break;
+            if (base_at(index) + p >= position) break;
         }
     }
     return index;
@@ -635,8 +975,17 @@ std::size_t WorkFile::run_end(std::size_t first, std::size_t limit, std::uint64_
         }
         return end;
     }
+    const std::size_t c = chunk_of(first);
+    const Chunk* chunk = &chunks_[c];
+    const std::uint64_t* at = chunk->entries.data() + (first - starts_[c]) + 1;
+    const std::uint64_t* chunk_end = chunk->entries.data() + chunk->entries.size();
     for (; end < limit && next < cap; ++end) {
-        const std::uint64_t f = lines_[end];
+        if (at == chunk_end) {
+            ++chunk;
+            at = chunk->entries.data();
+            chunk_end = at + chunk->entries.size();
+        }
+        const std::uint64_t f = *at++;
         const std::uint64_t flen = f & kSide;
         if (flen == kSide || flen == 0 || (f >> kLenBits) != next) break;
         next += flen;
@@ -666,6 +1015,30 @@ std::pair<std::size_t, std::size_t> WorkFile::place_in_stretch(std::size_t first
 
 void WorkFile::write(const std::function<void(std::string_view)>& sink) const {
     const std::size_t count = size();
+    if (!pristine_) {
+        // Each run of lines that lie next to each other in the file goes as one piece.
+        std::uint64_t from = 0;
+        std::uint64_t to = 0;
+        for (const Chunk& chunk : chunks_) {
+            for (const std::uint64_t e : chunk.entries) {
+                const std::uint64_t len = e & kSide;
+                if (len != kSide && len != 0 && to > from && (e >> kLenBits) == to) {
+                    to += len;
+                    continue;
+                }
+                if (to > from) emit(from, to, sink);
+                from = to = 0;
+                if (len == kSide) {
+                    sink(side_[static_cast<std::size_t>(e >> kLenBits)]);
+                } else if (len != 0) {
+                    from = e >> kLenBits;
+                    to = from + len;
+                }
+            }
+        }
+        if (to > from) emit(from, to, sink);
+        return;
+    }
     std::size_t i = 0;
     while (i < count) {
         const std::uint64_t e = entry(i);
@@ -677,7 +1050,6 @@ void WorkFile::write(const std::function<void(std::string_view)>& sink) const {
             i = run_end(i, count, std::numeric_limits<std::uint64_t>::max(), to);
             emit(from, to, sink);
         } else {
-            if (len == kSide) sink(side_[static_cast<std::size_t>(e >> kLenBits)]);
             ++i;
         }
     }

@@ -1,10 +1,17 @@
 // The working file: its lines, the cumulative byte table, the line count, the cursor, the
 // word delimiter set and the fast-mode and tab switches, kept together by one class.
 // The file is one buffer and a line is an offset into it; edited lines live in a side store.
-// The byte table is a base of running totals plus a Fenwick tree of pending shifts, so that
-// a shift, an entry and a lookup cost O(log n) however large the file is.
+// Once edited, the lines are held in chunks of at most kChunkLines entries with the chunks'
+// first lines and byte sums, so that removing or inserting lines touches one or two chunks
+// and the small index of chunks, however large the file is.
+// The byte table is a base plus a Fenwick tree of pending shifts, so that a shift, an entry
+// and a lookup cost O(log n). The base is explicit elements, except in a few pieces (left by
+// rebuilds) whose elements are running totals of the lines with a constant added; edits
+// keep those pieces' elements unchanged by moving the pieces or adding to the pending shifts,
+// so a rebuild after removing or inserting lines costs no more than the change itself.
 #pragma once
 
+#include <algorithm>
 #include <bitset>
 #include <cstddef>
 #include <cstdint>
@@ -64,7 +71,7 @@ public:
 
     // Lines: elements of the line array, 0-based. An element may be empty (a hole) or lack
     // its final newline.
-    std::size_t size() const { return pristine_ ? ends_.size() : lines_.size(); }
+    std::size_t size() const { return pristine_ ? ends_.size() : starts_.back(); }
     std::string_view line(std::size_t index) const;
     std::size_t length(std::size_t index) const;
     // The line of a 1-based number, when it lies in the array.
@@ -154,7 +161,11 @@ private:
     // The line of an index as an entry, and the lines as entries from then on (before the
     // first edit of an unedited file; with `special_lines`, right after indexing, lines with
     // tabs to expand and very long lines go to the side store).
-    std::uint64_t entry(std::size_t index) const;
+    std::uint64_t entry(std::size_t index) const {
+        if (index - hint_first_ < hint_count_) return hint_entries_[index - hint_first_];
+        return find_entry(index);
+    }
+    std::uint64_t find_entry(std::size_t index) const;
     void unpack(bool special_lines = false);
     // Byte `offset` of the loaded file, from the buffer or its window.
     const char* bytes_at(std::uint64_t offset) const {
@@ -183,22 +194,92 @@ private:
     void set_entry(std::size_t index, long long value);
     bool sorted() const;
 
+    // A run of table elements whose base is the running total of a line: element i has
+    // bytes_through(min(i + delta, cap)) + add. `cap` is a line of the array, or -1.
+    struct Piece {
+        std::size_t from;
+        std::size_t to;
+        long long delta;
+        long long cap;
+        long long add;
+    };
+    long long base_at(std::size_t index) const { return pieces_.empty() ? base_[index] : piece_base(index); }
+    long long piece_base(std::size_t index) const;
+    const Piece* piece_of(std::size_t index) const;
+    long long piece_value(const Piece& piece, std::size_t index) const {
+        return bytes_through(std::min(static_cast<long long>(index) + piece.delta, piece.cap)) + piece.add;
+    }
+    // The pieces' elements written out as explicit ones.
+    void flatten_pieces();
+    // Keeps the pieces' elements as they are while lines change: `delta` bytes more in line
+    // `index`; `count` lines of `bytes` inserted at `at`; lines from `first` removed, with
+    // `before` the bytes before them and `through` their running totals (from the start).
+    void keep_pieces_on_length(std::size_t index, long long delta);
+    void keep_pieces_on_insert(std::size_t at, std::size_t count, long long bytes);
+    void keep_pieces_on_erase(std::size_t first, long long before, const std::vector<long long>& through);
+
+    // The chunked line store.
+    static constexpr std::size_t kChunkLines = 1024;
+    struct Chunk {
+        std::vector<std::uint64_t> entries;
+        // upto[k]: the bytes of lines 0..k of the chunk, modulo 2^32, valid below `stale`
+        // (exact while the chunk holds less than 4 GiB).
+        mutable std::vector<std::uint32_t> upto;
+        mutable std::size_t stale = 0;
+        std::uint64_t bytes = 0;
+    };
+    std::size_t entry_length(std::uint64_t entry) const {
+        const std::uint64_t len = entry & kSide;
+        return len == kSide ? side_[static_cast<std::size_t>(entry >> kLenBits)].size() : static_cast<std::size_t>(len);
+    }
+    // The chunk of line `index` (the last one found is tried first).
+    std::size_t chunk_of(std::size_t index) const {
+        const std::size_t c = chunk_hint_;
+        if (c < chunks_.size() && index >= starts_[c] && index < starts_[c + 1]) return c;
+        return find_chunk(index);
+    }
+    std::size_t find_chunk(std::size_t index) const;
+    std::uint64_t& entry_ref(std::size_t index);
+    void set_chunk_bytes(std::size_t chunk, long long delta);
+    // The chunks' first lines from chunk `from` on, after chunks changed their line counts.
+    void restart_chunks(std::size_t from);
+    // The chunks after `chunk` start `change` lines later (no chunk came or went).
+    void move_starts(std::size_t chunk, long long change);
+    void reset_chunks();
+    void append_entry(std::uint64_t entry);
+    // The bytes of lines 0..line, 0 for line -1.
+    long long bytes_through(long long line) const;
+
     // The buffer and the lines.
     std::unique_ptr<char, std::function<void(char*)>> buffer_;
     std::size_t buffer_size_ = 0;
     FileWindows windows_;  // the file's bytes when it is read in windows (buffer_ is empty)
     LineEnds ends_;  // the lines while pristine_, and always while windows_ are active
-    LargeVector<std::uint64_t> lines_;  // the lines otherwise
+    std::vector<Chunk> chunks_;  // the lines otherwise, none empty
+    std::vector<std::size_t> starts_{0};  // each chunk's first line, then the line count
+    mutable std::size_t chunk_hint_ = 0;
+    // The entries of the chunk last read, as the lines from hint_first_ (none while pristine,
+    // and none after lines came or went).
+    mutable const std::uint64_t* hint_entries_ = nullptr;
+    mutable std::size_t hint_first_ = 0;
+    mutable std::size_t hint_count_ = 0;
+    void forget_hint() { hint_count_ = 0; }
+    // Fenwick tree over the chunks' byte sums, made again when first needed after chunks
+    // came or went.
+    mutable std::vector<std::uint64_t> chunk_sums_;
+    mutable bool sums_made_ = false;
     std::deque<std::string> side_;  // stable addresses: a view of one line survives adding another
     std::vector<std::uint32_t> free_slots_;
 
-    // The table: element i is base_[i] plus the prefix sum of diff_ up to i (a Fenwick
+    // The table: element i is its base plus the prefix sum of diff_ up to i (a Fenwick
     // tree over diff_ in tree_, allocated on the first shift). Entries of diff_ at or past
-    // size_ are always 0.
+    // size_ are always 0. The base of element i is base_[i] unless i lies in a piece.
     std::size_t size_ = 0;
     bool implicit_ = false;  // base_ not made yet: each element is the end of its line
     bool pristine_ = false;  // every line is the buffer's own, each right after the one before
     LargeVector<long long> base_;
+    std::vector<Piece> pieces_;  // in order, apart, within the table
+    mutable std::size_t piece_hint_ = 0;
     LargeVector<long long> diff_;
     LargeVector<long long> tree_;
     std::vector<std::size_t> touched_;  // indices of diff_ that may be non-zero

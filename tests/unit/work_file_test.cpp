@@ -398,6 +398,115 @@ TEST(WorkFileClass, RandomEditSequencesMatchARecountFromScratch) {
     }
 }
 
+// Large blocks of lines inserted and removed, across many chunks of the line store and
+// whole chunks at once, with long runs of edits between rebuilds and table elements kept
+// stale across them: the table must still equal the model's.
+TEST(WorkFileClass, BlockEditsOnLargeFilesMatchARecountFromScratch) {
+    for (unsigned seed = 1; seed <= 12; ++seed) {
+        std::mt19937 random(seed * 7919);
+        std::string text;
+        const int initial = 2000 + static_cast<int>(random() % 4000);
+        for (int i = 0; i < initial; ++i) text += std::string(random() % 5, 'a' + static_cast<char>(i % 26)) + "\n";
+        WorkFile wf;
+        Model m;
+        const bool windowed = seed % 2 == 1;
+        if (windowed) {
+            ASSERT_TRUE(load_in_windows(wf, text, 64 + random() % 512)) << "seed " << seed;
+        } else {
+            wf.load(text);
+        }
+        m.load(text);
+        // Some runs rebuild rarely, so that many edits pile up on a stale table.
+        const unsigned rebuild_odds = seed % 3 == 0 ? 40 : 6;
+        for (int step = 0; step < 150; ++step) {
+            if (windowed) wf.settle();
+            const std::size_t size = m.lines.size();
+            const std::size_t at = random() % (size + 2);
+            const std::size_t block = 1 + random() % (random() % 4 == 0 ? 2500 : 40);
+            std::string what;
+            switch (random() % 8) {
+                case 0: {
+                    what = "block insert";
+                    Lines fresh;
+                    for (std::size_t i = 0; i < block; ++i) fresh.push_back(std::string(random() % 4, 'n') + "\n");
+                    const std::size_t where = random() % 5 == 0 ? size : std::min(at, size);
+                    wf.insert_lines(where, fresh);
+                    m.lines.insert(m.lines.begin() + static_cast<long>(where), fresh.begin(), fresh.end());
+                    break;
+                }
+                case 1:
+                case 2: {
+                    what = "block erase";
+                    const std::size_t end = std::min(size, at + block);
+                    wf.erase_lines(at, end);
+                    if (at < end) m.lines.erase(m.lines.begin() + static_cast<long>(at), m.lines.begin() + static_cast<long>(end));
+                    break;
+                }
+                case 3:
+                    what = "set";
+                    if (at < size) {
+                        const std::string fresh(random() % 9, 's');
+                        wf.set_line(at, fresh + "\n");
+                        m.lines[at] = fresh + "\n";
+                    }
+                    break;
+                case 4: {
+                    what = "shift";
+                    const long long change = static_cast<long long>(random() % 21) - 10;
+                    EXPECT_EQ(wf.shift(change, at), m.shift(change, at));
+                    break;
+                }
+                case 5:
+                    what = "counted line or line count";
+                    if (random() % 2) {
+                        wf.append_counted_line();
+                        m.append_counted_line();
+                    } else {
+                        wf.set_total_lines(static_cast<long long>(random() % (size + 3)));
+                        m.total = wf.total_lines();
+                    }
+                    break;
+                case 6:
+                    what = "pad";
+                    wf.pad_to(size + random() % 3);
+                    m.lines.resize(std::max(size, wf.size()));
+                    break;
+                case 7:
+                    what = "fast mode";
+                    m.fast = !m.fast;
+                    wf.set_fast_mode(m.fast);
+                    break;
+            }
+            if (random() % rebuild_odds == 0) {
+                what += " and rebuild";
+                const std::size_t count = random() % 2 ? std::max<std::size_t>(m.lines.size(), 1)
+                                                       : static_cast<std::size_t>(std::max<long long>(m.total, 1));
+                wf.rebuild(count);
+                m.rebuild(count);
+            }
+            const std::string where = "seed " + std::to_string(seed) + " step " + std::to_string(step) + " " + what;
+            ASSERT_EQ(wf.size(), m.lines.size()) << where;
+            ASSERT_EQ(fdc::table_of(wf), m.table) << where;
+            ASSERT_EQ(wf.total_lines(), m.total) << where;
+            for (int probe = 0; probe < 8; ++probe) {
+                const std::size_t i = random() % (size + 1);
+                if (i < m.lines.size()) {
+                    ASSERT_EQ(wf.line(i), m.lines[i]) << where << " line " << i;
+                }
+                const long long top = m.table.empty() ? 3 : std::max<long long>(m.table.back(), 0) + 3;
+                const long long p = static_cast<long long>(random() % static_cast<unsigned long long>(top + 3)) - 2;
+                ASSERT_EQ(wf.lookup(p).line, m.lookup_line(p)) << where << " position " << p;
+            }
+            if (step % 10 == 0) {
+                ASSERT_EQ(fdc::lines_of(wf), m.lines) << where;
+                ASSERT_EQ(text_of(wf), joined(m.lines)) << where;
+            }
+        }
+        wf.clear_lines();
+        ASSERT_EQ(fdc::table_of(wf), m.table) << "seed " << seed << " cleared";
+    }
+}
+
 }  // namespace
 
 // Offsets past 4 GiB: the high part comes from the lines where a boundary is passed, exactly
