@@ -12,6 +12,11 @@ std::string g(const Match& m, std::size_t i) { return std::string(m.group(i)); }
 // A format given as `as "..."` or `as $var` at the front of the options: (format, options).
 std::pair<std::string, std::string> split_format(const std::string& options, const Pattern& quoted,
                                                  const Pattern& variable) {
+    // Both forms start with "as" after optional white space; without it neither can match.
+    // The set skipped is wider than the patterns' white space, so a miss here is a miss there.
+    static constexpr std::string_view blank(" \t\n\r\f\v\x85\xa0");
+    const std::size_t first = options.find_first_not_of(blank);
+    if (first == std::string::npos || options.compare(first, 2, "as") != 0) return {"", options};
     Match f = quoted.match(options);
     if (!f) f = variable.match(options);
     if (!f) return {"", options};
@@ -67,8 +72,14 @@ RowText replace_row(Dispatch& d, const Match& m) {
     const std::string that = g(m, 2);
     auto [format, options] = split_format(std::string(d.line.substr(m.end())), quoted, variable);
     if (d.execute) {
-        invoke(d.run, "Replace",
-               {Value::text(self), Value::text(that), Value::text(format), Value::text(options)});
+        // Built in place: a braced list would copy each scalar once more.
+        Args args;
+        args.reserve(4);
+        args.push_back(Value::text(self));
+        args.push_back(Value::text(that));
+        args.push_back(Value::text(format));
+        args.push_back(Value::text(options));
+        invoke(d.run, "Replace", std::move(args));
         return std::nullopt;
     }
     // Quotes in the texts are escaped so that a block's Perl stays whole ("it's").

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "embed/pattern.hpp"
+#include "embed/shared_vars.hpp"
 #include "embed/value.hpp"
 #include "run/change_reports.hpp"
 #include "run/run.hpp"
@@ -75,7 +76,8 @@ void report_range(Run& run, const std::string& start, const std::string& end,
         ShowDebugData(run, std::nullopt, start, end, added);
 }
 
-void clear_match_fail(Run& run) { SVSet(run, "Match_Fail", Value::integer(0)); }
+// A plain name and a number: what SVSet would store, stored straight into the table.
+void clear_match_fail(Run&) { shared::var_set_integer("Match_Fail", 0); }
 
 bool make_lines_whole(Run& run, std::size_t first, std::size_t last) {
     WorkFile& wf = run.work_file;

@@ -67,7 +67,15 @@ void read_scalar(Run& run, const std::string& name, std::string_view text) {
     }
     run.name_values.entries_read[name] = value;
     replace_every(value, "<NewLine>", "\n");
-    SVSet(run, name, Value::text(value));
+    // A name SVSet keeps as it is and a text it stores unchanged (no quote marks) go
+    // straight into the table, as SVSet would put them.
+    const bool plain_name = name.find_first_of("[$") == std::string::npos && !contains(name, "_g_FdcVars");
+    const bool plain_text = value.find('"') == std::string::npos && value != "'" && value != "'\n";
+    if (plain_name && plain_text) {
+        shared::var_store(name, Value::text(value));
+    } else {
+        SVSet(run, name, Value::text(value));
+    }
 }
 
 }  // namespace

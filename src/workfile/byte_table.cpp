@@ -2,6 +2,7 @@
 // File_End stored from it.
 #include <algorithm>
 
+#include "embed/shared_vars.hpp"
 #include "embed/value.hpp"
 #include "run/run.hpp"
 #include "variables/variables.hpp"
@@ -11,7 +12,12 @@ namespace fdc {
 
 void store_file_end(Run& run) {
     const std::optional<long long> last = run.work_file.table_last();
-    SVSet(run, "File_End", last ? Value::integer(*last) : Value());
+    // A plain name and a number: what SVSet would store, stored straight into the table.
+    if (last) {
+        shared::var_set_integer("File_End", *last);
+    } else {
+        SVSet(run, "File_End", Value());
+    }
 }
 
 void rebuild_all_lines(Run& run) {

@@ -59,6 +59,11 @@ TEST_F(DispatchTranslateTest, TextOfEachForm) {
         {"replace $x with 3.5", "&Replace('$x', '3.5', '', '');"},
         // The options are the rest of the line after the match, leading blank included.
         {"replace 1e3 with $y backward", "&Replace('1e3', '$y', '', ' backward');"},
+        // A format after any white space; "as" only as its own word, and only with a format.
+        {"replace \"a\" with $x \t\v as \"%5.1f\"", "&Replace('\"a\"', '$x', '%5.1f', '');"},
+        {"replace \"a\" with $x\fas $f ignore", "&Replace('\"a\"', '$x', '$f', 'ignore');"},
+        {"replace \"a\" with $x  ask \"no\"", "&Replace('\"a\"', '$x', '', '  ask \"no\"');"},
+        {"replace \"a\" with $x as", "&Replace('\"a\"', '$x', '', ' as');"},
         {"provide x", "&Provide('x');"},
         {"require y", "&Require('y');"},
         {"read x", "&Read('x');"},

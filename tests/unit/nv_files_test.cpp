@@ -78,6 +78,11 @@ TEST_F(NvFilesTest, ReadsEveryLineKind) {
                            " \t tabbed\t\v 4 \f\n"
                            "inner a\"b\n"
                            "nl \"one<NewLine>two\"\n"
+                           // A lone quote is stored as its marker; a table reference names its word.
+                           "sq '\n"
+                           "dq \"\n"
+                           "sqa 'a'\n"
+                           "$main::_g_FdcVars{r} 6\n"
                            "last 9"));
     struct Case { const char* name; const char* value; };
     const Case cases[] = {
@@ -85,6 +90,7 @@ TEST_F(NvFilesTest, ReadsEveryLineKind) {
         {"g", "-0.25"},        {"e1", "1.5e+10"}, {"e2", "1E+10"},      {"e3", "1.5E10"},
         {"y", "a  b"},         {"q", "p  q"},     {"px", "3"},          {"crlf", "7"},
         {"nl", "one\ntwo"},    {"last", "9"},     {"tabbed", "4"},      {"inner", "ab"},
+        {"sq", "$SingleQuote"}, {"dq", "$DoubleQuote"}, {"sqa", "'a'"},  {"r", "6"},
     };
     for (const Case& c : cases) EXPECT_EQ(var(c.name), c.value) << c.name;
     EXPECT_EQ(ArrayGet(run, "m", 0).str(), "1,2,3,4,0,0");
