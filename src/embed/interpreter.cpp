@@ -86,6 +86,15 @@ void install_main_op() {
 // subdirectories, in front of the library's own; only those front runs go, so a library
 // directory that PERL5LIB names again stays.
 void fix_module_search_list() {
+    if (!std::getenv("PERL5LIB") && !std::getenv("PERLLIB") && !std::getenv("PERL5OPT")) {
+        // Nothing was put in front: the list only gains ".". The evaluation is skipped, so its
+        // number is taken here; later evaluations keep the numbers their messages show.
+        dTHX;
+        ++PL_evalseq;
+        av_push(GvAVn(PL_incgv), newSVpvs("."));
+        hv_clear(GvHVn(PL_incgv));
+        return;
+    }
     eval_text(
         "my @extra = grep { length } split(/:/, "
         "  defined $ENV{PERL5LIB} ? $ENV{PERL5LIB} : defined $ENV{PERLLIB} ? $ENV{PERLLIB} : ''),"

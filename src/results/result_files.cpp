@@ -148,7 +148,8 @@ std::optional<Value> plain_entry(std::string_view name) {
 
 // The provided variables as name/value lines.
 void append_provided(Run& run, std::string& lines) {
-    static const Pattern element(R"((\w+)\[(.+)\])");
+    // Compiled only when a provided name holds a "[".
+    static const LazyPattern element(R"((\w+)\[(.+)\])");
     const ProvidedNames& provided = run.name_values.provided;
     for (std::size_t i = 0; i < provided.size(); ++i) {
         std::string name = provided.in_order()[i];

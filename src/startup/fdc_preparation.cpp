@@ -19,8 +19,8 @@ namespace fdc {
 namespace {
 
 std::string replace_elseif(std::string_view text) {
-    static const Pattern elseif("elseif");
     if (!contains(text, "elseif")) return std::string(text);
+    static const Pattern elseif("elseif");
     return elseif.replace_all(text, [](const Match&) { return std::string("elsif"); });
 }
 
@@ -79,18 +79,20 @@ public:
 
 private:
     static bool is_blank_or_comment(const std::string& line) {
-        static const Pattern blank(R"(^\s*$)");
-        static const Pattern comment(R"(^\s*#)");
+        // Patterns are compiled only when a line first needs them: most lines return early.
         const std::string_view words = after_space(line);
         if (!words.empty() && words.front() != '#') return false;
+        static const Pattern blank(R"(^\s*$)");
+        static const Pattern comment(R"(^\s*#)");
         return blank.test(line) || comment.test(line);
     }
 
     // "#!" opens a block of comment lines, "!#" closes it; both lines belong to the block.
     bool in_comment_block(const std::string& line) {
+        if (!comment_block_ && !contains(line, "#!")) return false;
         static const Pattern opens(R"(\#!)");
         static const Pattern closes(R"(!\#)");
-        if (!comment_block_ && !(contains(line, "#!") && opens.test(line))) return false;
+        if (!comment_block_ && !opens.test(line)) return false;
         comment_block_ = true;
         if (contains(line, "!#") && closes.test(line)) comment_block_ = false;
         return true;
@@ -98,8 +100,8 @@ private:
 
     // Runs before the trailing-comment rule, so a comment behind the words counts as words.
     bool take_preferences(const std::string& line) {
-        static const Pattern preferences(R"(^\s*preferences\s*(.*)$)");
         if (!after_space(line).starts_with("preferences")) return false;
+        static const Pattern preferences(R"(^\s*preferences\s*(.*)$)");
         Match m = preferences.match(line);
         if (!m) return false;
         preferences_found_ = true;
@@ -109,9 +111,9 @@ private:
 
     // x = fmod(a b) becomes x  = fmod(a,b); whatever follows the ")" stays.
     static void rewrite_fmod(std::string& line) {
+        if (!contains(line, "fmod(")) return;
         static const Pattern fmod(R"((.+)=\s*\s*fmod\(\s*(\S+) (\S+)\s*\))");
         static const Pattern blank(R"(^\s*$)");
-        if (!contains(line, "fmod(")) return;
         Match m = fmod.match(line);
         if (!m) return;
         std::string rest = line.substr(m.end());
@@ -122,9 +124,10 @@ private:
     }
 
     static void drop_trailing_comment(std::string& line) {
+        if (!contains(line, "#")) return;
         static const Pattern quoted_hash(R"(".*\#.*")");
         static const Pattern comment(R"(\s*\#.*$)");
-        if (!contains(line, "#") || quoted_hash.test(line)) return;
+        if (quoted_hash.test(line)) return;
         line = comment.replace_first(line, [](const Match&) { return std::string(); });
     }
 
@@ -159,10 +162,11 @@ private:
     }
 
     bool should_split(const std::string& line) const {
+        if (!contains(line, ";")) return false;
         static const Pattern custom_head(R"(^\s*custom\s*\{)");
         static const Pattern quoted_semicolon(R"(".*;.*")");
         static const Pattern for_head(R"(^\s*for\s+\(.*\))");
-        return contains(line, ";") && !custom_head.test(line) && !customCheck_ &&
+        return !custom_head.test(line) && !customCheck_ &&
                !quoted_semicolon.test(line) && !for_head.test(line);
     }
 
@@ -195,9 +199,9 @@ private:
 
     // A search command that opens a block: the line without its "{", then the success block.
     void open_search_success_block(std::string& line) {
+        if (!contains(line, "{")) return;
         static const Pattern search_head(R"(^\s*(find|replace))");
         static const Pattern ends_in_brace(R"(\{\s*$)");
-        if (!contains(line, "{")) return;
         if (!search_head.test(line) || !ends_in_brace.test(line)) return;
         append(without_open_brace(trim_left(line)));
         line = std::string(kSearchSuccessBlock);
@@ -205,7 +209,6 @@ private:
 
     // "sub" lines keep their trailing white space.
     void finish(std::string line) {
-        static const Pattern blank(R"(^\s*$)");
         if (!line.starts_with("sub")) line.erase(0, line.size() - after_space(line).size());
         if (!line.starts_with("sub")) {
             std::size_t n = line.size();
@@ -214,22 +217,29 @@ private:
         }
         if (contains(line, "elseif")) line = replace_elseif(line);
         if (line.ends_with('\n')) line.pop_back();
-        if (after_space(line).empty() && blank.test(line)) return;
+        if (after_space(line).empty()) {
+            static const Pattern blank(R"(^\s*$)");
+            if (blank.test(line)) return;
+        }
         append(std::move(line));
     }
 
     // Every line that the run will walk passes here, so a `write` command is caught also
     // after a ";" and a word that merely holds "write" is not.
     void append(std::string line) {
-        static const Pattern write_command(R"(^\s*write\b)");
         const RunOptions& options = run_.options;
         if (options.parse_type == ParseType::output && options.io_name_value_file.empty() &&
-            after_space(line).starts_with("write") && write_command.test(line)) {
+            after_space(line).starts_with("write") && write_command().test(line)) {
             record_message(ReturnSet(run_, 198, "Write command can only be used with input parsing\n"));
             Output(run_, kEndNormal);
         }
         line += '\n';
         lines_.push_back(std::move(line));
+    }
+
+    static const Pattern& write_command() {
+        static const Pattern pattern(R"(^\s*write\b)");
+        return pattern;
     }
 
     Run& run_;
