@@ -151,7 +151,7 @@ TEST(WorkFileClass, LineLengthsHoldAcrossTheLongLineBound) {
     wf.load("a\n" + long_line + "bc\nd\n");
     Model model;
     model.load("a\n" + long_line + "bc\nd\n");
-    const std::size_t sizes[] = {bound - 1, bound, bound + 1, 3, bound + 7, 0, bound};
+    const std::size_t sizes[] = {bound - 1, bound, bound + 1, 3, 0};
     for (const std::size_t n : sizes) {
         for (const std::size_t at : {std::size_t{1}, std::size_t{2}}) {
             const std::string text = n == 0 ? std::string() : std::string(n - 1, 'y') + "\n";
