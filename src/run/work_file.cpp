@@ -364,16 +364,12 @@ void WorkFile::materialize() {
 
 std::string_view WorkFile::line(std::size_t index) const {
     const std::uint64_t e = entry(index);
-    const std::uint64_t len = e & kSide;
-    if (len == kSide) return side_[static_cast<std::size_t>(e >> kLenBits)];
-    return {bytes_at(e >> kLenBits), static_cast<std::size_t>(len)};
+    if (is_side(e)) return side_[slot_of(e)];
+    return {bytes_at(e >> kLenBits), static_cast<std::size_t>(e & kSide)};
 }
 
 std::size_t WorkFile::length(std::size_t index) const {
-    const std::uint64_t e = entry(index);
-    const std::uint64_t len = e & kSide;
-    if (len == kSide) return side_[static_cast<std::size_t>(e >> kLenBits)].size();
-    return static_cast<std::size_t>(len);
+    return entry_length(entry(index));
 }
 
 std::optional<std::string_view> WorkFile::numbered(long long line_number) const {
@@ -392,12 +388,12 @@ std::uint64_t WorkFile::make_entry(std::string_view text) {
         slot = static_cast<std::uint32_t>(side_.size());
         side_.emplace_back(text);
     }
-    return pack(slot, kSide);
+    return kSideFlag | pack(slot, side_length_field(text.size()));
 }
 
 void WorkFile::drop_entry(std::uint64_t entry) {
-    if ((entry & kSide) != kSide) return;
-    const auto slot = static_cast<std::uint32_t>(entry >> kLenBits);
+    if (!is_side(entry)) return;
+    const auto slot = static_cast<std::uint32_t>(slot_of(entry));
     std::string().swap(side_[slot]);
     free_slots_.push_back(slot);
 }
@@ -410,8 +406,9 @@ void WorkFile::set_line(std::size_t index, std::string_view text) {
     const std::size_t k = index - starts_[c];
     std::uint64_t& e = chunk.entries[k];
     const auto old_length = static_cast<long long>(entry_length(e));
-    if ((e & kSide) == kSide && !text.empty()) {
-        side_[static_cast<std::size_t>(e >> kLenBits)].assign(text);
+    if (is_side(e) && !text.empty()) {
+        side_[slot_of(e)].assign(text);
+        e = (e & ~kSide) | side_length_field(text.size());
     } else {
         // The new text may be a view of the old one: made before the old is dropped.
         const std::uint64_t fresh = make_entry(text);
@@ -951,7 +948,7 @@ std::string_view WorkFile::stretch(std::size_t first, std::size_t limit, std::si
     end = first + 1;
     const std::uint64_t e = entry(first);
     const std::uint64_t len = e & kSide;
-    if (len == kSide || len == 0) return line(first);
+    if (is_side(e) || len == 0) return line(first);
     const std::uint64_t start = e >> kLenBits;
     std::uint64_t next = start + len;
     limit = std::min(limit, size());
@@ -987,7 +984,7 @@ std::size_t WorkFile::run_end(std::size_t first, std::size_t limit, std::uint64_
         }
         const std::uint64_t f = *at++;
         const std::uint64_t flen = f & kSide;
-        if (flen == kSide || flen == 0 || (f >> kLenBits) != next) break;
+        if (is_side(f) || flen == 0 || (f >> kLenBits) != next) break;
         next += flen;
     }
     return end;
@@ -1022,14 +1019,14 @@ void WorkFile::write(const std::function<void(std::string_view)>& sink) const {
         for (const Chunk& chunk : chunks_) {
             for (const std::uint64_t e : chunk.entries) {
                 const std::uint64_t len = e & kSide;
-                if (len != kSide && len != 0 && to > from && (e >> kLenBits) == to) {
+                if (!is_side(e) && len != 0 && to > from && (e >> kLenBits) == to) {
                     to += len;
                     continue;
                 }
                 if (to > from) emit(from, to, sink);
                 from = to = 0;
-                if (len == kSide) {
-                    sink(side_[static_cast<std::size_t>(e >> kLenBits)]);
+                if (is_side(e)) {
+                    sink(side_[slot_of(e)]);
                 } else if (len != 0) {
                     from = e >> kLenBits;
                     to = from + len;
@@ -1043,7 +1040,7 @@ void WorkFile::write(const std::function<void(std::string_view)>& sink) const {
     while (i < count) {
         const std::uint64_t e = entry(i);
         const std::uint64_t len = e & kSide;
-        if (len != kSide && len != 0) {
+        if (!is_side(e) && len != 0) {
             // The run of lines that lie next to each other in the file, as one piece.
             const std::uint64_t from = e >> kLenBits;
             std::uint64_t to = from + len;

@@ -149,11 +149,16 @@ public:
     void write(const std::function<void(std::string_view)>& sink) const;
 
 private:
-    // A line: offset into the buffer and length, or a side-store slot when the length
-    // field holds kSide.
+    // A line: offset into the buffer and length, or with the top bit set a side-store slot
+    // and the length, so that a length needs no look at the side store. A length field of
+    // kSide means the side line is that long or longer (a line of the buffer never is).
     static constexpr unsigned kLenBits = 24;
     static constexpr std::uint64_t kSide = (std::uint64_t{1} << kLenBits) - 1;
+    static constexpr std::uint64_t kSideFlag = std::uint64_t{1} << 63;
     static std::uint64_t pack(std::uint64_t at, std::uint64_t len) { return (at << kLenBits) | len; }
+    static bool is_side(std::uint64_t entry) { return (entry & kSideFlag) != 0; }
+    static std::size_t slot_of(std::uint64_t entry) { return static_cast<std::size_t>((entry & ~kSideFlag) >> kLenBits); }
+    static std::uint64_t side_length_field(std::size_t length) { return std::min<std::uint64_t>(length, kSide); }
 
     std::uint64_t make_entry(std::string_view text);
     void drop_entry(std::uint64_t entry);
@@ -230,7 +235,7 @@ private:
     };
     std::size_t entry_length(std::uint64_t entry) const {
         const std::uint64_t len = entry & kSide;
-        return len == kSide ? side_[static_cast<std::size_t>(entry >> kLenBits)].size() : static_cast<std::size_t>(len);
+        return len == kSide ? side_[slot_of(entry)].size() : static_cast<std::size_t>(len);
     }
     // The chunk of line `index` (the last one found is tried first).
     std::size_t chunk_of(std::size_t index) const {

@@ -141,6 +141,38 @@ TEST(WorkFileClass, EditedLinesLiveApartAndWritingKeepsTheOrder) {
     EXPECT_EQ(end, 4u);
 }
 
+// Edited lines carry their length, except lines of 16 MiB or more, whose length is read from
+// their text: lengths on both sides of that bound, a line growing and shrinking across it,
+// and a long line of the loaded file next to lines of the buffer.
+TEST(WorkFileClass, LineLengthsHoldAcrossTheLongLineBound) {
+    const std::size_t bound = (std::size_t{1} << 24) - 1;
+    const std::string long_line = std::string(bound + 1, 'x') + "\n";
+    WorkFile wf;
+    wf.load("a\n" + long_line + "bc\nd\n");
+    Model model;
+    model.load("a\n" + long_line + "bc\nd\n");
+    const std::size_t sizes[] = {bound - 1, bound, bound + 1, 3, 0};
+    for (const std::size_t n : sizes) {
+        for (const std::size_t at : {std::size_t{1}, std::size_t{2}}) {
+            const std::string text = n == 0 ? std::string() : std::string(n - 1, 'y') + "\n";
+            wf.set_line(at, text);
+            model.lines[at] = text;
+            for (std::size_t i = 0; i < model.lines.size(); ++i) {
+                ASSERT_EQ(wf.length(i), model.lines[i].size()) << "line " << i << " after " << n;
+                ASSERT_EQ(wf.line(i), model.lines[i]) << "line " << i << " after " << n;
+            }
+            wf.rebuild(wf.size());
+            model.rebuild(model.lines.size());
+            for (std::size_t i = 0; i < model.table.size(); ++i) ASSERT_EQ(wf.table_entry(i), model.table[i]);
+            ASSERT_EQ(text_of(wf), joined(model.lines));
+            std::size_t end = 0;
+            ASSERT_EQ(wf.stretch(3, wf.size(), end), "d\n");
+            ASSERT_EQ(wf.stretch(at, wf.size(), end), model.lines[at]);
+            ASSERT_EQ(end, at + 1);
+        }
+    }
+}
+
 TEST(WorkFileClass, StretchesCoverNeighbouringLinesAndMapOffsetsBack) {
     WorkFile wf;
     wf.load("ab\ncde\nf\ngh\nij\n");
