@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -149,6 +150,11 @@ public:
     void write(const std::function<void(std::string_view)>& sink) const;
 
 private:
+    // No line: `valid_` while the whole table is up to date.
+    static constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
+    // Beyond this many pieces the table's base is written out whole (many edits without a rebuild).
+    static constexpr std::size_t kMaxPieces = 64;
+
     // A line: offset into the buffer and length, or with the top bit set a side-store slot
     // and the length, so that a length needs no look at the side store. A length field of
     // kSide means the side line is that long or longer (a line of the buffer never is).
