@@ -47,6 +47,18 @@ bool var_defined(std::string_view name) {
     return SvOK(*entry);
 }
 
+EntryText var_text(std::string_view name, std::string& text) {
+    dTHX;
+    HV* hv = vars_hv();
+    if (SvRMAGICAL(hv)) return EntryText::other;
+    SV** entry = hv_fetch(hv, name.data(), static_cast<I32>(name.size()), 0);
+    if (!entry) return EntryText::absent;
+    SV* sv = *entry;
+    if (SvMAGICAL(sv) || SvTYPE(sv) > SVt_PVMG || SvOBJECT(sv) || !SvPOK(sv)) return EntryText::other;
+    text.assign(SvPVX(sv), SvCUR(sv));
+    return EntryText::text;
+}
+
 bool var_exists(std::string_view name) {
     dTHX;
     return hv_exists(vars_hv(), name.data(), static_cast<I32>(name.size()));

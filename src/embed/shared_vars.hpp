@@ -17,6 +17,12 @@ void bind();
 // %main::_g_FdcVars. Lookups go through the glob each time: user Perl may replace the hash.
 Value var_get(std::string_view name);             // copy of the entry; undefined when absent
 bool var_defined(std::string_view name);
+// What var_text found under a name.
+enum class EntryText { absent, text, other };
+// Reads the entry's text in place when it is a plain text scalar (no magic; its text is
+// what a copy's text would be, and reading it changes nothing), sparing the copy var_get
+// makes. `other` (and `text` left alone) for anything else, and when the table is tied.
+EntryText var_text(std::string_view name, std::string& text);
 bool var_exists(std::string_view name);
 void var_set(std::string_view name, const Value& value);
 // The same for a value no longer needed: its own scalar goes into the table when nothing

@@ -67,17 +67,22 @@ std::string Format(Run& run, std::string_view formatArg) {
 std::string ReplaceFormat(Run& run, std::string_view type, std::string_view replaceToken,
                           std::string_view replaceFormat, std::string_view options) {
     if (replaceToken == "\"\"") return "";
-    Value replacement = SVGet(run, replaceToken);
-    std::string text = replacement.str();
-    if (!replacement.defined() || text.empty()) {
+    auto report_empty = [&] {
         if (run.options.conditions_end_run) {
             record_message(ReturnSet(run, 130, replaceToken));
             Output(run, kEndForced);
         }
         ReturnSet(run, 130, replaceToken);
-        return "";
+        return std::string();
+    };
+    // Without a format only the text is wanted, and it can be read without a value.
+    if (replaceFormat.empty()) {
+        std::string text = SVGetText(run, replaceToken);
+        return text.empty() ? report_empty() : text;
     }
-    if (replaceFormat.empty()) return text;
+    Value replacement = SVGet(run, replaceToken);
+    std::string text = replacement.str();
+    if (!replacement.defined() || text.empty()) return report_empty();
 
     Value format = SVGet(run, replaceFormat);
     if (text.find('"') != std::string::npos) {

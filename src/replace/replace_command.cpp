@@ -41,7 +41,7 @@ bool unusable(std::string_view search) {
 
 void Replace(Run& run, std::string_view replaceThis, std::string_view replaceWithThat,
              std::string_view replaceFormat, std::string_view options) {
-    const std::string search = unescape_quotes(SVGet(run, replaceThis).str());
+    const std::string search = unescape_quotes(SVGetText(run, replaceThis));
     const auto search_newlines = std::count(search.begin(), search.end(), '\n');
     const std::string replacement =
         ReplaceFormat(run, search, replaceWithThat, replaceFormat, options);
@@ -72,7 +72,7 @@ void Replace(Run& run, std::string_view replaceThis, std::string_view replaceWit
             all = true;
             occurrences = token;
         } else {
-            occurrences = SVGet(run, token).str();
+            occurrences = SVGetText(run, token);
         }
     }
 

@@ -157,7 +157,27 @@ Value SVGet(Run& run, std::string_view name_in, int mustExist) {
     return unknown_name(run, key, mustExist);
 }
 
-std::string SVGetText(Run& run, std::string_view name, int mustExist) { return SVGet(run, name, mustExist).str(); }
+std::string SVGetText(Run& run, std::string_view name_in, int mustExist) {
+    // SVGet's rule for the common cases, a literal or a name holding a plain text, read
+    // without making a value; everything else goes through SVGet.
+    std::string_view text = name_in;
+    if (text.find('[') == std::string_view::npos && text.find("_g_FdcVars") == std::string_view::npos) {
+        if (!text.empty() && text[0] == '$') text.remove_prefix(1);
+        std::string stored;
+        const shared::EntryText entry = shared::var_text(text, stored);
+        if (entry != shared::EntryText::other && reads_as_literal(text)) {
+            if (!text.empty() && text.front() == '"') text.remove_prefix(1);
+            if (!text.empty() && text.back() == '"') text.remove_suffix(1);
+            return std::string(text);
+        }
+        if (entry == shared::EntryText::text && plain_name(text) && !is_position_name(text) &&
+            text != "_g_TimeIt_") {
+            if (stored.find('"') != std::string::npos) return without(stored, '"');
+            return stored;
+        }
+    }
+    return SVGet(run, name_in, mustExist).str();
+}
 
 namespace {
 

@@ -97,6 +97,54 @@ TEST_F(VariablesTest, NameValueFallbackAndQuotesRemovedFromValues) {
     EXPECT_EQ(SVGetText(run, "arrtext"), "ARRAY(1)") << "a plain text that looks like a reference stays data";
 }
 
+// SVGetText reads plain texts in place: for every kind of entry it must give SVGet's text
+// and leave the entry's flags (and so later numeric or string use of it) as they were.
+TEST_F(VariablesTest, TextReadsAgreeWithSVGetAndLeaveEntriesAlone) {
+    eval_text(R"(
+        my $h = \%main::_g_FdcVars;
+        $h->{pt} = "plain"; $h->{qt} = "say \"hi\""; $h->{iv} = 42; $h->{nv} = 0.1 + 0.2;
+        $h->{sn} = "12.5"; { no warnings; my $n = $h->{sn} + 0; }
+        $h->{u8} = "caf\x{e9}\x{263a}"; $h->{em} = ""; $h->{un} = undef;
+        $h->{rf} = \"referent"; $h->{vs} = v1.2.3;
+        $h->{dv} = do { my $d = "7 text"; { no warnings; my $n = $d + 0; } $d };
+        $h->{"%5.1f"} = "format named"; $h->{" sp "} = "spaced";
+        1)");
+    auto flags = [](std::string_view name) {
+        return eval_text("require B; B::svref_2object(\\$main::_g_FdcVars{'" + std::string(name) +
+                         "'})->FLAGS")
+            .str();
+    };
+    const char* names[] = {"pt", "$pt", "qt", "iv", "$iv", "nv", "sn", "u8", "em", "un", "rf",
+                           "vs", "dv", "%5.1f", " sp ", "$main::_g_FdcVars{pt}", "\"pt\"", "missing"};
+    for (const char* name : names) {
+        std::string_view key(name);
+        if (!key.empty() && key.front() == '$' && key.find('{') == std::string_view::npos) key.remove_prefix(1);
+        const bool stored = shared::var_exists(key);
+        const std::string before = stored ? flags(key) : "";
+        const std::string by_text = SVGetText(run, name, 0);
+        if (stored) {
+            EXPECT_EQ(flags(key), before) << "[" << name << "] changed by the text read";
+        }
+        EXPECT_EQ(by_text, SVGet(run, name, 0).str()) << "[" << name << "]";
+    }
+    EXPECT_EQ(SVGetText(run, "qt"), "say hi");
+    EXPECT_EQ(SVGetText(run, "%5.1f"), "%5.1f") << "a literal wins over a stored text";
+}
+
+// A tied table is read through SVGet alone: each read fetches as often as before.
+TEST_F(VariablesTest, TextReadsOfATiedTableFetchAsSVGetDoes) {
+    eval_text(R"(
+        package CountingTable; require Tie::Hash; our @ISA = ('Tie::StdHash'); our $fetches = 0;
+        sub FETCH { ++$fetches; $_[0]->SUPER::FETCH($_[1]) }
+        package main; tie %main::_g_FdcVars, 'CountingTable'; $main::_g_FdcVars{t} = "tied text"; 1)");
+    EXPECT_EQ(SVGetText(run, "t"), "tied text");
+    const std::string by_text = eval_text("$CountingTable::fetches").str();
+    eval_text("$CountingTable::fetches = 0");
+    EXPECT_EQ(SVGet(run, "t").str(), "tied text");
+    EXPECT_EQ(eval_text("$CountingTable::fetches").str(), by_text);
+    eval_text("untie %main::_g_FdcVars; 1");
+}
+
 TEST_F(VariablesTest, StoringKeepsNumbersAndTexts) {
     SVSet(run, "q", Value::text("\""));
     EXPECT_EQ(shared::var_get("q").str(), "$DoubleQuote");
