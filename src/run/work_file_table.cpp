@@ -173,9 +173,22 @@ void WorkFile::range_add(std::size_t first, std::size_t end, long long change) {
 
 void WorkFile::drop_pending_from(std::size_t index) {
     if (tree_.empty()) return;
-    // The indices added since the last drop join the ordered ones; only the part of the
-    // order they land in is merged, so a drop costs about what it removes.
-    const auto mid = touched_.begin() + static_cast<std::ptrdiff_t>(touched_ordered_);
+    auto undo = [&](std::size_t i) {
+        const long long c = diff_[i];
+        if (c == 0) return;
+        diff_[i] = 0;
+        for (std::size_t j = i + 1; j < tree_.size(); j += j & (~j + 1)) tree_[j] -= c;
+    };
+    // The indices added since the last drop: those from `index` on go now, those whose
+    // shifts cancelled out are forgotten, and the rest join the ordered ones; only the part
+    // of the order they land in is merged, so a drop costs about what it removes.
+    auto mid = touched_.begin() + static_cast<std::ptrdiff_t>(touched_ordered_);
+    const auto kept_end = std::remove_if(mid, touched_.end(), [&](std::size_t i) {
+        if (i >= index) undo(i);
+        return diff_[i] == 0;
+    });
+    touched_.erase(kept_end, touched_.end());
+    mid = touched_.begin() + static_cast<std::ptrdiff_t>(touched_ordered_);
     if (mid != touched_.end()) {
         std::sort(mid, touched_.end());
         const auto low = std::lower_bound(touched_.begin(), mid, *mid);
@@ -183,12 +196,7 @@ void WorkFile::drop_pending_from(std::size_t index) {
         touched_.erase(std::unique(low, touched_.end()), touched_.end());
     }
     const auto from = std::lower_bound(touched_.begin(), touched_.end(), index);
-    for (auto it = from; it != touched_.end(); ++it) {
-        const long long c = diff_[*it];
-        if (c == 0) continue;
-        diff_[*it] = 0;
-        for (std::size_t j = *it + 1; j < tree_.size(); j += j & (~j + 1)) tree_[j] -= c;
-    }
+    for (auto it = from; it != touched_.end(); ++it) undo(*it);
     touched_.erase(from, touched_.end());
     touched_ordered_ = touched_.size();
 }
