@@ -293,7 +293,10 @@ private:
     mutable std::size_t piece_hint_ = 0;
     LargeVector<long long> diff_;
     LargeVector<long long> tree_;
-    std::vector<std::size_t> touched_;  // indices of diff_ that may be non-zero
+    // Indices of diff_ that may be non-zero: the first touched_ordered_ in order and apart,
+    // the ones added since then after them.
+    std::vector<std::size_t> touched_;
+    std::size_t touched_ordered_ = 0;
     // Since the last rebuild, below valid_: element i minus the running total of line i is
     // the sum of the events at or below i.
     std::vector<std::pair<std::size_t, long long>> events_;

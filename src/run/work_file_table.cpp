@@ -173,21 +173,32 @@ void WorkFile::range_add(std::size_t first, std::size_t end, long long change) {
 
 void WorkFile::drop_pending_from(std::size_t index) {
     if (tree_.empty()) return;
-    std::vector<std::size_t> kept;
-    for (std::size_t i : touched_) {
-        if (i >= index) {
-            if (diff_[i] != 0) {
-                const long long c = diff_[i];
-                diff_[i] = 0;
-                for (std::size_t j = i + 1; j < tree_.size(); j += j & (~j + 1)) tree_[j] -= c;
-            }
-        } else if (diff_[i] != 0) {
-            kept.push_back(i);
-        }
+    auto undo = [&](std::size_t i) {
+        const long long c = diff_[i];
+        if (c == 0) return;
+        diff_[i] = 0;
+        for (std::size_t j = i + 1; j < tree_.size(); j += j & (~j + 1)) tree_[j] -= c;
+    };
+    // The indices added since the last drop: those from `index` on go now, those whose
+    // shifts cancelled out are forgotten, and the rest join the ordered ones; only the part
+    // of the order they land in is merged, so a drop costs about what it removes.
+    auto mid = touched_.begin() + static_cast<std::ptrdiff_t>(touched_ordered_);
+    const auto kept_end = std::remove_if(mid, touched_.end(), [&](std::size_t i) {
+        if (i >= index) undo(i);
+        return diff_[i] == 0;
+    });
+    touched_.erase(kept_end, touched_.end());
+    mid = touched_.begin() + static_cast<std::ptrdiff_t>(touched_ordered_);
+    if (mid != touched_.end()) {
+        std::sort(mid, touched_.end());
+        const auto low = std::lower_bound(touched_.begin(), mid, *mid);
+        std::inplace_merge(low, mid, touched_.end());
+        touched_.erase(std::unique(low, touched_.end()), touched_.end());
     }
-    std::sort(kept.begin(), kept.end());
-    kept.erase(std::unique(kept.begin(), kept.end()), kept.end());
-    touched_ = std::move(kept);
+    const auto from = std::lower_bound(touched_.begin(), touched_.end(), index);
+    for (auto it = from; it != touched_.end(); ++it) undo(*it);
+    touched_.erase(from, touched_.end());
+    touched_ordered_ = touched_.size();
 }
 
 void WorkFile::grow_table(std::size_t count) {
@@ -322,6 +333,7 @@ void WorkFile::clear_table() {
     diff_.clear();
     tree_.clear();
     touched_.clear();
+    touched_ordered_ = 0;
     size_ = 0;
     invalidate_from(0);
     sorted_ = 1;
