@@ -19,6 +19,25 @@ std::size_t first_on_line(const Piece& piece, long long line) {
     return static_cast<std::size_t>(i);
 }
 
+// The pieces after lines change from `line` on: those ending before it stay, the part of a
+// piece before it stays, held at the line before; `rest(piece, start, kept)` keeps what it
+// wants of the piece from element `start` on.
+template <class Piece, class Rest>
+std::vector<Piece> split_at_line(const std::vector<Piece>& pieces, long long line, Rest&& rest) {
+    std::vector<Piece> kept;
+    kept.reserve(pieces.size() + 1);
+    for (const Piece& piece : pieces) {
+        if (piece.cap < line) {
+            kept.push_back(piece);
+            continue;
+        }
+        const std::size_t start = first_on_line(piece, line);
+        if (start > piece.from) kept.push_back({piece.from, start, piece.delta, line - 1, piece.add});
+        rest(piece, start, kept);
+    }
+    return kept;
+}
+
 }  // namespace
 
 const WorkFile::Piece* WorkFile::piece_of(std::size_t index) const {
@@ -69,18 +88,9 @@ void WorkFile::keep_pieces_on_length(std::size_t index, long long delta) {
 void WorkFile::keep_pieces_on_insert(std::size_t at, std::size_t count, long long bytes) {
     const auto line = static_cast<long long>(at);
     const auto lines = static_cast<long long>(count);
-    std::vector<Piece> kept;
-    kept.reserve(pieces_.size() + 1);
-    for (const Piece& piece : pieces_) {
-        if (piece.cap < line) {
-            kept.push_back(piece);
-            continue;
-        }
-        const std::size_t start = first_on_line(piece, line);
-        if (start > piece.from) kept.push_back({piece.from, start, piece.delta, line - 1, piece.add});
+    pieces_ = split_at_line(pieces_, line, [&](const Piece& piece, std::size_t start, std::vector<Piece>& kept) {
         if (start < piece.to) kept.push_back({start, piece.to, piece.delta + lines, piece.cap + lines, piece.add - bytes});
-    }
-    pieces_ = std::move(kept);
+    });
     if (pieces_.size() > kMaxPieces) flatten_pieces();
 }
 
@@ -89,15 +99,7 @@ void WorkFile::keep_pieces_on_erase(std::size_t first, long long before, const s
     const auto lines = static_cast<long long>(through.size());
     const long long bytes = through.back() - before;
     auto removed = [&](long long l) { return through[static_cast<std::size_t>(l - line)]; };
-    std::vector<Piece> kept;
-    kept.reserve(pieces_.size() + 1);
-    for (const Piece& piece : pieces_) {
-        if (piece.cap < line) {
-            kept.push_back(piece);
-            continue;
-        }
-        const std::size_t start = first_on_line(piece, line);
-        if (start > piece.from) kept.push_back({piece.from, start, piece.delta, line - 1, piece.add});
+    pieces_ = split_at_line(pieces_, line, [&](const Piece& piece, std::size_t start, std::vector<Piece>& kept) {
         // Elements that showed a removed line keep its total as explicit ones; those held at
         // a removed last line keep it as a constant.
         const bool cap_removed = piece.cap < line + lines;
@@ -113,8 +115,7 @@ void WorkFile::keep_pieces_on_erase(std::size_t first, long long before, const s
                 kept.push_back({stop, piece.to, piece.delta - lines, piece.cap - lines, piece.add + bytes});
             }
         }
-    }
-    pieces_ = std::move(kept);
+    });
     if (pieces_.size() > kMaxPieces) flatten_pieces();
 }
 
