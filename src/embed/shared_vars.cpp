@@ -47,6 +47,17 @@ bool var_defined(std::string_view name) {
     return SvOK(*entry);
 }
 
+namespace {
+
+// An ordinary scalar: no magic, not blessed, not an array, hash, code or glob.
+bool is_plain_scalar(SV* sv) { return SvTYPE(sv) <= SVt_PVMG && !SvMAGICAL(sv) && !SvOBJECT(sv); }
+
+void store_new(pTHX_ HV* hv, std::string_view name, SV* value) {
+    if (!hv_store(hv, name.data(), static_cast<I32>(name.size()), value, 0)) SvREFCNT_dec(value);
+}
+
+}  // namespace
+
 EntryText var_text(std::string_view name, std::string& text) {
     dTHX;
     HV* hv = vars_hv();
@@ -54,7 +65,7 @@ EntryText var_text(std::string_view name, std::string& text) {
     SV** entry = hv_fetch(hv, name.data(), static_cast<I32>(name.size()), 0);
     if (!entry) return EntryText::absent;
     SV* sv = *entry;
-    if (SvMAGICAL(sv) || SvTYPE(sv) > SVt_PVMG || SvOBJECT(sv) || !SvPOK(sv)) return EntryText::other;
+    if (!is_plain_scalar(sv) || !SvPOK(sv)) return EntryText::other;
     text.assign(SvPVX(sv), SvCUR(sv));
     return EntryText::text;
 }
@@ -74,13 +85,7 @@ SV* entry_to_overwrite(pTHX_ HV* hv, std::string_view name) {
     SV** entry = hv_fetch(hv, name.data(), static_cast<I32>(name.size()), 1);
     if (!entry) return nullptr;
     SV* sv = *entry;
-    const bool plain = SvREFCNT(sv) == 1 && SvTYPE(sv) <= SVt_PVMG && !SvMAGICAL(sv) && !SvREADONLY(sv) &&
-                       !SvOBJECT(sv);
-    return plain ? sv : nullptr;
-}
-
-void store_new(pTHX_ HV* hv, std::string_view name, SV* value) {
-    if (!hv_store(hv, name.data(), static_cast<I32>(name.size()), value, 0)) SvREFCNT_dec(value);
+    return SvREFCNT(sv) == 1 && !SvREADONLY(sv) && is_plain_scalar(sv) ? sv : nullptr;
 }
 
 }  // namespace
@@ -117,9 +122,7 @@ void var_store(std::string_view name, Value&& value) {
         SvREFCNT_dec(sv);
         sv = copy;
     }
-    if (!hv_store(vars_hv(), name.data(), static_cast<I32>(name.size()), sv, 0)) {
-        SvREFCNT_dec(sv);
-    }
+    store_new(aTHX_ vars_hv(), name, sv);
 }
 
 void var_delete(std::string_view name) {
