@@ -23,13 +23,17 @@ PERL
     for ((k = 0; k < RUNS; ++k)); do
         seconds_of load.t "$exe" -o -n load.nv load_only.fdc output.txt
         seconds_of parse.t "$exe" -o -n out.nv cmds.fdc output.txt
-        seconds_of perl.t perl extract.pl output.txt
-        seconds_of grep.t grep -c "Max residual =" output.txt
+        seconds_writing perl.t perl.out perl extract.pl output.txt
+        seconds_writing grep.t grep.out grep -c "Max residual =" output.txt
     done
     if [ -f out.nv ]; then
         status=$(head -1 out.nv); values=$(($(wc -l < out.nv) - 1))
     else
         status="no name/value file"; values=0
+    fi
+    # Each baseline must have done the whole work it stands for.
+    if [ "$(cat grep.out)" != "$pairs" ] || [ "$(wc -l < perl.out)" != "$pairs" ]; then
+        echo "a baseline did not count every value: grep $(cat grep.out), perl $(wc -l < perl.out) of $pairs"
     fi
     load=$(median load.t); parse=$(median parse.t); plain=$(median perl.t); count=$(median grep.t)
     peak=$(peak_kb "$exe" -o -n out.nv cmds.fdc output.txt)

@@ -9,6 +9,15 @@ seconds_of() {
     { time "$@" > /dev/null 2>&1; } 2>> "$file"
 }
 
+# seconds_writing FILE OUT COMMAND...: as seconds_of, with the command's output written to OUT.
+# Baselines write their results as the tool does: GNU grep stops at its first match when its
+# output is /dev/null, and would time only its own start.
+seconds_writing() {
+    local file=$1 out=$2; shift 2
+    local TIMEFORMAT=%R
+    { time "$@" > "$out" 2>/dev/null; } 2>> "$file"
+}
+
 # median FILE: the median of the numbers in FILE, one per line.
 median() { sort -g "$1" | awk '{ v[NR] = $1 } END { printf "%.3f", NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
