@@ -16,6 +16,7 @@
 #include "embed/perl_io.hpp"
 #include "embed/shared_vars.hpp"
 #include "replace/replace.hpp"
+#include "run/large_memory.hpp"
 #include "run/run.hpp"
 #include "search/find.hpp"
 #include "search/read.hpp"
@@ -131,6 +132,7 @@ std::string label_of(const std::string& file) { return file.substr(file.find_las
 }  // namespace
 
 int main(int argc, char** argv) {
+    fdc::use_huge_pages_for_heap();  // as the executable does
     char name[] = "workfile_moves";
     char* args[] = {name, nullptr};
     fdc::start_interpreter_for_tests(1, args, fdc::fdcparse_program());

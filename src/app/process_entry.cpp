@@ -2,7 +2,9 @@
 #include <cstdlib>
 
 #include "app/program.hpp"
+#include "run/large_memory.hpp"
 
 int main(int argc, char** argv) {
+    fdc::use_huge_pages_for_heap();
     std::exit(fdc::process_entry(argc, argv, fdc::fdcparse_program()));
 }

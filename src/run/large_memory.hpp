@@ -8,6 +8,10 @@
 
 namespace fdc {
 
+// Puts the process heap in huge pages where the system has them: called once, first thing in
+// the process, before the interpreter and the files fill the heap.
+void use_huge_pages_for_heap();
+
 void* large_memory_allocate(std::size_t bytes);
 void large_memory_release(void* block, std::size_t bytes);
 
