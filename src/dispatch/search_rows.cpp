@@ -10,16 +10,16 @@ namespace {
 std::string g(const Match& m, std::size_t i) { return std::string(m.group(i)); }
 
 // A format given as `as "..."` or `as $var` at the front of the options: (format, options).
-std::pair<std::string, std::string> split_format(const std::string& options, const Pattern& quoted,
+std::pair<std::string, std::string> split_format(std::string_view options, const Pattern& quoted,
                                                  const Pattern& variable) {
     // Both forms start with "as" after optional white space; without it neither can match.
     // The set skipped is wider than the patterns' white space, so a miss here is a miss there.
     static constexpr std::string_view blank(" \t\n\r\f\v\x85\xa0");
     const std::size_t first = options.find_first_not_of(blank);
-    if (first == std::string::npos || options.compare(first, 2, "as") != 0) return {"", options};
+    if (first == std::string::npos || options.compare(first, 2, "as") != 0) return {"", std::string(options)};
     Match f = quoted.match(options);
     if (!f) f = variable.match(options);
-    if (!f) return {"", options};
+    if (!f) return {"", std::string(options)};
     return {g(f, 1), g(f, 2)};
 }
 
@@ -42,7 +42,7 @@ RowText find_row(Dispatch& d, const Match& m) {
         argument = text + " " + options;
     }
     if (d.execute) {
-        invoke_one(d.run, "Find", Value::text(argument));
+        invoke_texts(d.run, "Find", {argument});
         return std::nullopt;
     }
     return "&Find('" + argument + "');";
@@ -51,10 +51,10 @@ RowText find_row(Dispatch& d, const Match& m) {
 RowText replace_word_row(Dispatch& d, const Match& m) {
     static const Pattern quoted(R"re(^as\s+"(.+)"\s*(.*)$)re");
     static const Pattern variable(R"(^as\s+(\$\S+)\s*(.*)$)");
-    const std::string word = g(m, 1);
-    auto [format, options] = split_format(g(m, 2), quoted, variable);
+    const std::string_view word = m.group(1);
+    auto [format, options] = split_format(m.group(2), quoted, variable);
     if (d.execute) {
-        invoke(d.run, "ReplaceWord", {Value::text(word), Value::text(format), Value::text(options)});
+        invoke_texts(d.run, "ReplaceWord", {word, format, options});
         return std::nullopt;
     }
     return "&ReplaceWord('" + single_quote_body(word) + "','" + single_quote_body(format) + "', '" +
@@ -68,18 +68,11 @@ RowText replace_row(Dispatch& d, const Match& m) {
         ReturnFatal(d.run, kStopAlways, 198, "Replace command can only be used with input parsing\n");
         return std::nullopt;
     }
-    const std::string self = g(m, 1);
-    const std::string that = g(m, 2);
-    auto [format, options] = split_format(std::string(d.line.substr(m.end())), quoted, variable);
+    const std::string_view self = m.group(1);
+    const std::string_view that = m.group(2);
+    auto [format, options] = split_format(d.line.substr(m.end()), quoted, variable);
     if (d.execute) {
-        // Built in place: a braced list would copy each scalar once more.
-        Args args;
-        args.reserve(4);
-        args.push_back(Value::text(self));
-        args.push_back(Value::text(that));
-        args.push_back(Value::text(format));
-        args.push_back(Value::text(options));
-        invoke(d.run, "Replace", std::move(args));
+        invoke_texts(d.run, "Replace", {self, that, format, options});
         return std::nullopt;
     }
     // Quotes in the texts are escaped so that a block's Perl stays whole ("it's").
