@@ -104,7 +104,10 @@ std::size_t find_exact(std::string_view text, std::string_view needle, std::size
 std::size_t find_literal(std::string_view text, std::string_view needle, std::size_t from, bool ignore_case) {
     if (needle.empty()) return std::string_view::npos;
     if (ignore_case) return find_folded(text, needle, from);
-    return find_exact(text, needle, rarest_byte(needle), from);
+    // The rare byte is only worth finding for a long text: most texts searched are one line.
+    if (from > text.size()) return std::string_view::npos;
+    if (text.size() - from <= kShortText) return text.find(needle, from);
+    return find_long(text, needle, rarest_byte(needle), from);
 }
 
 LiteralSearcher::LiteralSearcher(std::string_view needle, bool ignore_case)
