@@ -45,13 +45,13 @@ const OperationEntry table[] = {
     // dispatch
     {"EvalCheck", op_EvalCheck},
     // search
-    {"Find", op_Find},
-    {"QueryFunction", op_QueryFunction},
-    {"Read", op_Read},
+    {"Find", op_Find, text_op_Find},
+    {"QueryFunction", op_QueryFunction, text_op_QueryFunction},
+    {"Read", op_Read, text_op_Read},
     // replace
-    {"Format", op_Format},
-    {"Replace", op_Replace},
-    {"ReplaceWord", op_ReplaceWord},
+    {"Format", op_Format, text_op_Format},
+    {"Replace", op_Replace, text_op_Replace},
+    {"ReplaceWord", op_ReplaceWord, text_op_ReplaceWord},
     // edit
     {"Delete", op_Delete},
     {"writeFormat", op_writeFormat},

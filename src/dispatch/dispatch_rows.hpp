@@ -1,6 +1,7 @@
 // Inside the dispatcher: the context of one dispatch and the handlers of the command forms.
 #pragma once
 
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,8 +26,8 @@ using RowText = std::optional<std::string>;
 // Calls an operation by name, as the generated text would; a failure of the call (no such
 // operation, an error raised by a user sub) ends the run as an evaluation error.
 Value invoke(Run& run, std::string_view name, Args args);
-// The same with one argument, moved into place rather than copied out of a list.
-Value invoke_one(Run& run, std::string_view name, Value argument);
+// The same with text arguments: an operation with a text form takes them as they are.
+Value invoke_texts(Run& run, std::string_view name, std::initializer_list<std::string_view> texts);
 
 // Handlers of the rows with forms of their own; `m` is the row's match.
 RowText moveto_row(Dispatch& d, const Match& m);

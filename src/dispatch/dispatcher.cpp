@@ -21,20 +21,30 @@
 
 namespace fdc {
 
+namespace {
+
+[[noreturn]] void failed_call(Run& run, const PerlError& e) {
+    std::string text = e.what();
+    if (text.empty() || text.back() != '\n') text += '\n';
+    evalDie(run, text);
+}
+
+}  // namespace
+
 Value invoke(Run& run, std::string_view name, Args args) {
     try {
         return call_operation(run, name, std::move(args));
     } catch (const PerlError& e) {
-        std::string text = e.what();
-        if (text.empty() || text.back() != '\n') text += '\n';
-        evalDie(run, text);
+        failed_call(run, e);
     }
 }
 
-Value invoke_one(Run& run, std::string_view name, Value argument) {
-    Args args;
-    args.push_back(std::move(argument));
-    return invoke(run, name, std::move(args));
+Value invoke_texts(Run& run, std::string_view name, std::initializer_list<std::string_view> texts) {
+    try {
+        return call_operation_texts(run, name, TextArgs(texts.begin(), texts.size()));
+    } catch (const PerlError& e) {
+        failed_call(run, e);
+    }
 }
 
 namespace {
@@ -44,7 +54,7 @@ std::string g(const Match& m, std::size_t i) { return std::string(m.group(i)); }
 // Rows that hand group 1 to one operation: "&Name('" + group 1 + "');".
 RowText call_with_group(Dispatch& d, const Match& m, const char* op) {
     if (d.execute) {
-        invoke_one(d.run, op, Value::text(m.group(1)));
+        invoke_texts(d.run, op, {m.group(1)});
         return std::nullopt;
     }
     return "&" + std::string(op) + "('" + g(m, 1) + "');";
@@ -116,7 +126,7 @@ RowText delete_row(Dispatch& d, const Match& m) { return call_with_group(d, m, "
 RowText return_row(Dispatch& d, const Match& m) {
     if (!d.execute) return "&ReturnCalled();&ReturnSet('" + g(m, 1) + "');";
     invoke(d.run, "ReturnCalled", {});
-    invoke_one(d.run, "ReturnSet", Value::text(m.group(1)));
+    invoke_texts(d.run, "ReturnSet", {m.group(1)});
     return std::nullopt;
 }
 
@@ -136,7 +146,7 @@ RowText query(Dispatch& d, const Match& m) {
     const bool stores = !m.group(2).empty();
     const std::string q = query_text(m.group(3));
     if (d.execute) {
-        Value value = invoke(d.run, "QueryFunction", {Value::text(q)});
+        Value value = invoke_texts(d.run, "QueryFunction", {q});
         if (stores) {
             SVSet(d.run, left, value);
             report_change(d.run, left, value);
@@ -152,7 +162,7 @@ RowText format_row(Dispatch& d, const Match& m) {
     const std::string variable = g(m, 1);
     std::string expression = g(m, 2);
     if (d.execute) {
-        Value value = invoke(d.run, "Format", {Value::text(expression)});
+        Value value = invoke_texts(d.run, "Format", {expression});
         if (value.str().find('"') != std::string::npos) {
             SVSet(d.run, variable, Value::text("\""));
         } else {

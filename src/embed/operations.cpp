@@ -103,6 +103,10 @@ std::string arg_text(const Args& args, std::size_t i) {
     return arg(args, i).str();
 }
 
+std::string_view text_arg(TextArgs args, std::size_t i) {
+    return i < args.size() ? args[i] : std::string_view();
+}
+
 void register_operations() { register_operations(operation_table()); }
 
 void register_operations(std::span<const OperationEntry> table) {
@@ -118,14 +122,37 @@ bool operation_is_builtin(std::string_view name) {
     return entry_of(current_cv(name)) != nullptr;
 }
 
-Value call_operation(Run& run, std::string_view name, Args args) {
-    CV* cv = current_cv(name);
-    if (const OperationEntry* registered = entry_of(cv)) return registered->fn(run, args);
-    const OperationEntry* entry = find_entry(name);
-    if (entry && cv == nullptr) return entry->fn(run, args);
+namespace {
+
+// The C++ entry a by-name call reaches: the registered sub's, or the table's while nothing
+// is defined under the name; null when the name holds some other sub or none.
+const OperationEntry* reached_entry(CV* cv, std::string_view name) {
+    if (const OperationEntry* registered = entry_of(cv)) return registered;
+    return cv == nullptr ? find_entry(name) : nullptr;
+}
+
+Value call_resolved(Run& run, CV* cv, const OperationEntry* entry, std::string_view name, Args& args) {
+    if (entry) return entry->fn(run, args);
     if (!cv) throw PerlError("Undefined subroutine &main::" + std::string(name) + " called");
     dTHX;
     return call_perl(reinterpret_cast<SV*>(cv), args);
+}
+
+}  // namespace
+
+Value call_operation(Run& run, std::string_view name, Args args) {
+    CV* cv = current_cv(name);
+    return call_resolved(run, cv, reached_entry(cv, name), name, args);
+}
+
+Value call_operation_texts(Run& run, std::string_view name, TextArgs texts) {
+    CV* cv = current_cv(name);
+    const OperationEntry* entry = reached_entry(cv, name);
+    if (entry && entry->text_fn) return entry->text_fn(run, texts);
+    Args args;
+    args.reserve(texts.size());
+    for (std::string_view t : texts) args.push_back(Value::text(t));
+    return call_resolved(run, cv, entry, name, args);
 }
 
 void retire_sub(std::string_view name) {

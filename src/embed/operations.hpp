@@ -16,10 +16,15 @@ struct Run;
 
 using Args = std::vector<Value>;
 using Operation = Value (*)(Run&, Args&);
+// Arguments that are texts, as the dispatcher has them: no interpreter value is made.
+using TextArgs = std::span<const std::string_view>;
+using TextOperation = Value (*)(Run&, TextArgs);
 
 struct OperationEntry {
     const char* name;
     Operation fn;
+    // The same operation on texts, for the system's own calls; absent for most.
+    TextOperation text_fn = nullptr;
 };
 
 // The program's registration table and the run its operations act on, handed in once by the
@@ -33,6 +38,9 @@ std::span<const OperationEntry> operation_table();
 const Value& arg(const Args& args, std::size_t i);
 std::string arg_text(const Args& args, std::size_t i);
 
+// The i-th text argument; "" when absent, as an absent value reads.
+std::string_view text_arg(TextArgs args, std::size_t i);
+
 // Registers every operation of the table as a sub of package main.
 void register_operations();
 void register_operations(std::span<const OperationEntry> table);
@@ -40,6 +48,10 @@ void register_operations(std::span<const OperationEntry> table);
 // Calls the operation `name` as the system's own command forms do: the registered C++
 // function directly, or the sub that evaluated text has since defined under that name.
 Value call_operation(Run& run, std::string_view name, Args args);
+
+// The same with text arguments: the operation's text form when `name` still holds the
+// registered operation and it has one, else the texts made values and called as above.
+Value call_operation_texts(Run& run, std::string_view name, TextArgs args);
 
 // True while `name` still holds the registered operation.
 bool operation_is_builtin(std::string_view name);

@@ -9,4 +9,9 @@ Value op_Format(Run& run, Args& args);       // Format('format, value')
 Value op_Replace(Run& run, Args& args);      // Replace(this, that, format, options)
 Value op_ReplaceWord(Run& run, Args& args);  // ReplaceWord(word, format, options)
 
+// The same on texts, for the dispatcher's calls.
+Value text_op_Format(Run& run, TextArgs args);
+Value text_op_Replace(Run& run, TextArgs args);
+Value text_op_ReplaceWord(Run& run, TextArgs args);
+
 }  // namespace fdc

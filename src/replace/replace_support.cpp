@@ -25,7 +25,9 @@ Occurrences parse_occurrences(std::string_view replaceNum) {
     // A plain count of a few digits, the usual case, is its own number.
     if (!replaceNum.empty() && replaceNum.size() <= 15 &&
         std::all_of(replaceNum.begin(), replaceNum.end(), [](char c) { return c >= '0' && c <= '9'; })) {
-        o.count = static_cast<double>(std::strtoll(std::string(replaceNum).c_str(), nullptr, 10));
+        long long n = 0;
+        for (char c : replaceNum) n = n * 10 + (c - '0');
+        o.count = static_cast<double>(n);
         return o;
     }
     if (Match m = range.match(replaceNum)) {

@@ -23,6 +23,7 @@ bool take_option_word(std::string& text, std::string_view word) {
 }
 
 std::string unescape_quotes(std::string text) {
+    if (text.find('\\') == std::string::npos) return text;
     std::string out;
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {

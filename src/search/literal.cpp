@@ -104,11 +104,14 @@ std::size_t find_exact(std::string_view text, std::string_view needle, std::size
 std::size_t find_literal(std::string_view text, std::string_view needle, std::size_t from, bool ignore_case) {
     if (needle.empty()) return std::string_view::npos;
     if (ignore_case) return find_folded(text, needle, from);
-    return find_exact(text, needle, rarest_byte(needle), from);
+    // The rare byte is only worth finding for a long text: most texts searched are one line.
+    if (from > text.size()) return std::string_view::npos;
+    if (text.size() - from <= kShortText) return text.find(needle, from);
+    return find_long(text, needle, rarest_byte(needle), from);
 }
 
 LiteralSearcher::LiteralSearcher(std::string_view needle, bool ignore_case)
-    : needle_(needle), reversed_(needle.rbegin(), needle.rend()), rare_(rarest_byte(needle)), ignore_(ignore_case) {}
+    : needle_(needle), rare_(rarest_byte(needle)), ignore_(ignore_case) {}
 
 std::size_t LiteralSearcher::find(std::string_view text, std::size_t from) const {
     if (needle_.empty()) return std::string_view::npos;
@@ -125,9 +128,10 @@ long long LiteralSearcher::count(std::string_view text) const {
 std::size_t LiteralSearcher::find_kth_from_right(std::string_view text, long long k) const {
     if (needle_.empty() || k < 1) return std::string_view::npos;
     std::string rev(text.rbegin(), text.rend());
+    const std::string reversed(needle_.rbegin(), needle_.rend());
     std::size_t p = 0;
     for (long long seen = 0;; p += size()) {
-        p = ignore_ ? find_folded(rev, reversed_, p) : std::string_view(rev).find(reversed_, p);
+        p = ignore_ ? find_folded(rev, reversed, p) : std::string_view(rev).find(reversed, p);
         if (p == std::string_view::npos) return p;
         if (++seen == k) break;
     }

@@ -30,7 +30,6 @@ public:
 
 private:
     std::string needle_;
-    std::string reversed_;
     std::size_t rare_;  // where the needle's least common byte is
     bool ignore_;
 };

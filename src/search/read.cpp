@@ -23,7 +23,7 @@ struct ReadCommand {
     std::string rest;
 };
 
-std::optional<ReadCommand> parse_command(Run& run, const std::string& args) {
+std::optional<ReadCommand> parse_command(Run& run, std::string_view args) {
     static const LazyPattern as_word(R"(^(\S+)\s+as\s+word\s*(.*))");
     static const Pattern as_quoted(R"(^(\S+)\s+as\s+(".+")\s*(.*))");
     static const LazyPattern as_variable(R"(^(\S+)\s+as\s+(\$\S+)\s*(.*))");
@@ -94,10 +94,10 @@ bool every_word_a_number(std::string_view text) {
 }  // namespace
 
 void Read(Run& run, std::string_view readArgs) {
-    const std::string args(readArgs);
+    const std::string_view args = readArgs;
     std::optional<ReadCommand> command = parse_command(run, args);
     if (!command) {
-        ReturnFatal(run, kStopForced, 198, "read " + args);
+        ReturnFatal(run, kStopForced, 198, "read " + std::string(args));
         return;
     }
     std::optional<ReadFormat> format;
@@ -145,7 +145,7 @@ void Read(Run& run, std::string_view readArgs) {
     static const LazyPattern element(R"(^\S+\[.+\])");
     const std::string& variable = command->variable;
     if (variable.find('$') != std::string::npos && !element.test(variable)) {
-        ReturnFatal(run, kStopAlways, 198, "read " + args);
+        ReturnFatal(run, kStopAlways, 198, "read " + std::string(args));
         return;
     }
     if (optional && contains(rest, "by") && by_form.test(rest)) {

@@ -19,4 +19,16 @@ Value op_Read(Run& run, Args& args) {
     return Value();
 }
 
+Value text_op_Find(Run& run, TextArgs args) {
+    Find(run, text_arg(args, 0));
+    return Value();
+}
+
+Value text_op_QueryFunction(Run& run, TextArgs args) { return QueryFunction(run, text_arg(args, 0)); }
+
+Value text_op_Read(Run& run, TextArgs args) {
+    Read(run, text_arg(args, 0));
+    return Value();
+}
+
 }  // namespace fdc

@@ -10,4 +10,9 @@ Value op_Find(Run& run, Args& args);
 Value op_QueryFunction(Run& run, Args& args);
 Value op_Read(Run& run, Args& args);
 
+// The same on texts, for the dispatcher's calls.
+Value text_op_Find(Run& run, TextArgs args);
+Value text_op_QueryFunction(Run& run, TextArgs args);
+Value text_op_Read(Run& run, TextArgs args);
+
 }  // namespace fdc

@@ -66,7 +66,7 @@ std::optional<long long> digits_value(std::string_view text) {
 
 std::string argument_text(Run& run, std::string_view written) {
     const bool plain = written.size() >= 2 && written.front() == '"' && written.back() == '"' &&
-                       written.find_first_of("[\n") == std::string_view::npos &&
+                       written.find('[') == std::string_view::npos && written.find('\n') == std::string_view::npos &&
                        written.find("_g_FdcVars") == std::string_view::npos && !shared::var_exists(written);
     if (!plain) return SVGetText(run, written);
     return std::string(written.substr(1, written.size() - 2));

@@ -1,6 +1,8 @@
 // Translate mode of the dispatcher: the exact Perl text of every command form, the order in
 // which the forms are tried, and the forms that act while a block is translated.
 #include "dispatch/dispatcher.hpp"
+#include "base/line_text.hpp"
+#include "embed/pattern.hpp"
 #include "dispatch_fixture.hpp"
 #include "variables/arrays.hpp"
 
@@ -90,6 +92,44 @@ TEST_F(DispatchTranslateTest, TextOfEachForm) {
         EXPECT_EQ(text(c.line), c.text) << c.line;
     }
     EXPECT_TRUE(run.loop.syntax_valid);
+}
+
+// A format after "as" is split by hand in plain text: every short text of the bytes that
+// matter splits as the patterns split it, with and without white space before "as".
+TEST_F(DispatchTranslateTest, FormatSplitsAsThePatternsDo) {
+    const Pattern quoted(R"re(^\s*as\s+"(.+)"\s*(.*)$)re");
+    const Pattern variable(R"(^\s*as\s+(\$\S+)\s*(.*)$)");
+    const Pattern word_quoted(R"re(^as\s+"(.+)"\s*(.*)$)re");
+    const Pattern word_variable(R"(^as\s+(\$\S+)\s*(.*)$)");
+    auto split = [](const Pattern& q, const Pattern& v, std::string_view text) {
+        Match f = q.match(text);
+        if (!f) f = v.match(text);
+        if (!f) return std::pair<std::string, std::string>("", text);
+        return std::pair<std::string, std::string>(f.group(1), f.group(2));
+    };
+    std::vector<std::string> tails = {""};
+    for (std::size_t from = 0, length = 1; length <= 5; ++length) {
+        const std::size_t to = tails.size();
+        for (std::size_t i = from; i < to; ++i) {
+            for (char c : std::string_view(" as\"$%")) tails.push_back(tails[i] + c);
+        }
+        from = to;
+    }
+    std::vector<std::string> texts = {"\tas \"%d\"", " as\t$f x", "as \"%d\"\v", "\x85" "as \"%d\""};
+    for (const std::string& t : tails) {
+        for (const char* head : {"", "as", " as", "as "}) texts.push_back(head + t);
+    }
+    for (const std::string& t : texts) {
+        const auto [format, options] = split(quoted, variable, t);
+        EXPECT_EQ(WhichCommandText(run, "replace \"a\" with \"b\"" + t),
+                  "&Replace('\"a\"', '\"b\"', '" + format + "', '" + options + "');")
+            << t;
+        const std::string_view rest = after_space(t);
+        const auto [word_format, word_options] = split(word_quoted, word_variable, rest);
+        EXPECT_EQ(WhichCommandText(run, "replace word with \"v\"" + t),
+                  "&ReplaceWord('\"v\"','" + word_format + "', '" + word_options + "');")
+            << t;
+    }
 }
 
 TEST_F(DispatchTranslateTest, FirstFormThatMatchesDecides) {

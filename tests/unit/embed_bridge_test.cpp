@@ -41,6 +41,13 @@ Value op_end_run(Run&, Args& args) {
 
 Value op_is_defined(Run&, Args& args) { return Value::integer(arg(args, 1).defined() ? 1 : 0); }
 
+// A text form that tells itself apart from the value form.
+Value text_op_join(Run&, TextArgs args) {
+    std::string out = "texts";
+    for (std::string_view a : args) out += "<" + std::string(a) + ">";
+    return Value::text(out + "[" + std::string(text_arg(args, 5)) + "]");
+}
+
 const OperationEntry test_ops[] = {
     {"TestJoin", op_join_args},
     {"TestHalf", op_half},
@@ -48,6 +55,7 @@ const OperationEntry test_ops[] = {
     {"TestEnd", op_end_run},
     {"TestDefined", op_is_defined},
     {"TestReplaceable", op_half},  // replaced by a Perl sub in one test, so no other test uses it
+    {"TestTextForm", op_join_args, text_op_join},  // replaced too
 };
 
 class BridgeTest : public ::testing::Test {
@@ -169,6 +177,21 @@ TEST_F(BridgeTest, SubDefinedByTextReplacesOperation) {
     eval_text("no warnings; sub TestReplaceable { return 'replaced ' . $_[0] } 1;");
     EXPECT_FALSE(operation_is_builtin("TestReplaceable"));
     EXPECT_EQ(call_operation(run, "TestReplaceable", {Value::text("8")}).str(), "replaced 8");
+}
+
+// Texts reach an operation's text form as they are; an operation without one, Perl's own
+// calls and a sub defined in its place get them as values.
+TEST_F(BridgeTest, TextArgumentsTakeTheTextFormWhileTheOperationIsRegistered) {
+    fdc::Run run;
+    const std::string_view texts[] = {"a", "it's \"q\"", ""};
+    EXPECT_EQ(call_operation_texts(run, "TestTextForm", texts).str(), "texts<a><it's \"q\"><>[]");
+    EXPECT_EQ(eval_text("&TestTextForm('a', 'b')").str(), "<a><b>");
+    EXPECT_EQ(call_operation_texts(run, "TestJoin", texts).str(), "<a><it's \"q\"><>");
+    EXPECT_EQ(call_operation_texts(run, "TestJoin", {}).str(), "");
+    EXPECT_THROW(call_operation_texts(run, "TestNoSuchName", texts), PerlError);
+
+    eval_text("no warnings; sub TestTextForm { return 'sub ' . join('|', @_) } 1;");
+    EXPECT_EQ(call_operation_texts(run, "TestTextForm", texts).str(), "sub a|it's \"q\"|");
 }
 
 // An operation is found under its plain name and under a qualified one; a name whose entry
