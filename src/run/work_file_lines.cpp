@@ -105,21 +105,9 @@ long long WorkFile::bytes_through(long long line_index) const {
 
 void WorkFile::materialize() {
     if (!implicit_) return;
-    base_.resize(size_);
-    if (pristine_) {
-        // The lines follow each other: a line's total is where it ends.
-        for (std::size_t i = 0; i < size_; ++i) base_[i] = static_cast<long long>(ends_.end(i));
-    } else {
-        // Straight from the chunks (size_ is the line count while implicit_).
-        long long running = 0;
-        std::size_t i = 0;
-        for (const Chunk& chunk : chunks_) {
-            for (const std::uint64_t e : chunk.entries) {
-                running += static_cast<long long>(entry_length(e));
-                base_[i++] = running;
-            }
-        }
-    }
+    // Each element is its line's running total (size_ is the line count while implicit_):
+    // one piece says so, with nothing written out per line.
+    if (size_ > 0) pieces_.assign(1, Piece{0, size_, 0, static_cast<long long>(size_) - 1, 0});
     implicit_ = false;
 }
 
