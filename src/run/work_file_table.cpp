@@ -108,9 +108,14 @@ void WorkFile::keep_pieces_on_erase(std::size_t first, long long before, const s
         const bool cap_removed = piece.cap < line + lines;
         const std::size_t past = first_on_line(piece, cap_removed ? piece.cap : line + lines);
         const std::size_t stop = std::max(start, past);
-        if (stop > start) ensure_base();
+        if (stop - start > kMaxPieces) ensure_base();
         for (std::size_t i = start; i < stop; ++i) {
-            base_[i] = removed(static_cast<long long>(i) + piece.delta) + piece.add;
+            const long long value = removed(static_cast<long long>(i) + piece.delta) + piece.add;
+            if (base_.empty()) {
+                kept.push_back({i, i + 1, 0, -1, value});  // while base_ is unmade, a piece of its own
+            } else {
+                base_[i] = value;
+            }
         }
         if (stop < piece.to) {
             if (cap_removed) {
@@ -258,7 +263,7 @@ void WorkFile::ensure_base() {
 }
 
 void WorkFile::set_entry(std::size_t index, long long value) {
-    ensure_base();
+    const long long base = value - pending(index);
     if (const Piece* piece = piece_of(index)) {
         // The element leaves its piece.
         const auto at = static_cast<std::size_t>(piece - pieces_.data());
@@ -267,8 +272,16 @@ void WorkFile::set_entry(std::size_t index, long long value) {
         pieces_[at].to = index;
         if (rest.from < rest.to) pieces_.insert(pieces_.begin() + static_cast<std::ptrdiff_t>(at) + 1, rest);
         if (pieces_[at].from == pieces_[at].to) pieces_.erase(pieces_.begin() + static_cast<std::ptrdiff_t>(at));
+        if (base_.empty()) {
+            // While base_ is unmade, the element is a piece of its own, held at no line.
+            const auto place = std::upper_bound(pieces_.begin(), pieces_.end(), index,
+                                                [](std::size_t i, const Piece& p) { return i < p.from; });
+            pieces_.insert(place, Piece{index, index + 1, 0, -1, base});
+            if (pieces_.size() > kMaxPieces) flatten_pieces();
+            return;
+        }
     }
-    base_[index] = value - pending(index);
+    base_[index] = base;
 }
 
 long long WorkFile::table_entry(std::size_t index) const {
