@@ -78,13 +78,17 @@ long long WorkFile::bytes_through(long long line_index) const {
         }
         sums_made_ = true;
     }
-    const std::size_t c = chunk_of(index);
+    // The table's last element is read between commands: its line leaves the chunk hint to
+    // the lines being read.
+    const std::size_t c = index + 1 == starts_.back() ? chunks_.size() - 1 : chunk_of(index);
     std::uint64_t before = 0;
     for (std::size_t j = c; j > 0; j -= j & (~j + 1)) before += chunk_sums_[j];
     const Chunk& chunk = chunks_[c];
     const std::size_t k = index - starts_[c];
     std::uint64_t within = 0;
-    if (chunk.bytes >> 32 != 0) {
+    if (k + 1 == chunk.entries.size()) {
+        within = chunk.bytes;
+    } else if (chunk.bytes >> 32 != 0) {
         // Running totals past 4 GiB do not fit: a count, in the rare chunk that holds so much.
         for (std::size_t m = 0; m <= k; ++m) within += entry_length(chunk.entries[m]);
     } else {
