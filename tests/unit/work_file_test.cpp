@@ -542,8 +542,9 @@ TEST(WorkFileClass, BlockEditsOnLargeFilesMatchARecountFromScratch) {
 
 // Pending shifts are kept by blocks of elements, and the table's base is made only when an
 // element needs a value of its own: shifts and drops on both sides of block edges, a table
-// grown far past its first blocks with shifts already pending, and explicit elements made
-// on a table still all pieces, each step checked against the model.
+// grown far past its first blocks with shifts already pending, more edits than the table
+// keeps apart before a rebuild, and explicit elements made on a table still all pieces,
+// each step checked against the model.
 TEST(WorkFileClass, ShiftsAndDropsAcrossBlockEdgesMatchARecount) {
     std::string text;
     for (int i = 0; i < 600; ++i) text += std::string(static_cast<std::size_t>(i % 5), 'w') + "\n";
@@ -608,6 +609,17 @@ TEST(WorkFileClass, ShiftsAndDropsAcrossBlockEdgesMatchARecount) {
          {"drop from the middle", rebuild},
          {"", total(700)},
          {"", shift(6, 650)}},
+        {{"more edits than the table keeps apart", [](WorkFile& wf, Model& m) {
+              for (std::size_t i = 0; i < 5000; ++i) {
+                  const std::size_t at = 599 - i * 37 % 590;
+                  const std::string line(i % 4, 'e');
+                  wf.set_line(at, line + "\n");
+                  m.lines[at] = line + "\n";
+                  EXPECT_EQ(wf.shift(static_cast<long long>(i % 3), at), m.shift(static_cast<long long>(i % 3), at));
+              }
+          }},
+         {"", shift(-1, 300)},
+         {"", rebuild}},
         {{"counted line on an unedited file", counted}, {"", shift(2, 599)}, {"", counted}, {"", rebuild}},
         {{"erase on an unedited file", erase(256, 257)}, {"", shift(1, 255)}, {"", rebuild}, {"", erase(0, 1)}},
     };
