@@ -140,7 +140,6 @@ void WorkFile::reset_after_index(bool plain_lines) {
     diff_.clear();
     tree_.clear();
     touched_.clear();
-    touched_ordered_ = 0;
     events_.clear();
     valid_ = kNone;
     sorted_ = 1;

@@ -4,11 +4,13 @@
 // Once edited, the lines are held in chunks of at most kChunkLines entries with the chunks'
 // first lines and byte sums, so that removing or inserting lines touches one or two chunks
 // and the small index of chunks, however large the file is.
-// The byte table is a base plus a Fenwick tree of pending shifts, so that a shift, an entry
-// and a lookup cost O(log n). The base is explicit elements, except in a few pieces (left by
-// rebuilds) whose elements are running totals of the lines with a constant added; edits
-// keep those pieces' elements unchanged by moving the pieces or adding to the pending shifts,
-// so a rebuild after removing or inserting lines costs no more than the change itself.
+// The byte table is a base plus pending shifts (a Fenwick tree over blocks of elements and,
+// per block, its touched elements), so that a shift, an entry and a lookup cost O(log n).
+// The base is pieces (left by the first edit and by rebuilds) whose elements are running
+// totals of the lines with a constant added, and explicit elements where an edit put them;
+// edits keep the pieces' elements unchanged by moving the pieces or adding to the pending
+// shifts, so a rebuild after removing or inserting lines costs no more than the change itself
+// and the table's memory follows the edits rather than the line count.
 #pragma once
 
 #include <algorithm>
@@ -195,6 +197,7 @@ private:
 
     // Byte table upkeep.
     void record_length_change(std::size_t index, long long delta);
+    void record_event(std::size_t index, long long change);
     void invalidate_from(std::size_t index);
     void range_add(std::size_t first, std::size_t end, long long change);
     void point_add(std::size_t index, long long change);
@@ -203,6 +206,8 @@ private:
     void drop_pending_from(std::size_t index);
     void reserve_tree(std::size_t count);
     void set_entry(std::size_t index, long long value);
+    // base_ written out, for elements that need values of their own.
+    void ensure_base();
     bool sorted() const;
 
     // A run of table elements whose base is the running total of a line: element i has
@@ -282,23 +287,30 @@ private:
     std::deque<std::string> side_;  // stable addresses: a view of one line survives adding another
     std::vector<std::uint32_t> free_slots_;
 
-    // The table: element i is its base plus the prefix sum of diff_ up to i (a Fenwick
-    // tree over diff_ in tree_, allocated on the first shift). Entries of diff_ at or past
-    // size_ are always 0. The base of element i is base_[i] unless i lies in a piece.
+    // The table: element i is its base plus the pending shifts at or below i. The base of
+    // element i is base_[i] unless i lies in a piece; base_ is empty while the pieces cover
+    // the whole table, and size_ long otherwise.
     std::size_t size_ = 0;
-    bool implicit_ = false;  // base_ not made yet: each element is the end of its line
+    bool implicit_ = false;  // no piece made yet: each element is the end of its line
     bool pristine_ = false;  // every line is the buffer's own, each right after the one before
     LargeVector<long long> base_;
     std::vector<Piece> pieces_;  // in order, apart, within the table
     mutable std::size_t piece_hint_ = 0;
-    LargeVector<long long> diff_;
-    LargeVector<long long> tree_;
-    // Indices of diff_ that may be non-zero: the first touched_ordered_ in order and apart,
-    // the ones added since then after them.
-    std::vector<std::size_t> touched_;
-    std::size_t touched_ordered_ = 0;
+    // Pending shifts, none at or past size_: per block of kShiftBlock elements, its touched
+    // elements with their shifts (in order, none 0) in diff_, and the blocks' sums in the
+    // Fenwick tree tree_ (both allocated on the first shift); touched_ has a bit for each
+    // block whose list is not empty, so that a drop finds them without a walk of every block.
+    static constexpr std::size_t kShiftBlock = 256;
+    struct Shift {
+        std::size_t index;
+        long long change;
+    };
+    std::vector<std::vector<Shift>> diff_;
+    std::vector<long long> tree_;
+    std::vector<std::uint64_t> touched_;
     // Since the last rebuild, below valid_: element i minus the running total of line i is
-    // the sum of the events at or below i.
+    // the sum of the events at or below i. Past kMaxEvents they are folded into a recount.
+    static constexpr std::size_t kMaxEvents = 4096;
     std::vector<std::pair<std::size_t, long long>> events_;
     std::size_t valid_ = 0;
     mutable int sorted_ = 1;  // 1 non-decreasing, -1 not, 0 not known

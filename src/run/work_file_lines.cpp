@@ -78,13 +78,17 @@ long long WorkFile::bytes_through(long long line_index) const {
         }
         sums_made_ = true;
     }
-    const std::size_t c = chunk_of(index);
+    // The table's last element is read between commands: its line leaves the chunk hint to
+    // the lines being read.
+    const std::size_t c = index + 1 == starts_.back() ? chunks_.size() - 1 : chunk_of(index);
     std::uint64_t before = 0;
     for (std::size_t j = c; j > 0; j -= j & (~j + 1)) before += chunk_sums_[j];
     const Chunk& chunk = chunks_[c];
     const std::size_t k = index - starts_[c];
     std::uint64_t within = 0;
-    if (chunk.bytes >> 32 != 0) {
+    if (k + 1 == chunk.entries.size()) {
+        within = chunk.bytes;
+    } else if (chunk.bytes >> 32 != 0) {
         // Running totals past 4 GiB do not fit: a count, in the rare chunk that holds so much.
         for (std::size_t m = 0; m <= k; ++m) within += entry_length(chunk.entries[m]);
     } else {
@@ -105,21 +109,9 @@ long long WorkFile::bytes_through(long long line_index) const {
 
 void WorkFile::materialize() {
     if (!implicit_) return;
-    base_.resize(size_);
-    if (pristine_) {
-        // The lines follow each other: a line's total is where it ends.
-        for (std::size_t i = 0; i < size_; ++i) base_[i] = static_cast<long long>(ends_.end(i));
-    } else {
-        // Straight from the chunks (size_ is the line count while implicit_).
-        long long running = 0;
-        std::size_t i = 0;
-        for (const Chunk& chunk : chunks_) {
-            for (const std::uint64_t e : chunk.entries) {
-                running += static_cast<long long>(entry_length(e));
-                base_[i++] = running;
-            }
-        }
-    }
+    // Each element is its line's running total (size_ is the line count while implicit_):
+    // one piece says so, with nothing written out per line.
+    if (size_ > 0) pieces_.assign(1, Piece{0, size_, 0, static_cast<long long>(size_) - 1, 0});
     implicit_ = false;
 }
 

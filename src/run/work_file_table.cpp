@@ -1,8 +1,9 @@
 // The working file's byte table: explicit elements and pieces of running totals, the
-// Fenwick tree of pending shifts, incremental rebuilds and the position lookup.
+// pending shifts by blocks, incremental rebuilds and the position lookup.
 #include "run/work_file.hpp"
 
 #include <algorithm>
+#include <bit>
 
 namespace fdc {
 
@@ -58,6 +59,8 @@ long long WorkFile::piece_base(std::size_t index) const {
 }
 
 void WorkFile::flatten_pieces() {
+    if (pieces_.empty()) return;
+    ensure_base();
     for (const Piece& piece : pieces_) {
         for (std::size_t i = piece.from; i < piece.to; ++i) base_[i] = piece_value(piece, i);
     }
@@ -105,8 +108,14 @@ void WorkFile::keep_pieces_on_erase(std::size_t first, long long before, const s
         const bool cap_removed = piece.cap < line + lines;
         const std::size_t past = first_on_line(piece, cap_removed ? piece.cap : line + lines);
         const std::size_t stop = std::max(start, past);
+        if (stop - start > kMaxPieces) ensure_base();
         for (std::size_t i = start; i < stop; ++i) {
-            base_[i] = removed(static_cast<long long>(i) + piece.delta) + piece.add;
+            const long long value = removed(static_cast<long long>(i) + piece.delta) + piece.add;
+            if (base_.empty()) {
+                kept.push_back({i, i + 1, 0, -1, value});  // while base_ is unmade, a piece of its own
+            } else {
+                base_[i] = value;
+            }
         }
         if (stop < piece.to) {
             if (cap_removed) {
@@ -122,10 +131,15 @@ void WorkFile::keep_pieces_on_erase(std::size_t first, long long before, const s
 // ---- Byte table -------------------------------------------------------------------------
 
 void WorkFile::record_length_change(std::size_t index, long long delta) {
-    if (delta == 0 || index >= valid_ || index >= size_) return;
-    events_.emplace_back(index, -delta);
-    // A long list since the last rebuild is folded into a plain recount from its lowest line.
-    if (events_.size() > 4096 && events_.size() > size_ / 4) {
+    if (delta != 0 && index < size_) record_event(index, -delta);
+}
+
+void WorkFile::record_event(std::size_t index, long long change) {
+    if (index >= valid_) return;
+    events_.emplace_back(index, change);
+    // A long list since the last rebuild is folded into a recount from its lowest line: the
+    // recount is a piece, no dearer than the list, and the list stays small.
+    if (events_.size() > kMaxEvents) {
         std::size_t lowest = valid_;
         for (const auto& ev : events_) lowest = std::min(lowest, ev.first);
         events_.clear();
@@ -140,28 +154,54 @@ void WorkFile::invalidate_from(std::size_t index) {
 }
 
 void WorkFile::reserve_tree(std::size_t count) {
-    if (!tree_.empty() && count + 1 <= tree_.size()) return;
+    const std::size_t blocks = (count + kShiftBlock - 1) / kShiftBlock;
+    if (!tree_.empty() && blocks + 1 <= tree_.size()) return;
     const std::size_t old_cap = tree_.empty() ? 0 : tree_.size() - 1;
-    const std::size_t cap = std::max({count, old_cap * 2, std::size_t{1024}});
-    diff_.resize(cap, 0);
+    const std::size_t cap = std::max({blocks, old_cap * 2, std::size_t{16}});
+    diff_.resize(cap);
+    touched_.resize((cap + 63) / 64, 0);
     tree_.assign(cap + 1, 0);
     for (std::size_t j = 1; j <= cap; ++j) {
-        tree_[j] += diff_[j - 1];
+        for (const Shift& s : diff_[j - 1]) tree_[j] += s.change;
         const std::size_t k = j + (j & (~j + 1));
         if (k <= cap) tree_[k] += tree_[j];
     }
 }
 
+namespace {
+
+template <class Shift>
+auto first_at_or_after(std::vector<Shift>& cell, std::size_t index) {
+    return std::lower_bound(cell.begin(), cell.end(), index,
+                            [](const Shift& s, std::size_t i) { return s.index < i; });
+}
+
+}  // namespace
+
 void WorkFile::point_add(std::size_t index, long long change) {
-    diff_[index] += change;
-    touched_.push_back(index);
-    for (std::size_t j = index + 1; j < tree_.size(); j += j & (~j + 1)) tree_[j] += change;
+    const std::size_t b = index / kShiftBlock;
+    std::vector<Shift>& cell = diff_[b];
+    const auto it = first_at_or_after(cell, index);
+    if (it != cell.end() && it->index == index) {
+        it->change += change;
+        if (it->change == 0) cell.erase(it);  // shifts that cancel out are forgotten
+    } else {
+        cell.insert(it, Shift{index, change});
+    }
+    const std::uint64_t bit = std::uint64_t{1} << (b % 64);
+    touched_[b / 64] = cell.empty() ? touched_[b / 64] & ~bit : touched_[b / 64] | bit;
+    for (std::size_t j = b + 1; j < tree_.size(); j += j & (~j + 1)) tree_[j] += change;
 }
 
 long long WorkFile::pending(std::size_t index) const {
     if (tree_.empty()) return 0;
+    const std::size_t b = index / kShiftBlock;
     long long sum = 0;
-    for (std::size_t j = index + 1; j > 0; j -= j & (~j + 1)) sum += tree_[j];
+    for (std::size_t j = b; j > 0; j -= j & (~j + 1)) sum += tree_[j];
+    for (const Shift& s : diff_[b]) {
+        if (s.index > index) break;
+        sum += s.change;
+    }
     return sum;
 }
 
@@ -173,45 +213,57 @@ void WorkFile::range_add(std::size_t first, std::size_t end, long long change) {
 }
 
 void WorkFile::drop_pending_from(std::size_t index) {
-    if (tree_.empty()) return;
-    auto undo = [&](std::size_t i) {
-        const long long c = diff_[i];
-        if (c == 0) return;
-        diff_[i] = 0;
-        for (std::size_t j = i + 1; j < tree_.size(); j += j & (~j + 1)) tree_[j] -= c;
+    const std::size_t first = index / kShiftBlock;
+    if (first >= diff_.size()) return;
+    auto undo = [&](std::size_t b, std::vector<Shift>::iterator from) {
+        std::vector<Shift>& cell = diff_[b];
+        long long removed = 0;
+        for (auto it = from; it != cell.end(); ++it) removed += it->change;
+        cell.erase(from, cell.end());
+        if (cell.empty()) {
+            std::vector<Shift>().swap(cell);
+            touched_[b / 64] &= ~(std::uint64_t{1} << (b % 64));
+        }
+        if (removed == 0) return;
+        for (std::size_t j = b + 1; j < tree_.size(); j += j & (~j + 1)) tree_[j] -= removed;
     };
-    // The indices added since the last drop: those from `index` on go now, those whose
-    // shifts cancelled out are forgotten, and the rest join the ordered ones; only the part
-    // of the order they land in is merged, so a drop costs about what it removes.
-    auto mid = touched_.begin() + static_cast<std::ptrdiff_t>(touched_ordered_);
-    const auto kept_end = std::remove_if(mid, touched_.end(), [&](std::size_t i) {
-        if (i >= index) undo(i);
-        return diff_[i] == 0;
-    });
-    touched_.erase(kept_end, touched_.end());
-    mid = touched_.begin() + static_cast<std::ptrdiff_t>(touched_ordered_);
-    if (mid != touched_.end()) {
-        std::sort(mid, touched_.end());
-        const auto low = std::lower_bound(touched_.begin(), mid, *mid);
-        std::inplace_merge(low, mid, touched_.end());
-        touched_.erase(std::unique(low, touched_.end()), touched_.end());
+    // The block of `index` keeps its shifts below it; the later blocks that hold any, found
+    // by their bits, lose them all.
+    undo(first, first_at_or_after(diff_[first], index));
+    const std::size_t next = first + 1;
+    for (std::size_t w = next / 64; w < touched_.size(); ++w) {
+        std::uint64_t bits = touched_[w];
+        if (w == next / 64) bits &= ~std::uint64_t{0} << (next % 64);
+        for (; bits != 0; bits &= bits - 1) {
+            const std::size_t b = w * 64 + static_cast<std::size_t>(std::countr_zero(bits));
+            undo(b, diff_[b].begin());
+        }
     }
-    const auto from = std::lower_bound(touched_.begin(), touched_.end(), index);
-    for (auto it = from; it != touched_.end(); ++it) undo(*it);
-    touched_.erase(from, touched_.end());
-    touched_ordered_ = touched_.size();
 }
 
 void WorkFile::grow_table(std::size_t count) {
     if (count <= size_) return;
     const long long p = size_ > 0 ? pending(size_ - 1) : 0;
-    base_.resize(count, -p);
+    if (!base_.empty()) {
+        base_.resize(count, -p);
+    } else if (!pieces_.empty() && pieces_.back().to == size_ && pieces_.back().cap < 0 && pieces_.back().add == -p) {
+        pieces_.back().to = count;
+    } else {
+        // While base_ is unmade, the new elements are a piece of one value (held at no line).
+        pieces_.push_back({size_, count, 0, -1, -p});
+    }
     if (!tree_.empty()) reserve_tree(count);
     invalidate_from(size_);
     size_ = count;
 }
 
+void WorkFile::ensure_base() {
+    // Until now every element lay in a piece, so the values written here are never read.
+    if (base_.size() != size_) base_.resize(size_);
+}
+
 void WorkFile::set_entry(std::size_t index, long long value) {
+    const long long base = value - pending(index);
     if (const Piece* piece = piece_of(index)) {
         // The element leaves its piece.
         const auto at = static_cast<std::size_t>(piece - pieces_.data());
@@ -220,8 +272,16 @@ void WorkFile::set_entry(std::size_t index, long long value) {
         pieces_[at].to = index;
         if (rest.from < rest.to) pieces_.insert(pieces_.begin() + static_cast<std::ptrdiff_t>(at) + 1, rest);
         if (pieces_[at].from == pieces_[at].to) pieces_.erase(pieces_.begin() + static_cast<std::ptrdiff_t>(at));
+        if (base_.empty()) {
+            // While base_ is unmade, the element is a piece of its own, held at no line.
+            const auto place = std::upper_bound(pieces_.begin(), pieces_.end(), index,
+                                                [](std::size_t i, const Piece& p) { return i < p.from; });
+            pieces_.insert(place, Piece{index, index + 1, 0, -1, base});
+            if (pieces_.size() > kMaxPieces) flatten_pieces();
+            return;
+        }
     }
-    base_[index] = value - pending(index);
+    base_[index] = base;
 }
 
 long long WorkFile::table_entry(std::size_t index) const {
@@ -247,8 +307,8 @@ bool WorkFile::shift(long long change, std::size_t first) {
     grow_table(end);  // elements up to the line count come into being as 0
     if (first < end && change != 0) {
         range_add(first, end, change);
-        if (first < valid_) events_.emplace_back(first, change);
-        if (end < valid_) events_.emplace_back(end, -change);
+        record_event(first, change);
+        record_event(end, -change);
     }
     if (sorted_ == 1) {
         // Adding one amount to a run of elements can only break the order at its two ends;
@@ -284,7 +344,7 @@ void WorkFile::rebuild(std::size_t count) {
         drop_pending_from(a);
         const long long p = a > 0 ? pending(a - 1) : 0;
         const long long running = a > 0 ? base_at(a - 1) + p : 0;
-        base_.resize(count);
+        if (!base_.empty()) base_.resize(count);  // an unmade base_ stays so: the pieces cover it
         if (!tree_.empty()) reserve_tree(count);
         // The recount is not written out: from a on, the table becomes one piece of the
         // lines' running totals (held at the last line's after the lines).
@@ -334,7 +394,6 @@ void WorkFile::clear_table() {
     diff_.clear();
     tree_.clear();
     touched_.clear();
-    touched_ordered_ = 0;
     size_ = 0;
     invalidate_from(0);
     sorted_ = 1;
@@ -366,9 +425,17 @@ std::size_t WorkFile::first_reaching(long long position, std::size_t limit) cons
             }
         }
     } else {
+        // The pending shifts summed on the way, block by block.
         long long p = 0;
+        const Shift* next = nullptr;
+        const Shift* stop = nullptr;
         for (; index < limit; ++index) {
-            if (!tree_.empty()) p += diff_[index];
+            if (!tree_.empty() && index % kShiftBlock == 0) {
+                const std::vector<Shift>& cell = diff_[index / kShiftBlock];
+                next = cell.data();
+                stop = next + cell.size();
+            }
+            if (next != stop && next->index == index) p += (next++)->change;
             if (base_at(index) + p >= position) break;
         }
     }

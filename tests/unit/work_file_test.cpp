@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -536,6 +537,110 @@ TEST(WorkFileClass, BlockEditsOnLargeFilesMatchARecountFromScratch) {
         }
         wf.clear_lines();
         ASSERT_EQ(fdc::table_of(wf), m.table) << "seed " << seed << " cleared";
+    }
+}
+
+// Pending shifts are kept by blocks of elements, and the table's base is made only when an
+// element needs a value of its own: shifts and drops on both sides of block edges, a table
+// grown far past its first blocks with shifts already pending, more edits than the table
+// keeps apart before a rebuild, and explicit elements made on a table still all pieces,
+// each step checked against the model.
+TEST(WorkFileClass, ShiftsAndDropsAcrossBlockEdgesMatchARecount) {
+    std::string text;
+    for (int i = 0; i < 600; ++i) text += std::string(static_cast<std::size_t>(i % 5), 'w') + "\n";
+    struct Step {
+        const char* what;
+        std::function<void(WorkFile&, Model&)> run;
+    };
+    auto shift = [](long long change, std::size_t first) {
+        return [=](WorkFile& wf, Model& m) { EXPECT_EQ(wf.shift(change, first), m.shift(change, first)); };
+    };
+    auto set = [](std::size_t at, const std::string& line) {
+        return [=](WorkFile& wf, Model& m) {
+            wf.set_line(at, line);
+            m.lines[at] = line;
+        };
+    };
+    auto erase = [](std::size_t first, std::size_t end) {
+        return [=](WorkFile& wf, Model& m) {
+            wf.erase_lines(first, end);
+            m.lines.erase(m.lines.begin() + static_cast<long>(first), m.lines.begin() + static_cast<long>(end));
+        };
+    };
+    auto rebuild = [](WorkFile& wf, Model& m) {
+        const std::size_t count = std::max<std::size_t>(m.lines.size(), 1);
+        wf.rebuild(count);
+        m.rebuild(count);
+    };
+    auto total = [](long long n) {
+        return [=](WorkFile& wf, Model& m) {
+            wf.set_total_lines(n);
+            m.total = n;
+        };
+    };
+    auto counted = [](WorkFile& wf, Model& m) {
+        wf.append_counted_line();
+        m.append_counted_line();
+    };
+    const std::vector<std::vector<Step>> scenarios = {
+        {{"shifts at the edges", shift(3, 255)},
+         {"", shift(-2, 256)},
+         {"", shift(5, 257)},
+         {"", shift(1, 511)},
+         {"", shift(-1, 512)},
+         {"", shift(4, 0)},
+         {"", shift(-4, 255)},
+         {"edit on an edge", set(256, "longer line\n")},
+         {"erase over an edge", erase(250, 262)},
+         {"drop across blocks", rebuild},
+         {"", shift(2, 300)},
+         {"erase the rest", erase(1, 588)},
+         {"", rebuild}},
+        {{"shift on a small table", shift(1, 5)},
+         {"grow past the first blocks", total(5000)},
+         {"", shift(7, 100)},
+         {"", total(5000)},
+         {"", shift(-3, 4095)},
+         {"", total(5000)},
+         {"", shift(2, 4096)},
+         {"grow again", total(9000)},
+         {"", shift(1, 8191)},
+         {"", set(10, "x\n")},
+         {"drop from the middle", rebuild},
+         {"", total(700)},
+         {"", shift(6, 650)}},
+        {{"more edits than the table keeps apart", [](WorkFile& wf, Model& m) {
+              for (std::size_t i = 0; i < 5000; ++i) {
+                  const std::size_t at = 599 - i * 37 % 590;
+                  const std::string line(i % 4, 'e');
+                  wf.set_line(at, line + "\n");
+                  m.lines[at] = line + "\n";
+                  EXPECT_EQ(wf.shift(static_cast<long long>(i % 3), at), m.shift(static_cast<long long>(i % 3), at));
+              }
+          }},
+         {"", shift(-1, 300)},
+         {"", rebuild}},
+        {{"counted line on an unedited file", counted}, {"", shift(2, 599)}, {"", counted}, {"", rebuild}},
+        {{"erase on an unedited file", erase(256, 257)}, {"", shift(1, 255)}, {"", rebuild}, {"", erase(0, 1)}},
+    };
+    for (std::size_t k = 0; k < scenarios.size(); ++k) {
+        WorkFile wf;
+        Model m;
+        wf.load(text);
+        m.load(text);
+        std::string what;
+        for (std::size_t i = 0; i < scenarios[k].size(); ++i) {
+            const Step& step = scenarios[k][i];
+            if (*step.what) what = step.what;
+            step.run(wf, m);
+            const std::string where = "scenario " + std::to_string(k) + " step " + std::to_string(i) + " " + what;
+            ASSERT_EQ(fdc::table_of(wf), m.table) << where;
+            ASSERT_EQ(fdc::lines_of(wf), m.lines) << where;
+            const long long top = m.table.empty() ? 3 : std::max<long long>(m.table.back(), 0) + 3;
+            for (long long p = -1; p <= top; p += 1 + top / 97) {
+                ASSERT_EQ(wf.lookup(p).line, m.lookup_line(p)) << where << " position " << p;
+            }
+        }
     }
 }
 
