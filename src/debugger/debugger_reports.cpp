@@ -100,7 +100,7 @@ std::string fdc_listing(const Run& run) {
     std::string text;
     long long number = 0;
     long long open = 0;  // braces of a custom block being passed over
-    for (const std::string& line : run.fdc_lines.prepared) {
+    for (std::string_view line : run.fdc_lines.prepared) {
         if (open > 0) {
             if (line.find('{') != std::string::npos) {
                 ++open;
@@ -114,7 +114,7 @@ std::string fdc_listing(const Run& run) {
             open = 1;
             continue;
         }
-        text += pad5(std::to_string(++number)) + ". " + line;
+        text.append(pad5(std::to_string(++number))).append(". ").append(line);
     }
     return text;
 }

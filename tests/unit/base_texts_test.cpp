@@ -1,9 +1,11 @@
-// TextMap: names and values held as views into its own blocks.
+// TextMap: names and values held as views into its own blocks. TextLines: lines as one
+// text and their starts.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "base/text_lines.hpp"
 #include "base/text_map.hpp"
 
 namespace fdc {
@@ -53,6 +55,43 @@ TEST(TextMapTest, ViewsSurviveGrowth) {
         ASSERT_EQ(map.find("name" + std::to_string(i)), "value " + std::to_string(i * 7)) << i;
     }
     EXPECT_FALSE(map.contains("name20000"));
+}
+
+std::vector<std::string> all(const TextLines& lines) { return {lines.begin(), lines.end()}; }
+
+TEST(TextLinesTest, SplitKeepsLineEndsAndAFinalPartLine) {
+    using Strings = std::vector<std::string>;
+    EXPECT_EQ(all(TextLines::split("")), Strings{});
+    EXPECT_EQ(all(TextLines::split("\n")), Strings{"\n"});
+    EXPECT_EQ(all(TextLines::split("a\n\nb")), (Strings{"a\n", "\n", "b"}));
+    const TextLines lines = TextLines::split("x = 1\r\ny\n");
+    EXPECT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], "x = 1\r\n");
+    EXPECT_EQ(lines.back(), "y\n");
+    EXPECT_EQ(lines.text_size(), 9u);
+}
+
+// Edits at the end (as a client's lines come) and in the middle keep every other line.
+TEST(TextLinesTest, EditsKeepTheOtherLines) {
+    using Strings = std::vector<std::string>;
+    TextLines lines{""};
+    EXPECT_EQ(lines.size(), 1u);
+    lines.set(0, "first");
+    lines.push_back("second", "\n");
+    lines.resize(4);
+    EXPECT_EQ(all(lines), (Strings{"first", "second\n", "", ""}));
+    lines.set(3, "fourth");
+    lines.set(2, "third, longer than it was");
+    lines.set(0, "1");
+    EXPECT_EQ(all(lines), (Strings{"1", "second\n", "third, longer than it was", "fourth"}));
+    lines.set(1, "");
+    lines.resize(3);
+    EXPECT_EQ(all(lines), (Strings{"1", "", "third, longer than it was"}));
+    lines.push_back("after");
+    EXPECT_EQ(lines.back(), "after");
+    lines.clear();
+    EXPECT_TRUE(lines.empty());
+    EXPECT_EQ(lines.text_size(), 0u);
 }
 
 }  // namespace
