@@ -60,7 +60,7 @@ void TextMap::grow_index(std::size_t names) {
 }
 
 void TextMap::set_held(std::string_view name, std::string_view value) {
-    grow_index(entries_.size() + 1);
+    if (2 * (entries_.size() + 1) > slots_.size()) grow_index(entries_.size() + 1);
     const std::uint32_t hash = hash_of(name);
     std::uint64_t& slot = slots_[slot_of(name, hash)];
     if (slot != 0) {

@@ -65,9 +65,28 @@ bool two_words(std::string_view line, std::string_view (&words)[2]) {
     }
 }
 
+// A name SVSet keeps as it is: no element, no "$", no table reference.
+bool plain_name(std::string_view name) {
+    const bool marks = std::any_of(name.begin(), name.end(), [](char c) { return c == '[' || c == '$'; });
+    return !marks && !contains(name, "_g_FdcVars");
+}
+
 // `name` and `text` are views into the file text that entries_read holds. Most values are
 // stored as read: only a changed one is copied.
 void read_scalar(Run& run, std::string_view name, std::string_view text) {
+    // The common value: nothing to pad, no exponent, line break or quote mark to look at.
+    const bool as_read = !may_be_padded(text) && std::none_of(text.begin(), text.end(), [](char c) {
+        return c == '\n' || c == 'E' || c == '<' || c == '"' || c == '\'';
+    });
+    if (as_read) {
+        run.name_values.entries_read.set_held(name, text);
+        if (plain_name(name)) {
+            shared::var_store_text(name, text);
+        } else {
+            SVSet(run, name, Value::text(text));
+        }
+        return;
+    }
     std::string changed;
     std::string_view value = text;
     if (may_be_padded(text) || contains(text, "\n")) value = changed = zero_padded(text);
@@ -87,15 +106,37 @@ void read_scalar(Run& run, std::string_view name, std::string_view text) {
         replace_every(changed, "<NewLine>", "\n");
         value = changed;
     }
-    // A name SVSet keeps as it is and a text it stores unchanged (no quote marks) go
-    // straight into the table, as SVSet would put them.
-    const bool plain_name = name.find_first_of("[$") == std::string_view::npos && !contains(name, "_g_FdcVars");
+    // A text SVSet stores unchanged (no quote marks) goes straight into the table, as SVSet
+    // would put it.
     const bool plain_text = value.find('"') == std::string_view::npos && value != "'" && value != "'\n";
-    if (plain_name && plain_text) {
+    if (plain_name(name) && plain_text) {
         shared::var_store_text(name, value);
     } else {
         SVSet(run, name, Value::text(value));
     }
+}
+
+// An array or list line: read into the table and its entry. False for any other line.
+bool read_braced(Run& run, std::string_view line) {
+    static const Pattern array_long(R"(^\s*(\w+)\s+\{\s*\{\s*dim(.+)\s*\}\s*\{(.*)\}\s*\}\s*$)");
+    static const Pattern array_short(R"(^\s*(\w+)\s+\{\s*dim(.+)\s*\}\s*\{(.*)\}\s*$)");
+    static const Pattern list(R"(^\s*(\w+)\s+\{(.+)\}\s*)");
+    static const Pattern dim_braces(R"(\{\s*dim.+\s*\})");
+    TextMap& entries = run.name_values.entries_read;
+    Match m = array_long.match(line);
+    if (!m) m = array_short.match(line);
+    if (m) {
+        ArrayNV(run, m.group(1), m.group(2), m.group(3));
+        entries.set(m.group(1), "{dim " + std::string(m.group(2)) + "} {" + std::string(m.group(3)) + "}");
+        return true;
+    }
+    m = list.match(line);
+    if (m && !dim_braces.test(line)) {
+        ListNV(run, m.group(1), m.group(2));
+        entries.set(m.group(1), "{" + std::string(m.group(2)) + "}");
+        return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -116,10 +157,6 @@ void readNV(Run& run, const std::optional<std::string>& file) {
     const std::string_view content = entries.hold(std::move(*read));
 
     static const Pattern blank(R"(^\s*$)");
-    static const Pattern array_long(R"(^\s*(\w+)\s+\{\s*\{\s*dim(.+)\s*\}\s*\{(.*)\}\s*\}\s*$)");
-    static const Pattern array_short(R"(^\s*(\w+)\s+\{\s*dim(.+)\s*\}\s*\{(.*)\}\s*$)");
-    static const Pattern list(R"(^\s*(\w+)\s+\{(.+)\}\s*)");
-    static const Pattern dim_braces(R"(\{\s*dim.+\s*\})");
     static const Pattern scalar_quoted(R"(^\s*(\S+)\s+(".*")\s*$)");
 
     // Room for every line as an entry: the tables are not rebuilt as they grow.
@@ -137,32 +174,21 @@ void readNV(Run& run, const std::optional<std::string>& file) {
 
         if (after_space(line).empty() && blank.test(line)) continue;
         // The array and list forms need a brace; most lines are name and value.
-        const bool braced = contains(line, "{");
-        Match m = braced ? array_long.match(line) : Match();
-        if (!m && braced) m = array_short.match(line);
-        if (m) {
-            ArrayNV(run, m.group(1), m.group(2), m.group(3));
-            entries.set(m.group(1), "{dim " + std::string(m.group(2)) + "} {" + std::string(m.group(3)) + "}");
-            continue;
-        }
-        m = braced ? list.match(line) : Match();
-        if (m && !dim_braces.test(line)) {
-            ListNV(run, m.group(1), m.group(2));
-            entries.set(m.group(1), "{" + std::string(m.group(2)) + "}");
-            continue;
-        }
+        if (line.find('{') != std::string_view::npos && read_braced(run, line)) continue;
         // Two words are the common line: ^\s*(\S+)\s+(\S+)\s*$ without the pattern.
         std::string_view words[2];
-        const bool two = two_words(line, words);
-        m = two ? Match() : scalar_quoted.match(line);
-        if (m) {
-            words[0] = m.group(1);
-            words[1] = m.group(2);
+        bool scalar = two_words(line, words);
+        if (!scalar) {
+            if (Match m = scalar_quoted.match(line)) {
+                words[0] = m.group(1);
+                words[1] = m.group(2);
+                scalar = true;
+            }
         }
-        if (two || m) {
+        if (scalar) {
             // The "$" signs go when the value is stored, so "$pi" would set pi.
             std::string stored_as(words[0]);
-            std::erase(stored_as, '$');
+            if (stored_as.find('$') != std::string::npos) std::erase(stored_as, '$');
             if (is_unassignable(run, stored_as)) {
                 record_message(ReturnSet(run, 207, path, std::to_string(line_number), std::string(words[0])));
                 Output(run, kEndForced);
