@@ -2,6 +2,7 @@
 // the file, and lists the first block that fails with its error and warning.
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/file_text.hpp"
@@ -19,18 +20,10 @@
 namespace fdc {
 namespace {
 
-std::vector<std::string> read_lines(Run& run, const std::string& file) {
-    const std::optional<std::string> read = read_file_text(file);
+TextLines read_lines(Run& run, const std::string& file) {
+    std::optional<std::string> read = read_file_text(file);
     if (!read) OpenFailed(run, file, false);
-    const std::string& text = *read;
-    std::vector<std::string> lines;
-    for (std::size_t start = 0; start < text.size();) {
-        std::size_t end = text.find('\n', start);
-        end = end == std::string::npos ? text.size() : end + 1;
-        lines.push_back(text.substr(start, end - start));
-        start = end;
-    }
-    return lines;
+    return TextLines::split(std::move(*read));
 }
 
 // The warning and error text of one block; "" when it passed.
@@ -71,14 +64,14 @@ int customCheck(Run& run, std::string_view fdcFile) {
     static const Pattern opens(R"(^\s*custom\s*.+\s*$)");
     run.options.fdc_file = std::string(fdcFile);
     run.fdc_lines.as_read = read_lines(run, *run.options.fdc_file);
-    const std::vector<std::string> lines = FormatFDC(run, true);
+    const TextLines lines = FormatFDC(run, true);
     std::vector<std::string> block;
     long long depth = 0;
-    for (const std::string& line : lines) {
+    for (std::string_view line : lines) {
         if (block.empty() && !opens.test(line)) continue;
         if (line.find('{') != std::string::npos) ++depth;
         if (line.find('}') != std::string::npos) depth = std::max(0LL, depth - 1);
-        block.push_back(line);
+        block.emplace_back(line);
         if (depth > 0) continue;
         block.front().replace(block.front().find("custom"), 6, "custom:");
         const std::string text = join(block, " ");

@@ -100,7 +100,7 @@ std::string fdc_listing(const Run& run) {
     std::string text;
     long long number = 0;
     long long open = 0;  // braces of a custom block being passed over
-    for (const std::string& line : run.fdc_lines.prepared) {
+    for (std::string_view line : run.fdc_lines.prepared) {
         if (open > 0) {
             if (line.find('{') != std::string::npos) {
                 ++open;
@@ -114,7 +114,7 @@ std::string fdc_listing(const Run& run) {
             open = 1;
             continue;
         }
-        text += pad5(std::to_string(++number)) + ". " + line;
+        text.append(pad5(std::to_string(++number))).append(". ").append(line);
     }
     return text;
 }
@@ -136,11 +136,14 @@ std::string variable_listing(Run& run) {
 
 std::string name_value_listing(Run& run) {
     const NameValueState& name_values = run.name_values;
-    std::vector<std::pair<std::string, std::string>> entries(name_values.entries_read.begin(),
-                                                             name_values.entries_read.end());
-    std::sort(entries.begin(), entries.end());
+    std::vector<TextMap::Entry> entries(name_values.entries_read.begin(), name_values.entries_read.end());
+    std::sort(entries.begin(), entries.end(), [](const TextMap::Entry& a, const TextMap::Entry& b) {
+        return a.name != b.name ? a.name < b.name : a.value < b.value;
+    });
     std::string text = "Name/Value Variables Defined:\n";
-    for (const auto& [name, value] : entries) text += " " + name + " = " + value + "\n";
+    for (const auto& [name, value] : entries) {
+        text.append(" ").append(name).append(" = ").append(value).append("\n");
+    }
     for (const std::string& name : name_values.provided.in_order()) {
         text += " " + name + " = " + SVGetText(run, name) + "\n";
     }

@@ -169,7 +169,7 @@ void take_client_payload(Run& run, std::string_view payload, bool appendOnly) {
         std::optional<std::string> slot_data = without_data.test(text) ? std::string("NONE") : data;
         if (run.fdc_lines.as_read.size() <= at) run.fdc_lines.as_read.resize(at + 1);
         if (run.fdc_lines.client_data.size() <= at) run.fdc_lines.client_data.resize(at + 1);
-        run.fdc_lines.as_read[at] = text;
+        run.fdc_lines.as_read.set(at, text);
         run.fdc_lines.client_data[at] = slot_data;
         slot = at + 1;
     }
@@ -177,7 +177,9 @@ void take_client_payload(Run& run, std::string_view payload, bool appendOnly) {
     if (socket_msgs_traced()) {
         std::string fdc;
         std::string client;
-        for (std::size_t i = 0; i < run.fdc_lines.as_read.size(); ++i) fdc += (i ? " " : "") + run.fdc_lines.as_read[i];
+        for (std::size_t i = 0; i < run.fdc_lines.as_read.size(); ++i) {
+            fdc.append(i ? " " : "").append(run.fdc_lines.as_read[i]);
+        }
         for (std::size_t i = 0; i < run.fdc_lines.client_data.size(); ++i) {
             client += (i ? " " : "") + run.fdc_lines.client_data[i].value_or("");
         }

@@ -125,6 +125,11 @@ void var_store(std::string_view name, Value&& value) {
     store_new(aTHX_ vars_hv(), name, sv);
 }
 
+void var_store_text(std::string_view name, std::string_view text) {
+    dTHX;
+    store_new(aTHX_ vars_hv(), name, newSVpvn(text.data(), text.size()));
+}
+
 void var_delete(std::string_view name) {
     dTHX;
     (void)hv_delete(vars_hv(), name.data(), static_cast<I32>(name.size()), G_DISCARD);

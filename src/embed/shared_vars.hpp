@@ -28,6 +28,8 @@ void var_set(std::string_view name, const Value& value);
 // The same for a value no longer needed: its own scalar goes into the table when nothing
 // else holds it, which spares a copy.
 void var_store(std::string_view name, Value&& value);
+// Stores a new text scalar under `name`, as var_store(name, Value::text(text)) would.
+void var_store_text(std::string_view name, std::string_view text);
 // var_set(name, Value::integer(value)) without making the value first.
 void var_set_integer(std::string_view name, long long value);
 void var_delete(std::string_view name);

@@ -29,15 +29,21 @@ std::string word_of_table_reference(std::string_view text) {
 
 }  // namespace
 
+namespace {
+
+// Only a text that begins with the fraction's point, or a sign and the point, can be padded.
+bool may_be_padded(std::string_view text) {
+    return text.starts_with('.') || (text.size() > 1 && contains("+|-", text.substr(0, 1)) && text[1] == '.');
+}
+
+}  // namespace
+
 std::string zero_padded(std::string_view text) {
     static const Pattern bare_fraction(R"(^([\+|\-])?(\.\d+)$)");
-    // Only a text that begins with the fraction's point, or a sign and the point, can match.
-    const bool may_match = text.starts_with('.') ||
-                           (text.size() > 1 && contains("+|-", text.substr(0, 1)) && text[1] == '.');
-    std::string padded = may_match ? bare_fraction.replace_first(text, [](const Match& m) {
+    std::string padded = may_be_padded(text) ? bare_fraction.replace_first(text, [](const Match& m) {
         return std::string(m.group(1)) + "0" + std::string(m.group(2));
     })
-                                   : std::string(text);
+                                             : std::string(text);
     std::size_t line_break = padded.find('\n');
     if (line_break != std::string::npos) padded.erase(line_break, 1);
     return padded;
@@ -59,23 +65,78 @@ bool two_words(std::string_view line, std::string_view (&words)[2]) {
     }
 }
 
-void read_scalar(Run& run, const std::string& name, std::string_view text) {
-    std::string value = zero_padded(text);
+// A name SVSet keeps as it is: no element, no "$", no table reference.
+bool plain_name(std::string_view name) {
+    const bool marks = std::any_of(name.begin(), name.end(), [](char c) { return c == '[' || c == '$'; });
+    return !marks && !contains(name, "_g_FdcVars");
+}
+
+// `name` and `text` are views into the file text that entries_read holds. Most values are
+// stored as read: only a changed one is copied.
+void read_scalar(Run& run, std::string_view name, std::string_view text) {
+    // The common value: nothing to pad, no exponent, line break or quote mark to look at.
+    const bool as_read = !may_be_padded(text) && std::none_of(text.begin(), text.end(), [](char c) {
+        return c == '\n' || c == 'E' || c == '<' || c == '"' || c == '\'';
+    });
+    if (as_read) {
+        run.name_values.entries_read.set_held(name, text);
+        if (plain_name(name)) {
+            shared::var_store_text(name, text);
+        } else {
+            SVSet(run, name, Value::text(text));
+        }
+        return;
+    }
+    std::string changed;
+    std::string_view value = text;
+    if (may_be_padded(text) || contains(text, "\n")) value = changed = zero_padded(text);
     static const Pattern capital_exponent(R"(^\s*[\+|\-]?\d*\.\d+(E)[\+|\-]\d+\s*$)");
     if (contains(value, "E")) {
-        if (Match m = capital_exponent.match(value)) value[m.start(1)] = 'e';
+        if (Match m = capital_exponent.match(value)) {
+            const std::size_t at = m.start(1);
+            if (changed.empty()) changed = std::string(value);
+            changed[at] = 'e';
+            value = changed;
+        }
     }
-    run.name_values.entries_read[name] = value;
-    replace_every(value, "<NewLine>", "\n");
-    // A name SVSet keeps as it is and a text it stores unchanged (no quote marks) go
-    // straight into the table, as SVSet would put them.
-    const bool plain_name = name.find_first_of("[$") == std::string::npos && !contains(name, "_g_FdcVars");
-    const bool plain_text = value.find('"') == std::string::npos && value != "'" && value != "'\n";
-    if (plain_name && plain_text) {
-        shared::var_store(name, Value::text(value));
+    TextMap& entries = run.name_values.entries_read;
+    entries.set_held(name, changed.empty() ? value : entries.copy(value));
+    if (contains(value, "<NewLine>")) {
+        if (changed.empty()) changed = std::string(value);
+        replace_every(changed, "<NewLine>", "\n");
+        value = changed;
+    }
+    // A text SVSet stores unchanged (no quote marks) goes straight into the table, as SVSet
+    // would put it.
+    const bool plain_text = value.find('"') == std::string_view::npos && value != "'" && value != "'\n";
+    if (plain_name(name) && plain_text) {
+        shared::var_store_text(name, value);
     } else {
         SVSet(run, name, Value::text(value));
     }
+}
+
+// An array or list line: read into the table and its entry. False for any other line.
+bool read_braced(Run& run, std::string_view line) {
+    static const Pattern array_long(R"(^\s*(\w+)\s+\{\s*\{\s*dim(.+)\s*\}\s*\{(.*)\}\s*\}\s*$)");
+    static const Pattern array_short(R"(^\s*(\w+)\s+\{\s*dim(.+)\s*\}\s*\{(.*)\}\s*$)");
+    static const Pattern list(R"(^\s*(\w+)\s+\{(.+)\}\s*)");
+    static const Pattern dim_braces(R"(\{\s*dim.+\s*\})");
+    TextMap& entries = run.name_values.entries_read;
+    Match m = array_long.match(line);
+    if (!m) m = array_short.match(line);
+    if (m) {
+        ArrayNV(run, m.group(1), m.group(2), m.group(3));
+        entries.set(m.group(1), "{dim " + std::string(m.group(2)) + "} {" + std::string(m.group(3)) + "}");
+        return true;
+    }
+    m = list.match(line);
+    if (m && !dim_braces.test(line)) {
+        ListNV(run, m.group(1), m.group(2));
+        entries.set(m.group(1), "{" + std::string(m.group(2)) + "}");
+        return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -91,64 +152,48 @@ void readNV(Run& run, const std::optional<std::string>& file) {
     std::string path = file ? *file : run.options.name_value_file.value_or("");
     std::optional<std::string> read = read_file_text(path);
     if (!read) OpenFailed(run, path, true);
-    const std::string content = std::move(*read);
+    // Kept whole: the names and most values are stored as views into it.
+    TextMap& entries = run.name_values.entries_read;
+    const std::string_view content = entries.hold(std::move(*read));
 
     static const Pattern blank(R"(^\s*$)");
-    static const Pattern array_long(R"(^\s*(\w+)\s+\{\s*\{\s*dim(.+)\s*\}\s*\{(.*)\}\s*\}\s*$)");
-    static const Pattern array_short(R"(^\s*(\w+)\s+\{\s*dim(.+)\s*\}\s*\{(.*)\}\s*$)");
-    static const Pattern list(R"(^\s*(\w+)\s+\{(.+)\}\s*)");
-    static const Pattern dim_braces(R"(\{\s*dim.+\s*\})");
     static const Pattern scalar_quoted(R"(^\s*(\S+)\s+(".*")\s*$)");
 
     // Room for every line as an entry: the tables are not rebuilt as they grow.
     const auto lines = static_cast<std::size_t>(std::count(content.begin(), content.end(), '\n')) + 1;
-    run.name_values.entries_read.reserve(run.name_values.entries_read.size() + lines);
+    entries.reserve(lines);
     shared::vars_reserve(lines);
 
     long long line_number = 0;
     std::size_t from = 0;
     while (from < content.size()) {
-        std::size_t end = content.find('\n', from);
-        std::string_view line(content);
-        line = line.substr(from, end == std::string::npos ? std::string::npos : end - from);
-        from = end == std::string::npos ? content.size() : end + 1;
+        const std::size_t end = content.find('\n', from);
+        const std::string_view line = content.substr(from, end == std::string_view::npos ? end : end - from);
+        from = end == std::string_view::npos ? content.size() : end + 1;
         ++line_number;
 
         if (after_space(line).empty() && blank.test(line)) continue;
         // The array and list forms need a brace; most lines are name and value.
-        const bool braced = contains(line, "{");
-        Match m = braced ? array_long.match(line) : Match();
-        if (!m && braced) m = array_short.match(line);
-        if (m) {
-            ArrayNV(run, m.group(1), m.group(2), m.group(3));
-            run.name_values.entries_read[std::string(m.group(1))] =
-                "{dim " + std::string(m.group(2)) + "} {" + std::string(m.group(3)) + "}";
-            continue;
-        }
-        m = braced ? list.match(line) : Match();
-        if (m && !dim_braces.test(line)) {
-            ListNV(run, m.group(1), m.group(2));
-            run.name_values.entries_read[std::string(m.group(1))] = "{" + std::string(m.group(2)) + "}";
-            continue;
-        }
+        if (line.find('{') != std::string_view::npos && read_braced(run, line)) continue;
         // Two words are the common line: ^\s*(\S+)\s+(\S+)\s*$ without the pattern.
         std::string_view words[2];
-        const bool two = two_words(line, words);
-        m = two ? Match() : scalar_quoted.match(line);
-        if (m) {
-            words[0] = m.group(1);
-            words[1] = m.group(2);
+        bool scalar = two_words(line, words);
+        if (!scalar) {
+            if (Match m = scalar_quoted.match(line)) {
+                words[0] = m.group(1);
+                words[1] = m.group(2);
+                scalar = true;
+            }
         }
-        if (two || m) {
-            std::string name(words[0]);
+        if (scalar) {
             // The "$" signs go when the value is stored, so "$pi" would set pi.
-            std::string stored_as = name;
-            std::erase(stored_as, '$');
+            std::string stored_as(words[0]);
+            if (stored_as.find('$') != std::string::npos) std::erase(stored_as, '$');
             if (is_unassignable(run, stored_as)) {
-                record_message(ReturnSet(run, 207, path, std::to_string(line_number), name));
+                record_message(ReturnSet(run, 207, path, std::to_string(line_number), std::string(words[0])));
                 Output(run, kEndForced);
             }
-            read_scalar(run, name, words[1]);
+            read_scalar(run, words[0], words[1]);
             continue;
         }
         record_message(ReturnSet(run, 204, path, std::to_string(line_number), line));

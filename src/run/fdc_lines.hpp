@@ -5,11 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "base/text_lines.hpp"
+
 namespace fdc {
 
 struct FdcLines {
-    std::vector<std::string> as_read{""};                        // the file's lines, unprepared
-    std::vector<std::string> prepared{""};                       // what the FDC loop walks
+    TextLines as_read{""};                                       // the file's lines, unprepared
+    TextLines prepared{""};                                      // what the FDC loop walks
     std::vector<std::optional<std::string>> client_data{std::nullopt};  // a client's token per line
 };
 

@@ -8,6 +8,8 @@
 #include <unordered_set>
 #include <vector>
 
+#include "base/text_map.hpp"
+
 namespace fdc {
 
 // The provided names in the order first given, each once: the order is the order of the
@@ -35,8 +37,8 @@ private:
 
 struct NameValueState {
     // Name -> right-hand text as read: scalars as they are, lists "{...}", arrays
-    // "{dim sizes} {values}".
-    std::unordered_map<std::string, std::string> entries_read;
+    // "{dim sizes} {values}". Mostly views into the files' text, which it keeps.
+    TextMap entries_read;
     // The list variables; the mark is 1, or 0 for an optional read of numbers only.
     std::unordered_map<std::string, int> list_variables;
     ProvidedNames provided;

@@ -5,9 +5,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <optional>
-#include <vector>
+#include <utility>
 
 #include "base/file_text.hpp"
 #include "results/status.hpp"
@@ -53,19 +52,6 @@ bool copy_fd(int from, int to) {
 
 }  // namespace
 
-std::vector<std::string> split_fdc_lines(std::string_view text) {
-    std::vector<std::string> lines;
-    lines.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find('\n', start);
-        end = end == std::string_view::npos ? text.size() : end + 1;
-        lines.emplace_back(text.substr(start, end - start));
-        start = end;
-    }
-    return lines;
-}
-
 std::string temporary_fdc_name() { return std::to_string(::getpid()) + ".fdc"; }
 
 std::string copy_to_temporary_fdc(Run& run, const std::string& name, int fd) {
@@ -97,7 +83,7 @@ void load_fdc_file(Run& run, std::string_view argument) {
         if (!read) OpenFailed(run, *run.options.fdc_file, false);
         text = std::move(*read);
     }
-    run.fdc_lines.as_read = split_fdc_lines(text);
+    run.fdc_lines.as_read = TextLines::split(std::move(text));
     run.fdc_lines.prepared = FormatFDC(run, false);
 }
 

@@ -4,7 +4,6 @@
 
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace fdc {
 
@@ -13,9 +12,6 @@ struct Run;
 // The FDC argument: "-" reads standard input into the temporary copy; a named file must be
 // readable. The lines are read and preprocessed into run.fdc_lines.prepared.
 void load_fdc_file(Run& run, std::string_view argument);
-
-// FDC text as lines, one element per line with its newline; the last may lack one.
-std::vector<std::string> split_fdc_lines(std::string_view text);
 
 // Name of the temporary copy of this process (process id + ".fdc").
 std::string temporary_fdc_name();

@@ -38,9 +38,9 @@ bool warning_wanted() {
 }
 
 // The lines as the interpreter writes an array into a string: one blank between them.
-std::string joined(const std::vector<std::string>& lines) {
+std::string joined(const TextLines& lines) {
     std::string out;
-    for (std::size_t i = 0; i < lines.size(); ++i) out += (i ? " " : "") + lines[i];
+    for (std::size_t i = 0; i < lines.size(); ++i) out.append(i ? " " : "").append(lines[i]);
     return out;
 }
 
@@ -48,12 +48,12 @@ class Preparation {
 public:
     Preparation(Run& run, bool customCheck) : run_(run), customCheck_(customCheck) {}
 
-    void take(const std::string& raw) {
+    void take(std::string_view raw) {
         if (is_blank_or_comment(raw) || in_comment_block(raw)) return;
         if (take_preferences(raw)) return;
-        std::string line;
-        line.reserve(raw.size() + 1);  // room for the line end append() adds
-        line = raw;
+        // One buffer for every line: no allocation a line.
+        std::string& line = line_;
+        line.assign(raw);
         rewrite_fmod(line);
         drop_trailing_comment(line);
         note_status_reference(line);
@@ -62,12 +62,12 @@ public:
             return;
         }
         open_search_success_block(line);
-        finish(std::move(line));
+        finish(line);
     }
 
-    void reserve(std::size_t lines) { lines_.reserve(lines); }
+    void reserve(std::size_t lines, std::size_t bytes) { lines_.reserve(lines, bytes); }
 
-    std::vector<std::string> result() {
+    TextLines result() {
         if (reference_found_ && !preferences_found_) run_.options.conditions_end_run = false;
         if (lines_.empty()) {
             record_message(ReturnSet(run_, 208, run_.options.fdc_file.value_or("")));
@@ -78,7 +78,7 @@ public:
     }
 
 private:
-    static bool is_blank_or_comment(const std::string& line) {
+    static bool is_blank_or_comment(std::string_view line) {
         // Patterns are compiled only when a line first needs them: most lines return early.
         const std::string_view words = after_space(line);
         if (!words.empty() && words.front() != '#') return false;
@@ -88,7 +88,7 @@ private:
     }
 
     // "#!" opens a block of comment lines, "!#" closes it; both lines belong to the block.
-    bool in_comment_block(const std::string& line) {
+    bool in_comment_block(std::string_view line) {
         if (!comment_block_ && !contains(line, "#!")) return false;
         static const Pattern opens(R"(\#!)");
         static const Pattern closes(R"(!\#)");
@@ -99,7 +99,7 @@ private:
     }
 
     // Runs before the trailing-comment rule, so a comment behind the words counts as words.
-    bool take_preferences(const std::string& line) {
+    bool take_preferences(std::string_view line) {
         if (!after_space(line).starts_with("preferences")) return false;
         static const Pattern preferences(R"(^\s*preferences\s*(.*)$)");
         Match m = preferences.match(line);
@@ -208,33 +208,31 @@ private:
     }
 
     // "sub" lines keep their trailing white space.
-    void finish(std::string line) {
-        if (!line.starts_with("sub")) line.erase(0, line.size() - after_space(line).size());
+    void finish(std::string_view line) {
+        if (!line.starts_with("sub")) line = after_space(line);
         if (!line.starts_with("sub")) {
-            std::size_t n = line.size();
-            while (n > 0 && is_perl_space(line[n - 1])) --n;
-            line.resize(n);
+            while (!line.empty() && is_perl_space(line.back())) line.remove_suffix(1);
         }
-        if (contains(line, "elseif")) line = replace_elseif(line);
-        if (line.ends_with('\n')) line.pop_back();
+        std::string replaced;
+        if (contains(line, "elseif")) line = replaced = replace_elseif(line);
+        if (line.ends_with('\n')) line.remove_suffix(1);
         if (after_space(line).empty()) {
             static const Pattern blank(R"(^\s*$)");
             if (blank.test(line)) return;
         }
-        append(std::move(line));
+        append(line);
     }
 
     // Every line that the run will walk passes here, so a `write` command is caught also
     // after a ";" and a word that merely holds "write" is not.
-    void append(std::string line) {
+    void append(std::string_view line) {
         const RunOptions& options = run_.options;
         if (options.parse_type == ParseType::output && options.io_name_value_file.empty() &&
             after_space(line).starts_with("write") && write_command().test(line)) {
             record_message(ReturnSet(run_, 198, "Write command can only be used with input parsing\n"));
             Output(run_, kEndNormal);
         }
-        line += '\n';
-        lines_.push_back(std::move(line));
+        lines_.push_back(line, "\n");
     }
 
     static const Pattern& write_command() {
@@ -247,15 +245,18 @@ private:
     bool comment_block_ = false;
     bool preferences_found_ = false;
     bool reference_found_ = false;
-    std::vector<std::string> lines_;
+    std::string line_;
+    TextLines lines_;
 };
 
 }  // namespace
 
-std::vector<std::string> FormatFDC(Run& run, bool customCheck) {
+TextLines FormatFDC(Run& run, bool customCheck) {
     Preparation preparation(run, customCheck);
-    preparation.reserve(run.fdc_lines.as_read.size());
-    for (const std::string& line : run.fdc_lines.as_read) preparation.take(line);
+    const TextLines& lines = run.fdc_lines.as_read;
+    // Prepared lines are seldom longer than read ones: one more line end each at most.
+    preparation.reserve(lines.size(), lines.text_size() + lines.size());
+    for (std::string_view line : lines) preparation.take(line);
     return preparation.result();
 }
 

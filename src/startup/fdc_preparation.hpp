@@ -3,7 +3,8 @@
 
 #include <string>
 #include <string_view>
-#include <vector>
+
+#include "base/text_lines.hpp"
 
 namespace fdc {
 
@@ -15,7 +16,7 @@ inline constexpr std::string_view kSearchSuccessBlock = "if (! $Match_Fail) {\n"
 // Preprocesses run.fdc_lines.as_read and returns the lines, each ending in one "\n".
 // `customCheck`: lines are not split at ";". Ends the run for a `write` line in an output
 // parse without a second name/value file (198) and when no line is left (208).
-std::vector<std::string> FormatFDC(Run& run, bool customCheck);
+TextLines FormatFDC(Run& run, bool customCheck);
 
 // The warning recorded when a file refers to `name` and has no `preferences` line.
 std::string noreturn_warning(std::string_view name);

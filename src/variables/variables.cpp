@@ -152,8 +152,7 @@ Value SVGet(Run& run, std::string_view name_in, int mustExist) {
     Value value = name == text && !position ? std::move(entry) : shared::var_get(name);
     if (value.defined()) return finish_value(run, name, std::move(value));
     const std::string key(name);
-    auto nv = run.name_values.entries_read.find(key);
-    if (nv != run.name_values.entries_read.end()) return finish_value(run, key, Value::text(nv->second));
+    if (auto read = run.name_values.entries_read.find(key)) return finish_value(run, key, Value::text(*read));
     return unknown_name(run, key, mustExist);
 }
 

@@ -56,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fdc::fuzzing::FreshRun run(fdc::ParseType::input);
         fdc::fuzzing::run_guarded([&] {
             fdc::readNV(*run, in);
-            for (const auto& entry : run->name_values.entries_read) names.push_back(entry.first);
+            for (const auto& entry : run->name_values.entries_read) names.emplace_back(entry.name);
             run->options.parse_type = fdc::ParseType::output;
             for (const std::string& name : names) fdc::Provide(*run, name);
             fdc::createNV(*run, 0, out);

@@ -122,7 +122,7 @@ void run_guarded(const std::function<void()>& body) {
 }
 
 void run_fdc(Run& run, std::string_view fdc_text) {
-    run.fdc_lines.as_read = split_fdc_lines(fdc_text);
+    run.fdc_lines.as_read = TextLines::split(std::string(fdc_text));
     run.fdc_lines.prepared = FormatFDC(run, false);
     Conditional(run);
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "work_file_snapshot.hpp"
+#include "text_lines_support.hpp"
 #include "debugger/break_points.hpp"
 #include "debugger/debugger.hpp"
 #include "debugger/debugger_reports.hpp"
@@ -116,7 +117,7 @@ TEST_F(DebuggerTest, PayloadGivesRawLinesAndClientData) {
                         "{c7 y = 3}{c8 _g_EndBlock}{c9 a[3]}{c10 preferences noreturn}{c11}{c13 # note}",
                         false);
     const std::vector<std::string> lines{"if ($x > 1) {", "y = 2", "} else {", "y = 3", "}", "a[3]", "{c11"};
-    EXPECT_EQ(run.fdc_lines.as_read, lines);
+    EXPECT_EQ(strings_of(run.fdc_lines.as_read), lines);
     const std::vector<std::optional<std::string>> data{"c3", "c4", "c6", "c7", "c8", "NONE", ""};
     EXPECT_EQ(run.fdc_lines.client_data, data);
     EXPECT_TRUE(run.options.conditions_end_run);
@@ -168,7 +169,7 @@ std::string captured_stdout(F f) {
 }
 
 TEST_F(DebuggerTest, BannerAndStepping) {
-    run.fdc_lines.prepared = std::vector<std::string>(9, "x = 1\n");
+    run.fdc_lines.prepared = text_lines(std::vector<std::string>(9, "x = 1\n"));
     run.debugger.stepping = false;
     run.debugger.break_points["3"] = 1;
     bool end = true;

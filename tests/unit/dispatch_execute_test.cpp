@@ -2,6 +2,7 @@
 // pass, the top-level walk (blocks, include lines, counting, the 198 reports), evaluation
 // errors and the warning capture.
 #include "dispatch/dispatch_rows.hpp"
+#include "text_lines_support.hpp"
 #include "dispatch/evaluation.hpp"
 #include "dispatch_fixture.hpp"
 
@@ -98,7 +99,7 @@ protected:
         };
     }
     int walk(std::vector<std::string> lines) {
-        run.fdc_lines.prepared = std::move(lines);
+        run.fdc_lines.prepared = fdc::text_lines(lines);
         return end_status([&] { Conditional(run); });
     }
 };

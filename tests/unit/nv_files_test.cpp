@@ -95,11 +95,14 @@ TEST_F(NvFilesTest, ReadsEveryLineKind) {
     for (const Case& c : cases) EXPECT_EQ(var(c.name), c.value) << c.name;
     EXPECT_EQ(ArrayGet(run, "m", 0).str(), "1,2,3,4,0,0");
     EXPECT_EQ(ArrayGet(run, "w", 0).str(), "7,8,9");
-    EXPECT_EQ(run.name_values.entries_read["s"], "\"hello world\"");
-    EXPECT_EQ(run.name_values.entries_read["y"], "{a, b}");
-    EXPECT_EQ(run.name_values.entries_read["m"], "{dim  2 3} {1 2 3 4}");
-    EXPECT_EQ(run.name_values.entries_read["nl"], "\"one<NewLine>two\"");
-    EXPECT_EQ(run.name_values.entries_read["inner"], "a\"b");
+    // The texts as read, after the number fixes and before the line breaks.
+    const Case read[] = {
+        {"s", "\"hello world\""}, {"y", "{a, b}"},    {"m", "{dim  2 3} {1 2 3 4}"},
+        {"nl", "\"one<NewLine>two\""}, {"inner", "a\"b"}, {"x", "5"},
+        {"f", "0.5"},              {"g", "-0.25"},   {"e1", "1.5e+10"}, {"e2", "1E+10"},
+        {"$px", "3"},              {"crlf", "7"},
+    };
+    for (const Case& c : read) EXPECT_EQ(run.name_values.entries_read.find(c.name), c.value) << c.name;
     EXPECT_EQ(run.name_values.list_variables.count("y"), 1u);
     EXPECT_EQ(shared::error_count(), 0u);
 }

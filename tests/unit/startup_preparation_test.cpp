@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/program.hpp"
+#include "text_lines_support.hpp"
 #include "embed/errors.hpp"
 #include "embed/shared_vars.hpp"
 #include "run/reserved_names.hpp"
@@ -36,8 +37,8 @@ protected:
         fdc::set_current_run(nullptr);
     }
     Lines format(Lines raw, bool customCheck = false) {
-        run.fdc_lines.as_read = std::move(raw);
-        return fdc::FormatFDC(run, customCheck);
+        run.fdc_lines.as_read = fdc::text_lines(raw);
+        return fdc::strings_of(fdc::FormatFDC(run, customCheck));
     }
     // The exit status with which preprocessing ended the run, or -1.
     int ending_status(Lines raw) {

@@ -91,7 +91,7 @@ TEST_F(VariablesTest, UnknownNames) {
 }
 
 TEST_F(VariablesTest, NameValueFallbackAndQuotesRemovedFromValues) {
-    run.name_values.entries_read["fromfile"] = "raw \"text\"";
+    run.name_values.entries_read.set("fromfile", "raw \"text\"");
     EXPECT_EQ(SVGetText(run, "fromfile"), "raw text");
     shared::var_set("arrtext", Value::text("ARRAY(1)"));
     EXPECT_EQ(SVGetText(run, "arrtext"), "ARRAY(1)") << "a plain text that looks like a reference stays data";
