@@ -50,8 +50,9 @@ void FileWindows::open(int fd, std::uint64_t size, std::size_t window_bytes, std
     size_ = size;
     window_ = std::max<std::size_t>(window_bytes, 1);
     budget_ = budget_bytes;
-    // Room for a window's lines running on past its end.
-    slot_bytes_ = std::min(window_ + window_ / 4 + 64, kBlockBytes);
+    // Room for a window's last line running on past its end; a window whose lines run on
+    // further gets its own block. Slack in every slot is memory first touched for nothing.
+    slot_bytes_ = std::min(window_ + window_ / 16 + 64, kBlockBytes);
     ends_with_newline_ = ends_with_newline;
     on_failure_ = std::move(on_failure);
     windows_.resize(static_cast<std::size_t>(size / window_ + 1));
