@@ -247,9 +247,11 @@ void WorkFile::reset_after_index(bool plain_lines) {
 
 bool WorkFile::load_file(int fd, std::uint64_t size, std::size_t window_bytes, std::size_t budget_bytes,
                          FileWindows::Failure on_failure) {
-    constexpr std::size_t kPiece = std::size_t{1} << 20;
+    // The file is read in pieces into what becomes the windows' first block of slots: the
+    // memory is touched once for both.
+    constexpr std::size_t kPiece = FileWindows::kBlockBytes;
     constexpr std::size_t kFound = std::size_t{16} << 10;
-    std::unique_ptr<char[]> piece(new char[kPiece]);
+    std::unique_ptr<char, void (*)(char*)> piece(FileWindows::new_block(), FileWindows::release_block);
     LineEnds ends;
     ends.reserve(static_cast<std::size_t>(size / 16 + 16));
     std::uint64_t start = 0;
@@ -280,7 +282,7 @@ bool WorkFile::load_file(int fd, std::uint64_t size, std::size_t window_bytes, s
             if (!scan_newlines(piece.get() + from, part, note, '\r', expand_tabs_ ? '\t' : '\r')) return false;
             add_found();
         }
-        last_is_newline = piece[n - 1] == '\n';
+        last_is_newline = piece.get()[n - 1] == '\n';
         base += n;
     }
     if (base != size) return false;
@@ -297,7 +299,7 @@ bool WorkFile::load_file(int fd, std::uint64_t size, std::size_t window_bytes, s
     side_.clear();
     free_slots_.clear();
     ends_ = std::move(ends);
-    windows_.open(fd, size, window_bytes, budget_bytes, last_is_newline, std::move(on_failure));
+    windows_.open(fd, size, window_bytes, budget_bytes, last_is_newline, std::move(on_failure), piece.release());
     reset_after_index(true);
     return true;
 }
