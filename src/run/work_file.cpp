@@ -132,7 +132,7 @@ bool scan_newlines(const char* data, std::size_t size, AtEnd&& at_end, char stop
     }
 #endif
 #if defined(__SSE2__)
-    // Sixteen bytes at a time, the newlines as a bit mask: a call to memchr per line costs
+    // Blocks of sixteen bytes, the newlines as a bit mask: a call to memchr per line costs
     // more than the line's bytes on files of short lines.
     const __m128i newline = _mm_set1_epi8('\n');
     const __m128i first_stop = _mm_set1_epi8(stop);
