@@ -15,7 +15,6 @@
 namespace fdc {
 namespace {
 
-constexpr std::size_t kBlockBytes = std::size_t{2} << 20;
 // Windows read once wait in a queue of this many bytes.
 constexpr std::size_t kQueueBytes = std::size_t{1} << 20;
 constexpr std::size_t kStreamBytes = std::size_t{1} << 20;
@@ -43,18 +42,24 @@ FileWindows& FileWindows::operator=(FileWindows&& other) noexcept {
     return *this;
 }
 
+char* FileWindows::new_block() { return static_cast<char*>(large_memory_allocate(kBlockBytes)); }
+
+void FileWindows::release_block(char* block) { large_memory_release(block, kBlockBytes); }
+
 void FileWindows::open(int fd, std::uint64_t size, std::size_t window_bytes, std::size_t budget_bytes,
-                       bool ends_with_newline, Failure on_failure) {
+                       bool ends_with_newline, Failure on_failure, char* first_block) {
     close();
     fd_ = fd;
     size_ = size;
     window_ = std::max<std::size_t>(window_bytes, 1);
     budget_ = budget_bytes;
-    // Room for a window's lines running on past its end.
-    slot_bytes_ = std::min(window_ + window_ / 4 + 64, kBlockBytes);
+    // Room for a window's last line running on past its end; a window whose lines run on
+    // further gets its own block. Slack in every slot is memory first touched for nothing.
+    slot_bytes_ = std::min(window_ + window_ / 16 + 64, kBlockBytes);
     ends_with_newline_ = ends_with_newline;
     on_failure_ = std::move(on_failure);
     windows_.resize(static_cast<std::size_t>(size / window_ + 1));
+    if (first_block) add_block(first_block);
 }
 
 void FileWindows::close() {
@@ -67,7 +72,7 @@ void FileWindows::close() {
     lists_[kQueued] = lists_[kKept] = List{};
     last_read_ = kNone;
     free_slots_.clear();
-    for (char* block : blocks_) large_memory_release(block, kBlockBytes);
+    for (char* block : blocks_) release_block(block);
     blocks_.clear();
     scratch_.reset();
     scratch_bytes_ = 0;
@@ -78,16 +83,17 @@ char* FileWindows::take_room(std::size_t bytes, std::size_t& capacity) const {
         capacity = bytes;
         return new char[bytes];
     }
-    if (free_slots_.empty()) {
-        char* block = static_cast<char*>(large_memory_allocate(kBlockBytes));
-        blocks_.push_back(block);
-        // Taken from the back: the block's first slot first.
-        for (std::size_t i = kBlockBytes / slot_bytes_; i-- > 0;) free_slots_.push_back(block + i * slot_bytes_);
-    }
+    if (free_slots_.empty()) add_block(new_block());
     capacity = slot_bytes_;
     char* slot = free_slots_.back();
     free_slots_.pop_back();
     return slot;
+}
+
+void FileWindows::add_block(char* block) const {
+    blocks_.push_back(block);
+    // Taken from the back: the block's first slot first.
+    for (std::size_t i = kBlockBytes / slot_bytes_; i-- > 0;) free_slots_.push_back(block + i * slot_bytes_);
 }
 
 void FileWindows::give_back(Window& w) const {

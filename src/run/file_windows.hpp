@@ -33,10 +33,17 @@ public:
     FileWindows(FileWindows&& other) noexcept { *this = std::move(other); }
     FileWindows& operator=(FileWindows&& other) noexcept;
 
+    // Window slots are carved from blocks of this size, in huge pages.
+    static constexpr std::size_t kBlockBytes = std::size_t{2} << 20;
+    static char* new_block();
+    static void release_block(char* block);
+
     // Takes `fd` over; `ends_with_newline` tells whether the file's last line has its newline.
     // `ends`, given to each read, are the file's lines: they say where a window ends.
+    // `first_block`, when given, is taken over as the first block of slots: memory the caller
+    // already touched serves the first windows.
     void open(int fd, std::uint64_t size, std::size_t window_bytes, std::size_t budget_bytes,
-              bool ends_with_newline, Failure on_failure);
+              bool ends_with_newline, Failure on_failure, char* first_block = nullptr);
     void close();
     bool active() const { return fd_ >= 0; }
 
@@ -70,6 +77,7 @@ private:
         std::size_t bytes = 0;
     };
     char* take_room(std::size_t bytes, std::size_t& capacity) const;
+    void add_block(char* block) const;
     void give_back(Window& w) const;
     void load(std::size_t k, const LineEnds& ends) const;
     void link_first(std::size_t k) const;

@@ -11,6 +11,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
 
 namespace fdc {
 
@@ -73,18 +76,92 @@ void WorkFile::adopt(char* data, std::size_t size, Release release,
 
 namespace {
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#define FDC_SCAN_AVX2 1
+constexpr std::size_t kStopped = static_cast<std::size_t>(-1);
+
+bool has_avx2() {
+    static const bool yes = __builtin_cpu_supports("avx2");
+    return yes;
+}
+
+// The whole steps of sixty-four bytes of scan_newlines, in two AVX2 blocks each: the bytes it
+// took, or kStopped. Chosen when the processor has it; the binary runs on any x86-64.
+template <class AtEnd>
+[[gnu::target("avx2")]] std::size_t scan_newlines_avx2(const char* data, std::size_t size, AtEnd& at_end, char stop,
+                                                       char stop_too, bool stops) {
+    const __m256i newline = _mm256_set1_epi8('\n');
+    const __m256i first_stop = _mm256_set1_epi8(stop);
+    const __m256i second_stop = _mm256_set1_epi8(stop_too);
+    const bool two_stops = stop != stop_too;
+    std::size_t i = 0;
+    for (; i + 64 <= size; i += 64) {
+        const __m256i b0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + i));
+        const __m256i b1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + i + 32));
+        if (stops) {
+            __m256i hits = _mm256_or_si256(_mm256_cmpeq_epi8(b0, first_stop), _mm256_cmpeq_epi8(b1, first_stop));
+            if (two_stops) {
+                hits = _mm256_or_si256(hits, _mm256_or_si256(_mm256_cmpeq_epi8(b0, second_stop),
+                                                             _mm256_cmpeq_epi8(b1, second_stop)));
+            }
+            if (!_mm256_testz_si256(hits, hits)) return kStopped;
+        }
+        std::uint64_t mask =
+            static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(b0, newline)))) |
+            static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(b1, newline))))
+                << 32;
+        while (mask != 0) {
+            at_end(i + static_cast<std::size_t>(std::countr_zero(mask)) + 1);
+            mask &= mask - 1;
+        }
+    }
+    return i;
+}
+#endif
+
 // Calls `at_end(i + 1)` for each newline at data[i], in order. False, at once, at a byte that
 // equals `stop` or `stop_too` (bytes the caller cannot take; pass '\n' for none).
 template <class AtEnd>
 bool scan_newlines(const char* data, std::size_t size, AtEnd&& at_end, char stop = '\n', char stop_too = '\n') {
     const bool stops = stop != '\n' || stop_too != '\n';
     std::size_t i = 0;
+#if defined(FDC_SCAN_AVX2)
+    if (size >= 64 && has_avx2()) {
+        i = scan_newlines_avx2(data, size, at_end, stop, stop_too, stops);
+        if (i == kStopped) return false;
+    }
+#endif
 #if defined(__SSE2__)
-    // Sixteen bytes at a time, the newlines as a bit mask: a call to memchr per line costs
+    // Blocks of sixteen bytes, the newlines as a bit mask: a call to memchr per line costs
     // more than the line's bytes on files of short lines.
     const __m128i newline = _mm_set1_epi8('\n');
     const __m128i first_stop = _mm_set1_epi8(stop);
     const __m128i second_stop = _mm_set1_epi8(stop_too);
+    const bool two_stops = stop != stop_too;
+    auto is = [](__m128i block, __m128i byte) { return _mm_cmpeq_epi8(block, byte); };
+    auto bits = [](__m128i hits) { return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(hits))); };
+    // Sixty-four bytes a step: one test for the stops and one mask of newlines for four blocks.
+    for (; i + 64 <= size; i += 64) {
+        const __m128i b0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+        const __m128i b1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i + 16));
+        const __m128i b2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i + 32));
+        const __m128i b3 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i + 48));
+        if (stops) {
+            __m128i hits = _mm_or_si128(_mm_or_si128(is(b0, first_stop), is(b1, first_stop)),
+                                        _mm_or_si128(is(b2, first_stop), is(b3, first_stop)));
+            if (two_stops) {
+                hits = _mm_or_si128(hits, _mm_or_si128(_mm_or_si128(is(b0, second_stop), is(b1, second_stop)),
+                                                       _mm_or_si128(is(b2, second_stop), is(b3, second_stop))));
+            }
+            if (_mm_movemask_epi8(hits) != 0) return false;
+        }
+        std::uint64_t mask = bits(is(b0, newline)) | bits(is(b1, newline)) << 16 | bits(is(b2, newline)) << 32 |
+                             bits(is(b3, newline)) << 48;
+        while (mask != 0) {
+            at_end(i + static_cast<std::size_t>(std::countr_zero(mask)) + 1);
+            mask &= mask - 1;
+        }
+    }
     for (; i + 16 <= size; i += 16) {
         const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
         if (stops && _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(block, first_stop),
@@ -103,6 +180,23 @@ bool scan_newlines(const char* data, std::size_t size, AtEnd&& at_end, char stop
         if (data[i] == '\n') at_end(i + 1);
     }
     return true;
+}
+
+// Adds the ends of lines at `base` + each of `found`, following the line that starts at
+// `start`, and keeps `longest` the length of the longest; apart from the scan so that both
+// loops keep their state in registers.
+[[gnu::noinline]] void add_ends(LineEnds& ends, const std::uint32_t* found, std::size_t count, std::uint64_t base,
+                                std::uint64_t& start, std::uint64_t& longest) {
+    std::uint64_t from = start;
+    std::uint64_t most = longest;
+    for (std::size_t j = 0; j < count; ++j) {
+        const std::uint64_t end = base + found[j];
+        most = std::max(most, end - from);
+        ends.push(end);
+        from = end;
+    }
+    start = from;
+    longest = most;
 }
 
 }  // namespace
@@ -152,19 +246,24 @@ void WorkFile::reset_after_index(bool plain_lines) {
 
 bool WorkFile::load_file(int fd, std::uint64_t size, std::size_t window_bytes, std::size_t budget_bytes,
                          FileWindows::Failure on_failure) {
-    constexpr std::size_t kPiece = std::size_t{1} << 20;
-    std::unique_ptr<char[]> piece(new char[kPiece]);
+    // The file is read in pieces into what becomes the windows' first block of slots: the
+    // memory is touched once for both.
+    constexpr std::size_t kPiece = FileWindows::kBlockBytes;
+    constexpr std::size_t kFound = std::size_t{16} << 10;
+    std::unique_ptr<char, void (*)(char*)> piece(FileWindows::new_block(), FileWindows::release_block);
     LineEnds ends;
     ends.reserve(static_cast<std::size_t>(size / 16 + 16));
     std::uint64_t start = 0;
     std::uint64_t base = 0;
     std::uint64_t longest = 0;
     bool last_is_newline = true;
-    auto add_line = [&](std::size_t end_in_piece) {
-        const std::uint64_t end = base + end_in_piece;
-        longest = std::max(longest, end - start);
-        ends.push(end);
-        start = end;
+    // The scan only notes where each line ends in the piece; the ends are added afterwards,
+    // so that the scan loop keeps its state in registers.
+    std::unique_ptr<std::uint32_t[]> found(new std::uint32_t[kFound]);
+    std::size_t count = 0;
+    auto add_found = [&] {
+        add_ends(ends, found.get(), count, base, start, longest);
+        count = 0;
     };
     while (true) {
         ssize_t got = ::pread(fd, piece.get(), kPiece, static_cast<off_t>(base));
@@ -174,12 +273,23 @@ bool WorkFile::load_file(int fd, std::uint64_t size, std::size_t window_bytes, s
         const auto n = static_cast<std::size_t>(got);
         if (base + n > size) return false;  // the file grew: read it whole
         // A CR, or a tab to expand, makes the file one to read whole.
-        if (!scan_newlines(piece.get(), n, add_line, '\r', expand_tabs_ ? '\t' : '\r')) return false;
-        last_is_newline = piece[n - 1] == '\n';
+        for (std::size_t from = 0; from < n; from += kFound) {
+            // At most kFound newlines in kFound bytes.
+            const std::size_t part = std::min(kFound, n - from);
+            std::uint32_t* into = found.get();
+            auto note = [into, from, &count](std::size_t end) { into[count++] = static_cast<std::uint32_t>(from + end); };
+            if (!scan_newlines(piece.get() + from, part, note, '\r', expand_tabs_ ? '\t' : '\r')) return false;
+            add_found();
+        }
+        last_is_newline = piece.get()[n - 1] == '\n';
         base += n;
     }
     if (base != size) return false;
-    if (start < size) add_line(static_cast<std::size_t>(size - base));
+    if (start < size) {
+        longest = std::max(longest, size - start);
+        ends.push(size);
+        start = size;
+    }
     if (std::max(longest, size - start) >= kSide) return false;
 
     buffer_.reset();
@@ -188,7 +298,7 @@ bool WorkFile::load_file(int fd, std::uint64_t size, std::size_t window_bytes, s
     side_.clear();
     free_slots_.clear();
     ends_ = std::move(ends);
-    windows_.open(fd, size, window_bytes, budget_bytes, last_is_newline, std::move(on_failure));
+    windows_.open(fd, size, window_bytes, budget_bytes, last_is_newline, std::move(on_failure), piece.release());
     reset_after_index(true);
     return true;
 }

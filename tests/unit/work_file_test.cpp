@@ -249,7 +249,25 @@ TEST(WorkFileWindows, AFileReadInWindowsReadsAsTheWholeFile) {
     }
 }
 
-// Files that cannot be read so: the caller reads them whole.
+// The index pass finds the same line ends as a whole read, in files that run past the
+// pass's pieces and batches and whose newlines fall at every place of its steps.
+TEST(WorkFileWindows, TheIndexFindsEveryLineEndAsAWholeReadDoes) {
+    std::string text;
+    for (std::size_t n = 0; text.size() < (std::size_t{1} << 20) + 5000; ++n) {
+        text.append(n % 131, static_cast<char>('a' + n % 26));
+        text += '\n';
+    }
+    for (const std::string& file : {text, text + "no newline at the end", text.substr(0, 200)}) {
+        WorkFile whole;
+        whole.load(file);
+        WorkFile wf;
+        ASSERT_TRUE(load_in_windows(wf, file, 4096)) << file.size();
+        EXPECT_EQ(fdc::table_of(wf), fdc::table_of(whole)) << file.size();
+        EXPECT_EQ(wf.line(wf.size() - 1), whole.line(whole.size() - 1)) << file.size();
+    }
+}
+
+// Files that cannot be read so: the caller reads them whole, wherever the byte is.
 TEST(WorkFileWindows, CarriageReturnsAndTabsToExpandAreLeftToAWholeRead) {
     WorkFile wf;
     EXPECT_FALSE(load_in_windows(wf, "a\r\nb\n", 4));
@@ -259,6 +277,23 @@ TEST(WorkFileWindows, CarriageReturnsAndTabsToExpandAreLeftToAWholeRead) {
     WorkFile plain;
     plain.set_expand_tabs(true);
     EXPECT_TRUE(load_in_windows(plain, "no tab here\n", 4));
+    std::string text;
+    while (text.size() < 200) text += "line of text\n";
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        for (const char byte : {'\r', '\t'}) {
+            std::string changed = text;
+            changed[at] = byte;
+            WorkFile expanding;
+            expanding.set_expand_tabs(true);
+            EXPECT_FALSE(load_in_windows(expanding, changed, 64)) << at << " " << int{byte};
+        }
+        // A tab that is kept does not stop it.
+        std::string tabbed = text;
+        tabbed[at] = '\t';
+        WorkFile keeping;
+        keeping.set_expand_tabs(false);
+        EXPECT_TRUE(load_in_windows(keeping, tabbed, 64)) << at;
+    }
 }
 
 // A file cut short or rewritten after it was indexed is reported when a line is read from it,
