@@ -206,6 +206,8 @@ private:
     void drop_pending_from(std::size_t index);
     void reserve_tree(std::size_t count);
     void set_entry(std::size_t index, long long value);
+    // Element `index` minus the one before it (0 < index < size_).
+    long long step_at(std::size_t index) const;
     // base_ written out, for elements that need values of their own.
     void ensure_base();
     bool sorted() const;
@@ -284,6 +286,10 @@ private:
     // came or went.
     mutable std::vector<std::uint64_t> chunk_sums_;
     mutable bool sums_made_ = false;
+    // The bytes before chunk prefix_chunk_ (kNone when none is held), read from chunk_sums_
+    // and kept while the chunks before it keep their sums: reads walk the lines in order.
+    mutable std::size_t prefix_chunk_ = kNone;
+    mutable std::uint64_t prefix_bytes_ = 0;
     std::deque<std::string> side_;  // stable addresses: a view of one line survives adding another
     std::vector<std::uint32_t> free_slots_;
 

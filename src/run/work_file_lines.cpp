@@ -46,6 +46,7 @@ void WorkFile::move_starts(std::size_t chunk, long long change) {
 void WorkFile::set_chunk_bytes(std::size_t chunk, long long delta) {
     chunks_[chunk].bytes += static_cast<std::uint64_t>(delta);
     if (!sums_made_) return;
+    if (chunk < prefix_chunk_ && prefix_chunk_ != kNone) prefix_bytes_ += static_cast<std::uint64_t>(delta);
     for (std::size_t j = chunk + 1; j < chunk_sums_.size(); j += j & (~j + 1)) {
         chunk_sums_[j] += static_cast<std::uint64_t>(delta);
     }
@@ -77,12 +78,18 @@ long long WorkFile::bytes_through(long long line_index) const {
             if (k <= count) chunk_sums_[k] += chunk_sums_[j];
         }
         sums_made_ = true;
+        prefix_chunk_ = kNone;
     }
     // The table's last element is read between commands: its line leaves the chunk hint to
     // the lines being read.
     const std::size_t c = index + 1 == starts_.back() ? chunks_.size() - 1 : chunk_of(index);
-    std::uint64_t before = 0;
-    for (std::size_t j = c; j > 0; j -= j & (~j + 1)) before += chunk_sums_[j];
+    if (c != prefix_chunk_) {
+        std::uint64_t before = 0;
+        for (std::size_t j = c; j > 0; j -= j & (~j + 1)) before += chunk_sums_[j];
+        prefix_chunk_ = c;
+        prefix_bytes_ = before;
+    }
+    const std::uint64_t before = prefix_bytes_;
     const Chunk& chunk = chunks_[c];
     const std::size_t k = index - starts_[c];
     std::uint64_t within = 0;

@@ -284,6 +284,27 @@ void WorkFile::set_entry(std::size_t index, long long value) {
     base_[index] = base;
 }
 
+long long WorkFile::step_at(std::size_t index) const {
+    // Within a piece below its cap, the step is the length of the line shown: no running
+    // totals and no sums of pending shifts are read.
+    long long step = 0;
+    if (pieces_.empty() && !implicit_) {
+        step = base_[index] - base_[index - 1];
+    } else {
+        const Piece* piece = implicit_ || pristine_ ? nullptr : piece_of(index);
+        if (!piece || index == piece->from) return table_entry(index) - table_entry(index - 1);
+        const long long line = static_cast<long long>(index) + piece->delta;
+        if (line >= 0 && line <= piece->cap) step = static_cast<long long>(length(static_cast<std::size_t>(line)));
+    }
+    if (!tree_.empty()) {
+        const std::vector<Shift>& cell = diff_[index / kShiftBlock];
+        const auto it = std::lower_bound(cell.begin(), cell.end(), index,
+                                         [](const Shift& s, std::size_t i) { return s.index < i; });
+        if (it != cell.end() && it->index == index) step += it->change;
+    }
+    return step;
+}
+
 long long WorkFile::table_entry(std::size_t index) const {
     if (implicit_) return static_cast<long long>(ends_.end(index));  // implicit only while pristine
     return base_at(index) + pending(index);
@@ -313,7 +334,7 @@ bool WorkFile::shift(long long change, std::size_t first) {
     if (sorted_ == 1) {
         // Adding one amount to a run of elements can only break the order at its two ends;
         // new elements can break it where they begin.
-        auto breaks = [&](std::size_t i) { return i > 0 && i < size_ && table_entry(i - 1) > table_entry(i); };
+        auto breaks = [&](std::size_t i) { return i > 0 && i < size_ && step_at(i) < 0; };
         if ((first < end && (breaks(first) || breaks(end))) || (size_ > old_size && breaks(old_size)))
             sorted_ = -1;
     }

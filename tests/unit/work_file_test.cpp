@@ -466,6 +466,81 @@ TEST(WorkFileClass, RandomEditSequencesMatchARecountFromScratch) {
     }
 }
 
+// Edits spread over several chunks of the line store, with the table read in an order that
+// jumps between chunks: a line changed in an earlier chunk must show in every later read,
+// and a shift that breaks the table's order must be seen where a piece's cap holds elements.
+TEST(WorkFileClass, EditsAcrossChunksMatchARecountInEveryRead) {
+    for (unsigned seed = 1; seed <= 6; ++seed) {
+        std::mt19937 random(seed);
+        std::string text;
+        for (int i = 0; i < 2600; ++i) text += std::string(random() % 9, 'a') + "\n";
+        WorkFile wf;
+        Model m;
+        wf.load(text);
+        m.load(text);
+        for (int step = 0; step < 300; ++step) {
+            const std::size_t size = m.lines.size();
+            const std::size_t at = random() % size;
+            const std::string fresh(random() % 12, 'x');
+            std::string what;
+            switch (random() % 7) {
+                case 0:
+                case 1:
+                    what = "set";
+                    wf.set_line(at, fresh + "\n");
+                    m.lines[at] = fresh + "\n";
+                    break;
+                case 2: {
+                    what = "edit and shift";
+                    const long long change = static_cast<long long>(fresh.size());
+                    wf.set_line(at, std::string(wf.line(at)) + fresh);
+                    m.lines[at] += fresh;
+                    EXPECT_EQ(wf.shift(change, at), m.shift(change, at));
+                    break;
+                }
+                case 3: {
+                    what = "shift down";
+                    const long long change = -static_cast<long long>(random() % 40);
+                    EXPECT_EQ(wf.shift(change, at), m.shift(change, at));
+                    break;
+                }
+                case 4:
+                    what = "insert";
+                    wf.insert_lines(at, {fresh + "\n", "y\n"});
+                    m.lines.insert(m.lines.begin() + static_cast<long>(at), {fresh + "\n", "y\n"});
+                    break;
+                case 5: {
+                    what = "erase";
+                    const std::size_t end = std::min(size, at + 1 + random() % 3);
+                    wf.erase_lines(at, end);
+                    m.lines.erase(m.lines.begin() + static_cast<long>(at), m.lines.begin() + static_cast<long>(end));
+                    break;
+                }
+                case 6:
+                    what = "rebuild";
+                    if (random() % 4 == 0) {
+                        wf.rebuild(m.lines.size());
+                        m.rebuild(m.lines.size());
+                    }
+                    break;
+            }
+            const std::string where = "seed " + std::to_string(seed) + " step " + std::to_string(step) + " " + what;
+            ASSERT_EQ(wf.table_size(), m.table.size()) << where;
+            for (int probe = 0; probe < 8; ++probe) {
+                const std::size_t i = random() % m.table.size();
+                ASSERT_EQ(wf.table_entry(i), m.table[i]) << where << " element " << i;
+                const long long p = m.table[i] - static_cast<long long>(random() % 3);
+                ASSERT_EQ(wf.lookup(p).line, m.lookup_line(p)) << where << " position " << p;
+            }
+            if (step % 50 == 49) {
+                ASSERT_EQ(fdc::table_of(wf), m.table) << where;
+            }
+        }
+        ASSERT_EQ(fdc::lines_of(wf), m.lines) << "seed " << seed;
+        ASSERT_EQ(fdc::table_of(wf), m.table) << "seed " << seed;
+    }
+}
+
 // Large blocks of lines inserted and removed, across many chunks of the line store and
 // whole chunks at once, with long runs of edits between rebuilds and table elements kept
 // stale across them: the table must still equal the model's.
