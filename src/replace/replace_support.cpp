@@ -66,6 +66,7 @@ void end_with_newline(std::string& line) {
 }
 
 void report_columns(Run& run, long long start, long long end, long long added) {
+    if (!change_reports_listening(run)) return;
     ShowDebugData(run, std::nullopt, std::to_string(start), std::to_string(end),
                   std::to_string(added));
 }

@@ -36,6 +36,7 @@ void set_match(long long start, long long length) {
 }
 
 void report_range(Run& run, long long start, long long end) {
+    if (!change_reports_listening(run)) return;
     ShowDebugData(run, std::nullopt, std::to_string(start), std::to_string(end));
 }
 
