@@ -58,8 +58,9 @@ void store_new(pTHX_ HV* hv, std::string_view name, SV* value) {
 
 }  // namespace
 
-EntryText var_text(std::string_view name, std::string& text) {
+EntryText var_text(std::string_view name, std::string& text, bool& bare) {
     dTHX;
+    bare = false;
     HV* hv = vars_hv();
     if (SvRMAGICAL(hv)) return EntryText::other;
     SV** entry = hv_fetch(hv, name.data(), static_cast<I32>(name.size()), 0);
@@ -67,7 +68,14 @@ EntryText var_text(std::string_view name, std::string& text) {
     SV* sv = *entry;
     if (!is_plain_scalar(sv) || !SvPOK(sv)) return EntryText::other;
     text.assign(SvPVX(sv), SvCUR(sv));
+    // Cached numbers (even private ones) would spare a copy the warnings a new text gives.
+    bare = (SvFLAGS(sv) & (SVp_IOK | SVp_NOK | SVf_IOK | SVf_NOK | SVf_ROK | SVf_UTF8)) == 0;
     return EntryText::text;
+}
+
+EntryText var_text(std::string_view name, std::string& text) {
+    bool bare = false;
+    return var_text(name, text, bare);
 }
 
 bool var_exists(std::string_view name) {

@@ -23,6 +23,9 @@ enum class EntryText { absent, text, other };
 // what a copy's text would be, and reading it changes nothing), sparing the copy var_get
 // makes. `other` (and `text` left alone) for anything else, and when the table is tied.
 EntryText var_text(std::string_view name, std::string& text);
+// As var_text, and `bare` tells whether that text is all the entry holds: no number beside
+// it, not UTF-8. A new text scalar made from it is then what a copy of the entry would be.
+EntryText var_text(std::string_view name, std::string& text, bool& bare);
 bool var_exists(std::string_view name);
 void var_set(std::string_view name, const Value& value);
 // The same for a value no longer needed: its own scalar goes into the table when nothing
