@@ -35,6 +35,10 @@ void var_store(std::string_view name, Value&& value);
 void var_store_text(std::string_view name, std::string_view text);
 // var_set(name, Value::integer(value)) without making the value first.
 void var_set_integer(std::string_view name, long long value);
+// Names stored after nearly every find and replace. Their keys are made once, with their
+// hash, and an entry already holding the integer is left as it is.
+enum class Known { match_fail, match_start, match_end, file_end };
+void var_set_integer(Known name, long long value);
 void var_delete(std::string_view name);
 void vars_clear();
 // Makes room for `more` entries beyond those held, so that storing them does not regrow it.

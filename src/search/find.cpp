@@ -30,9 +30,9 @@ void place(Run& run, Cursor c) {
 
 // Plain names and numbers: what SVSet would store, stored straight into the table.
 void set_match(long long start, long long length) {
-    shared::var_set_integer("Match_Fail", 0);
-    shared::var_set_integer("Match_Start", start);
-    shared::var_set_integer("Match_End", start + length);
+    shared::var_set_integer(shared::Known::match_fail, 0);
+    shared::var_set_integer(shared::Known::match_start, start);
+    shared::var_set_integer(shared::Known::match_end, start + length);
 }
 
 void report_range(Run& run, long long start, long long end) {
