@@ -195,9 +195,14 @@ std::string ConvertDebugValueData(Run& run, std::string_view value) {
 
 namespace {
 
+// Without a client and outside a next_show step, or in an append run, nothing is reported.
+bool reporting(const Run& run) {
+    return (run.client_link.connected || run.debugger.showing_changes) && !run.debugger.append_mode;
+}
+
 int report_changes(Run& run, const std::optional<std::string>& value, const std::optional<std::string>& start,
                    const std::optional<std::string>& end, const std::optional<std::string>& added) {
-    if ((!run.client_link.connected && !run.debugger.showing_changes) || run.debugger.append_mode) return 0;
+    if (!reporting(run)) return 0;
     const bool collecting = run.client_link.connected && run.debugger.replaying_client;
     const std::string codes = codes_text(run.outcome.exit_statuses);
     const bool given_value = value && !value->empty();
@@ -240,6 +245,7 @@ public:
              const std::optional<std::string>& end, const std::optional<std::string>& added) override {
         return report_changes(run, value, start, end, added);
     }
+    bool listening(const Run& run) const override { return reporting(run); }
 };
 
 }  // namespace

@@ -2,11 +2,17 @@
 #include "embed/shared_vars.hpp"
 #include "embed/perl.hpp"
 
+#include <iterator>
+
 namespace fdc::shared {
 namespace {
 
 GV* vars_gv = nullptr;
 GV* errors_gv = nullptr;
+
+// Shared keys of the Known names, in their order; made by bind.
+constexpr std::string_view known_names[] = {"Match_Fail", "Match_Start", "Match_End", "File_End"};
+SV* known_keys[std::size(known_names)] = {};
 
 HV* vars_hv() {
     dTHX;
@@ -30,6 +36,8 @@ void bind() {
     SvREFCNT_inc_simple_void(errors_gv);
     GvHVn(vars_gv);
     GvAVn(errors_gv);
+    for (std::size_t i = 0; i < std::size(known_names); ++i)
+        known_keys[i] = newSVpvn_share(known_names[i].data(), static_cast<I32>(known_names[i].size()), 0);
 }
 
 Value var_get(std::string_view name) {
@@ -58,8 +66,9 @@ void store_new(pTHX_ HV* hv, std::string_view name, SV* value) {
 
 }  // namespace
 
-EntryText var_text(std::string_view name, std::string& text) {
+EntryText var_text(std::string_view name, std::string& text, bool& bare) {
     dTHX;
+    bare = false;
     HV* hv = vars_hv();
     if (SvRMAGICAL(hv)) return EntryText::other;
     SV** entry = hv_fetch(hv, name.data(), static_cast<I32>(name.size()), 0);
@@ -67,7 +76,14 @@ EntryText var_text(std::string_view name, std::string& text) {
     SV* sv = *entry;
     if (!is_plain_scalar(sv) || !SvPOK(sv)) return EntryText::other;
     text.assign(SvPVX(sv), SvCUR(sv));
+    // Cached numbers (even private ones) would spare a copy the warnings a new text gives.
+    bare = (SvFLAGS(sv) & (SVp_IOK | SVp_NOK | SVf_IOK | SVf_NOK | SVf_ROK | SVf_UTF8)) == 0;
     return EntryText::text;
+}
+
+EntryText var_text(std::string_view name, std::string& text) {
+    bool bare = false;
+    return var_text(name, text, bare);
 }
 
 bool var_exists(std::string_view name) {
@@ -110,6 +126,28 @@ void var_set_integer(std::string_view name, long long value) {
     } else {
         store_new(aTHX_ hv, name, newSViv(static_cast<IV>(value)));
     }
+}
+
+void var_set_integer(Known name, long long value) {
+    dTHX;
+    HV* hv = vars_hv();
+    SV* key = known_keys[static_cast<std::size_t>(name)];
+    if (SvRMAGICAL(hv) || !key) {
+        var_set_integer(known_names[static_cast<std::size_t>(name)], value);
+        return;
+    }
+    HE* entry = hv_fetch_ent(hv, key, 1, 0);
+    SV* sv = entry ? HeVAL(entry) : nullptr;
+    if (!sv || SvREFCNT(sv) != 1 || SvREADONLY(sv) || !is_plain_scalar(sv)) {
+        SV* fresh = newSViv(static_cast<IV>(value));
+        if (!hv_store_ent(hv, key, fresh, 0)) SvREFCNT_dec(fresh);
+        return;
+    }
+    // Only an integer that sv_setiv would leave as it is: no text, number or reference beside it.
+    if ((SvFLAGS(sv) & (SVf_OK | SVf_IVisUV | SVf_UTF8)) == (SVf_IOK | SVp_IOK) &&
+        SvIVX(sv) == static_cast<IV>(value))
+        return;
+    sv_setiv(sv, static_cast<IV>(value));
 }
 
 void var_store(std::string_view name, Value&& value) {

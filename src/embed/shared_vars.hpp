@@ -23,6 +23,9 @@ enum class EntryText { absent, text, other };
 // what a copy's text would be, and reading it changes nothing), sparing the copy var_get
 // makes. `other` (and `text` left alone) for anything else, and when the table is tied.
 EntryText var_text(std::string_view name, std::string& text);
+// As var_text, and `bare` tells whether that text is all the entry holds: no number beside
+// it, not UTF-8. A new text scalar made from it is then what a copy of the entry would be.
+EntryText var_text(std::string_view name, std::string& text, bool& bare);
 bool var_exists(std::string_view name);
 void var_set(std::string_view name, const Value& value);
 // The same for a value no longer needed: its own scalar goes into the table when nothing
@@ -32,6 +35,10 @@ void var_store(std::string_view name, Value&& value);
 void var_store_text(std::string_view name, std::string_view text);
 // var_set(name, Value::integer(value)) without making the value first.
 void var_set_integer(std::string_view name, long long value);
+// Names stored after nearly every find and replace. Their keys are made once, with their
+// hash, and an entry already holding the integer is left as it is.
+enum class Known { match_fail, match_start, match_end, file_end };
+void var_set_integer(Known name, long long value);
 void var_delete(std::string_view name);
 void vars_clear();
 // Makes room for `more` entries beyond those held, so that storing them does not regrow it.

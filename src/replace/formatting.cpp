@@ -80,11 +80,11 @@ std::string ReplaceFormat(Run& run, std::string_view type, std::string_view repl
         std::string text = SVGetText(run, replaceToken);
         return text.empty() ? report_empty() : text;
     }
-    Value replacement = SVGet(run, replaceToken);
+    Value replacement = SVGetFresh(run, replaceToken);
     std::string text = replacement.str();
     if (!replacement.defined() || text.empty()) return report_empty();
 
-    Value format = SVGet(run, replaceFormat);
+    Value format = SVGetFresh(run, replaceFormat);
     if (text.find('"') != std::string::npos) {
         std::erase(text, '"');
         replacement = Value::text(text);

@@ -66,6 +66,7 @@ void end_with_newline(std::string& line) {
 }
 
 void report_columns(Run& run, long long start, long long end, long long added) {
+    if (!change_reports_listening(run)) return;
     ShowDebugData(run, std::nullopt, std::to_string(start), std::to_string(end),
                   std::to_string(added));
 }
@@ -79,7 +80,7 @@ void report_range(Run& run, const std::string& start, const std::string& end,
 }
 
 // A plain name and a number: what SVSet would store, stored straight into the table.
-void clear_match_fail(Run&) { shared::var_set_integer("Match_Fail", 0); }
+void clear_match_fail(Run&) { shared::var_set_integer(shared::Known::match_fail, 0); }
 
 bool make_lines_whole(Run& run, std::size_t first, std::size_t last) {
     WorkFile& wf = run.work_file;

@@ -10,4 +10,6 @@ int ShowDebugData(Run& run, const std::optional<std::string>& value, const std::
     return run.change_reports ? run.change_reports->show(run, value, start, end, added) : 0;
 }
 
+bool change_reports_listening(const Run& run) { return run.change_reports && run.change_reports->listening(run); }
+
 }  // namespace fdc

@@ -15,6 +15,8 @@ public:
     // See ShowDebugData.
     virtual int show(Run& run, const std::optional<std::string>& value, const std::optional<std::string>& start,
                      const std::optional<std::string>& end, const std::optional<std::string>& added) = 0;
+    // False when show would do nothing and return 0 now, so callers may skip building its texts.
+    virtual bool listening(const Run& run) const = 0;
 };
 
 // Without a client and outside a next_show step, or during an append run before its last line,
@@ -23,5 +25,8 @@ int ShowDebugData(Run& run, const std::optional<std::string>& value = std::nullo
                   const std::optional<std::string>& start = std::nullopt,
                   const std::optional<std::string>& end = std::nullopt,
                   const std::optional<std::string>& added = std::nullopt);
+
+// False when ShowDebugData would do nothing now: a command that only reports may skip it.
+bool change_reports_listening(const Run& run);
 
 }  // namespace fdc

@@ -30,12 +30,13 @@ void place(Run& run, Cursor c) {
 
 // Plain names and numbers: what SVSet would store, stored straight into the table.
 void set_match(long long start, long long length) {
-    shared::var_set_integer("Match_Fail", 0);
-    shared::var_set_integer("Match_Start", start);
-    shared::var_set_integer("Match_End", start + length);
+    shared::var_set_integer(shared::Known::match_fail, 0);
+    shared::var_set_integer(shared::Known::match_start, start);
+    shared::var_set_integer(shared::Known::match_end, start + length);
 }
 
 void report_range(Run& run, long long start, long long end) {
+    if (!change_reports_listening(run)) return;
     ShowDebugData(run, std::nullopt, std::to_string(start), std::to_string(end));
 }
 

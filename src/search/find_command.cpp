@@ -42,14 +42,13 @@ struct SearchText {
 
 // The search text (quoted, a variable or a number) and the option text after it.
 std::optional<SearchText> search_text(Run& run, const std::string& args) {
-    static const Pattern quoted(R"(^\s*(".+"))");
     static const LazyPattern variable(R"(^\s*(\$\S+))");
     static const LazyPattern number(R"(^\s*([-+]?[0-9]*\.?[0-9]*[0-9]\.?)([eE]?[-+]?[0-9]*)?)");
     std::string written;
     std::size_t end = 0;
-    if (Match m = quoted.match(args)) {
-        written = m.group(1);
-        end = m.end();
+    if (const std::optional<std::string_view> quoted = leading_quoted(args)) {
+        written = *quoted;
+        end = static_cast<std::size_t>(quoted->data() - args.data()) + quoted->size();
     } else if (Match v = variable.match(args)) {
         written = v.group(1);
         end = v.end();

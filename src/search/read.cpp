@@ -154,6 +154,7 @@ void Read(Run& run, std::string_view readArgs) {
         run.name_values.list_variables[variable] = 0;
     }
     SVSet(run, variable, Value::text(text));
+    if (!change_reports_listening(run)) return;
     std::string shown = variable.starts_with("$") ? variable.substr(1) : variable;
     ShowDebugData(run, shown + " " + text, std::to_string(read.affect_start),
                   std::to_string(read.affect_end));

@@ -22,6 +22,7 @@ namespace {
 std::string read_text(std::string_view rest) { return "read " + std::string(rest); }
 
 void report(Run& run, long long start, long long end) {
+    if (!change_reports_listening(run)) return;
     ShowDebugData(run, std::nullopt, std::to_string(start), std::to_string(end));
 }
 

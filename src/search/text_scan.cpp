@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "base/line_text.hpp"
 #include "embed/pattern.hpp"
 #include "embed/shared_vars.hpp"
 #include "run/run.hpp"
@@ -62,6 +63,17 @@ std::optional<long long> digits_value(std::string_view text) {
         v = v * 10 + (c - '0');
     }
     return v;
+}
+
+std::optional<std::string_view> leading_quoted(std::string_view text) {
+    std::size_t open = 0;
+    while (open < text.size() && is_perl_space(text[open])) ++open;
+    if (open == text.size() || text[open] != '"') return std::nullopt;
+    // "." stops at a line end; the greedy ".+" then backs up to the last quote before it.
+    const std::size_t line_end = std::min(text.find('\n', open + 1), text.size());
+    const std::size_t close = text.substr(0, line_end).rfind('"');
+    if (close == std::string_view::npos || close < open + 2) return std::nullopt;
+    return text.substr(open, close + 1 - open);
 }
 
 std::string argument_text(Run& run, std::string_view written) {

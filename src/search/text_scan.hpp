@@ -47,6 +47,10 @@ bool is_number_word(std::string_view word);
 // A whole number written in digits only (`^\d+$`); the value (saturated) when it is.
 std::optional<long long> digits_value(std::string_view text);
 
+// `^\s*(".+")`: after leading white space, a double quote up to the last double quote of its
+// line, with at least one byte between them. The quoted part, as a view into `text`.
+std::optional<std::string_view> leading_quoted(std::string_view text);
+
 // An argument's text as SVGetText gives it. A double-quoted one loses its quotes without the
 // lookups, unless they could give anything else: a "[", a table reference or a line break
 // inside, or an entry of the table under the quoted text itself.

@@ -156,26 +156,48 @@ Value SVGet(Run& run, std::string_view name_in, int mustExist) {
     return unknown_name(run, key, mustExist);
 }
 
-std::string SVGetText(Run& run, std::string_view name_in, int mustExist) {
-    // SVGet's rule for the common cases, a literal or a name holding a plain text, read
-    // without making a value; everything else goes through SVGet.
+namespace {
+
+// What SVGet's rule gives for a literal or a name holding a plain text, read without making
+// a value.
+enum class QuickText { none, literal, stored };
+
+QuickText quick_text(std::string_view name_in, std::string& out, bool& bare) {
+    bare = false;
     std::string_view text = name_in;
-    if (text.find('[') == std::string_view::npos && text.find("_g_FdcVars") == std::string_view::npos) {
-        if (!text.empty() && text[0] == '$') text.remove_prefix(1);
-        std::string stored;
-        const shared::EntryText entry = shared::var_text(text, stored);
-        if (entry != shared::EntryText::other && reads_as_literal(text)) {
-            if (!text.empty() && text.front() == '"') text.remove_prefix(1);
-            if (!text.empty() && text.back() == '"') text.remove_suffix(1);
-            return std::string(text);
-        }
-        if (entry == shared::EntryText::text && plain_name(text) && !is_position_name(text) &&
-            text != "_g_TimeIt_") {
-            if (stored.find('"') != std::string::npos) return without(stored, '"');
-            return stored;
-        }
+    if (text.find('[') != std::string_view::npos || text.find("_g_FdcVars") != std::string_view::npos)
+        return QuickText::none;
+    if (!text.empty() && text[0] == '$') text.remove_prefix(1);
+    const shared::EntryText entry = shared::var_text(text, out, bare);
+    if (entry != shared::EntryText::other && reads_as_literal(text)) {
+        if (!text.empty() && text.front() == '"') text.remove_prefix(1);
+        if (!text.empty() && text.back() == '"') text.remove_suffix(1);
+        out.assign(text);
+        return QuickText::literal;
     }
+    if (entry == shared::EntryText::text && plain_name(text) && !is_position_name(text) &&
+        text != "_g_TimeIt_") {
+        if (out.find('"') != std::string::npos) out = without(out, '"');
+        return QuickText::stored;
+    }
+    return QuickText::none;
+}
+
+}  // namespace
+
+std::string SVGetText(Run& run, std::string_view name_in, int mustExist) {
+    std::string text;
+    bool bare = false;
+    if (quick_text(name_in, text, bare) != QuickText::none) return text;
     return SVGet(run, name_in, mustExist).str();
+}
+
+Value SVGetFresh(Run& run, std::string_view name_in, int mustExist) {
+    std::string text;
+    bool bare = false;
+    const QuickText quick = quick_text(name_in, text, bare);
+    if (quick == QuickText::literal || (quick == QuickText::stored && bare)) return Value::text(text);
+    return SVGet(run, name_in, mustExist);
 }
 
 namespace {

@@ -18,6 +18,9 @@ Value SVGet(Run& run, std::string_view name, int mustExist = 1);
 bool reads_as_literal(std::string_view text);
 // SVGet(...).str(), for commands that want the text.
 std::string SVGetText(Run& run, std::string_view name, int mustExist = 1);
+// SVGet, making a literal or a name holding a bare text into a new text value without
+// copying the table's entry first.
+Value SVGetFresh(Run& run, std::string_view name, int mustExist = 1);
 
 // Stores a value; names with "[" are array elements. Drops double quotes; a lone quote
 // becomes its quote marker ("$DoubleQuote", "$SingleQuote").

@@ -14,7 +14,7 @@ void store_file_end(Run& run) {
     const std::optional<long long> last = run.work_file.table_last();
     // A plain name and a number: what SVSet would store, stored straight into the table.
     if (last) {
-        shared::var_set_integer("File_End", *last);
+        shared::var_set_integer(shared::Known::file_end, *last);
     } else {
         SVSet(run, "File_End", Value());
     }

@@ -55,6 +55,29 @@ TEST_F(ChangeReportTest, SilentWithoutClientOrNextShowOrDuringAppend) {
     EXPECT_EQ(acted, 0);
 }
 
+// Commands skip building a report's texts when the reports are not listening: that must be
+// exactly when a report would do nothing. A connected client here is replaying, so the
+// records are collected rather than sent.
+TEST_F(ChangeReportTest, ListeningExactlyWhenAReportActs) {
+    run.debugger.line_client_token = "m1";
+    run.debugger.replaying_client = true;
+    for (int state = 0; state < 8; ++state) {
+        run.client_link.connected = state & 1;
+        run.debugger.showing_changes = state & 2;
+        run.debugger.append_mode = state & 4;
+        const bool listening = change_reports_listening(run);
+        report("x 5", "4", "4");
+        EXPECT_EQ(listening, acted == 1) << "state " << state;
+    }
+    run.client_link.connected = false;
+    run.debugger.append_mode = false;
+    run.debugger.showing_changes = true;
+    ChangeReports* reports = run.change_reports;
+    run.change_reports = nullptr;
+    EXPECT_FALSE(change_reports_listening(run)) << "a run without reports";
+    run.change_reports = reports;
+}
+
 TEST_F(ChangeReportTest, AffectRecordsOfColumnsLinesAndNewlines) {
     run.debugger.showing_changes = true;
     run.debugger.line_client_token = "m1";

@@ -129,6 +129,58 @@ TEST_F(BridgeTest, StoringOverEveryKindOfEntry) {
     EXPECT_EQ(eval_text("$main::_g_FdcVars{'new entry'}").str(), "made");
 }
 
+// The stores of the known names behave as var_set_integer by name over every kind of entry;
+// an entry already holding the integer alone is the one scalar left in place.
+TEST_F(BridgeTest, KnownNamesStoreAsByName) {
+    const char* before[] = {"'abc'", "'0'", "0.0", "0", "'0 but true'", "do { my $v = '0'; my $n = $v + 0; $v }",
+                            "[1]", "undef", "*STDOUT", "do { my $v = 0; my $s = \"$v\"; $v }"};
+    auto state = [] {
+        return eval_text("require B; my $v = \\$main::_g_FdcVars{Match_Fail}; join '|', B::svref_2object($v)->FLAGS"
+                         " & (B::SVf_IOK() | B::SVf_NOK() | B::SVf_POK() | B::SVf_ROK()), ref($v), \"$$v\"")
+            .str();
+    };
+    for (const char* perl : before) {
+        for (long long value : {0LL, -3LL}) {
+            eval_text(std::string("$main::_g_FdcVars{Match_Fail} = ") + perl + "; 1");
+            shared::var_set_integer("Match_Fail", value);
+            const std::string by_name = state();
+            eval_text(std::string("$main::_g_FdcVars{Match_Fail} = ") + perl + "; 1");
+            shared::var_set_integer(shared::Known::match_fail, value);
+            EXPECT_EQ(state(), by_name) << perl << " then " << value;
+        }
+    }
+    eval_text("delete $main::_g_FdcVars{Match_Fail}; 1");
+    shared::var_set_integer(shared::Known::match_fail, 4);
+    EXPECT_EQ(eval_text("$main::_g_FdcVars{Match_Fail}").str(), "4") << "a missing entry is made";
+    const std::string address = eval_text("0 + \\$main::_g_FdcVars{Match_Fail}").str();
+    shared::var_set_integer(shared::Known::match_fail, 4);
+    EXPECT_EQ(eval_text("0 + \\$main::_g_FdcVars{Match_Fail}").str(), address);
+    // Held by Perl code: replaced, so the holder keeps the old value even when it is the same.
+    eval_text("$main::kept = \\$main::_g_FdcVars{Match_Fail}; 1");
+    shared::var_set_integer(shared::Known::match_fail, 4);
+    eval_text("${$main::kept} = 9; 1");
+    EXPECT_EQ(eval_text("$main::_g_FdcVars{Match_Fail}").str(), "4");
+    eval_text("Internals::SvREADONLY($main::_g_FdcVars{Match_End} = 1, 1); 1");
+    shared::var_set_integer(shared::Known::match_end, 1);
+    shared::var_set_integer(shared::Known::match_end, 2);
+    EXPECT_EQ(eval_text("$main::_g_FdcVars{Match_End}").str(), "2");
+    // A tied table sees the stores as it sees them by name.
+    eval_text(R"(
+        package CountingStores; require Tie::Hash; our @ISA = ('Tie::StdHash'); our $calls = 0;
+        sub STORE { ++$calls; $_[0]->SUPER::STORE($_[1], $_[2]) }
+        sub FETCH { ++$calls; $_[0]->SUPER::FETCH($_[1]) }
+        package main; tie %main::_g_FdcVars, 'CountingStores'; 1)");
+    const std::string seen = "$CountingStores::calls . ' ' . ($main::_g_FdcVars{File_End} // 'undef')";
+    shared::var_set_integer("File_End", 8);
+    shared::var_set_integer("File_End", 8);
+    const std::string by_name = eval_text(seen).str();
+    eval_text("$CountingStores::calls = 0; %{tied %main::_g_FdcVars} = (); 1");
+    shared::var_set_integer(shared::Known::file_end, 8);
+    shared::var_set_integer(shared::Known::file_end, 8);
+    EXPECT_EQ(eval_text(seen).str(), by_name);
+    eval_text("untie %main::_g_FdcVars; 1");
+}
+
 TEST_F(BridgeTest, OperationsReceiveTextsAndReturnPerlValues) {
     EXPECT_EQ(eval_text("&TestJoin('a b', 3, '')").str(), "<a b><3><>");
     EXPECT_EQ(eval_text("&TestHalf('5') + 1").str(), "3.5");

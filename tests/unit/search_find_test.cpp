@@ -2,6 +2,7 @@
 // variables after each, and the failures (131 with the remaining count, range and count errors).
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "search/literal.hpp"
 #include "search/text_scan.hpp"
 #include "embed/eval_guard.hpp"
+#include "embed/pattern.hpp"
 #include "variables/arrays.hpp"
 #include "search_test_fixture.hpp"
 
@@ -30,6 +32,31 @@ TEST(LiteralSearchTest, FirstOccurrenceWhateverTheLength) {
                 EXPECT_EQ(find_literal(text, "XyZ", from, true), expected) << length << " " << at << " " << from;
             }
         }
+    }
+}
+
+// The quoted search text is read without the pattern it stands for: both take the same
+// part, for the usual forms and for texts made of the bytes that matter to it.
+TEST(SearchTextTest, LeadingQuotedAsThePattern) {
+    static const Pattern quoted(R"(^\s*(".+"))");
+    auto check = [](const std::string& text) {
+        const std::optional<std::string_view> fast = leading_quoted(text);
+        const Match m = quoted.match(text);
+        ASSERT_EQ(fast.has_value(), static_cast<bool>(m)) << "[" << text << "]";
+        if (!fast) return;
+        EXPECT_EQ(*fast, m.group(1)) << "[" << text << "]";
+        EXPECT_EQ(static_cast<std::size_t>(fast->data() - text.data()) + fast->size(), m.end()) << "[" << text << "]";
+    };
+    for (const char* text : {"\"Max residual =\"", "  \"a\" ignore", "\"a\" \"b\" backward", "\"\"", "\"\"\"",
+                             "\"", "", "x\"a\"", "\t\v\f\r\n\"ab\"", "\"a\nb\"", "\"ab\"\n\"cd\"", "\"a\"\nx",
+                             "\"\"\nx\"", " \xa0\"a\"", "\"\xe9\xe9\"\xe9", "$v \"a\""})
+        check(text);
+    std::mt19937 random(7);
+    const char bytes[] = {'"', '"', 'a', ' ', '\n', '\t', '\r', '\\', '\xa0'};
+    for (int i = 0; i < 4000; ++i) {
+        std::string text(random() % 9, ' ');
+        for (char& c : text) c = bytes[random() % sizeof bytes];
+        check(text);
     }
 }
 

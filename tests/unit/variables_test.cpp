@@ -131,6 +131,39 @@ TEST_F(VariablesTest, TextReadsAgreeWithSVGetAndLeaveEntriesAlone) {
     EXPECT_EQ(SVGetText(run, "%5.1f"), "%5.1f") << "a literal wins over a stored text";
 }
 
+// SVGetFresh makes a new text only where that cannot be told from SVGet's copy: the value's
+// text, its numbers (cached ones too, which decide whether numeric use warns) and its UTF-8
+// flag must come out the same for every kind of entry.
+TEST_F(VariablesTest, FreshValuesAgreeWithSVGet) {
+    eval_text(R"(
+        my $h = \%main::_g_FdcVars;
+        $h->{pt} = "plain"; $h->{qt} = "say \"hi\""; $h->{iv} = 42; $h->{nv} = 0.1 + 0.2;
+        $h->{sn} = "12.5"; { no warnings; my $n = $h->{sn} + 0; }
+        $h->{u8} = "caf\x{e9}\x{263a}"; $h->{l1} = "caf\x{e9}"; utf8::upgrade($h->{l1});
+        $h->{em} = ""; $h->{un} = undef; $h->{rf} = \"referent"; $h->{vs} = v1.2.3;
+        $h->{dv} = do { my $d = "7 text"; { no warnings; my $n = $d + 0; } $d };
+        $h->{"%5.1f"} = "format named"; $h->{" sp "} = "spaced";
+        1)");
+    auto seen = [](const Value& v) {
+        shared::var_delete("seen");
+        shared::var_set("seen", v);
+        return eval_text("require B; my $f = B::svref_2object(\\$main::_g_FdcVars{seen})->FLAGS;"
+                         "join '|', map({ $f & $_ ? 1 : 0 } B::SVf_IOK(), B::SVf_NOK(), B::SVf_POK(),"
+                         "B::SVp_IOK(), B::SVp_NOK(), B::SVf_ROK(), B::SVf_UTF8()),"
+                         "defined $main::_g_FdcVars{seen} ? \"[$main::_g_FdcVars{seen}]\" : 'undef'")
+            .str();
+    };
+    const char* names[] = {"pt", "$pt", "qt", "iv", "$iv", "nv", "sn", "u8", "l1", "em", "un", "rf", "vs", "dv",
+                           "%5.1f", " sp ", "$main::_g_FdcVars{pt}", "\"pt\"", "\"%10.4f\"", "12.5", "missing",
+                           "Line_End"};
+    for (const char* name : names) {
+        const std::string fresh = seen(SVGetFresh(run, name, 0));
+        EXPECT_EQ(fresh, seen(SVGet(run, name, 0))) << "[" << name << "]";
+    }
+    EXPECT_EQ(SVGetFresh(run, "qt").str(), "say hi");
+    EXPECT_EQ(SVGetFresh(run, "\"%10.4f\"").str(), "%10.4f");
+}
+
 // A tied table is read through SVGet alone: each read fetches as often as before.
 TEST_F(VariablesTest, TextReadsOfATiedTableFetchAsSVGetDoes) {
     eval_text(R"(
