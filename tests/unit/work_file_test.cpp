@@ -94,6 +94,29 @@ std::string joined(const Lines& lines) {
     return out;
 }
 
+// The edits the random sequences make, on the class and the model alike.
+void set_in_both(WorkFile& wf, Model& m, std::size_t at, const std::string& text) {
+    wf.set_line(at, text);
+    m.lines[at] = text;
+}
+
+void extend_and_shift(WorkFile& wf, Model& m, std::size_t at, const std::string& fresh) {
+    const long long change = static_cast<long long>(fresh.size());
+    wf.set_line(at, std::string(wf.line(at)) + fresh);
+    m.lines[at] += fresh;
+    EXPECT_EQ(wf.shift(change, at), m.shift(change, at));
+}
+
+void insert_in_both(WorkFile& wf, Model& m, std::size_t at, const std::string& fresh) {
+    wf.insert_lines(at, {fresh + "\n", "y\n"});
+    m.lines.insert(m.lines.begin() + static_cast<long>(at), {fresh + "\n", "y\n"});
+}
+
+void erase_in_both(WorkFile& wf, Model& m, std::size_t at, std::size_t end) {
+    wf.erase_lines(at, end);
+    m.lines.erase(m.lines.begin() + static_cast<long>(at), m.lines.begin() + static_cast<long>(end));
+}
+
 TEST(WorkFileClass, LoadCompactsCrLfAndExpandsTabsOnlyWhereTheyAre) {
     WorkFile wf;
     wf.load("a\r\nb\rc\r\n\r\nlast");
@@ -367,21 +390,12 @@ TEST(WorkFileClass, RandomEditSequencesMatchARecountFromScratch) {
                 case 0:
                 case 1:
                     what = "set";
-                    if (at < size) {
-                        wf.set_line(at, fresh + "\n");
-                        m.lines[at] = fresh + "\n";
-                    }
+                    if (at < size) set_in_both(wf, m, at, fresh + "\n");
                     break;
-                case 2: {
+                case 2:
                     what = "edit and shift";
-                    if (at < size) {
-                        const long long change = static_cast<long long>(fresh.size());
-                        wf.set_line(at, std::string(wf.line(at)) + fresh);
-                        m.lines[at] += fresh;
-                        EXPECT_EQ(wf.shift(change, at), m.shift(change, at));
-                    }
+                    if (at < size) extend_and_shift(wf, m, at, fresh);
                     break;
-                }
                 case 3: {
                     what = "arbitrary shift";
                     const long long change = static_cast<long long>(random() % 21) - 10;
@@ -390,16 +404,11 @@ TEST(WorkFileClass, RandomEditSequencesMatchARecountFromScratch) {
                 }
                 case 4:
                     what = "insert";
-                    wf.insert_lines(std::min(at, size), {fresh + "\n", "y\n"});
-                    m.lines.insert(m.lines.begin() + static_cast<long>(std::min(at, size)), {fresh + "\n", "y\n"});
+                    insert_in_both(wf, m, std::min(at, size), fresh);
                     break;
                 case 5:
                     what = "erase";
-                    if (at < size) {
-                        const std::size_t end = std::min(size, at + 1 + random() % 3);
-                        wf.erase_lines(at, end);
-                        m.lines.erase(m.lines.begin() + static_cast<long>(at), m.lines.begin() + static_cast<long>(end));
-                    }
+                    if (at < size) erase_in_both(wf, m, at, std::min(size, at + 1 + random() % 3));
                     break;
                 case 6:
                     what = "pad and push";
@@ -487,17 +496,12 @@ TEST(WorkFileClass, EditsAcrossChunksMatchARecountInEveryRead) {
                 case 0:
                 case 1:
                     what = "set";
-                    wf.set_line(at, fresh + "\n");
-                    m.lines[at] = fresh + "\n";
+                    set_in_both(wf, m, at, fresh + "\n");
                     break;
-                case 2: {
+                case 2:
                     what = "edit and shift";
-                    const long long change = static_cast<long long>(fresh.size());
-                    wf.set_line(at, std::string(wf.line(at)) + fresh);
-                    m.lines[at] += fresh;
-                    EXPECT_EQ(wf.shift(change, at), m.shift(change, at));
+                    extend_and_shift(wf, m, at, fresh);
                     break;
-                }
                 case 3: {
                     what = "shift down";
                     const long long change = -static_cast<long long>(random() % 40);
@@ -506,16 +510,12 @@ TEST(WorkFileClass, EditsAcrossChunksMatchARecountInEveryRead) {
                 }
                 case 4:
                     what = "insert";
-                    wf.insert_lines(at, {fresh + "\n", "y\n"});
-                    m.lines.insert(m.lines.begin() + static_cast<long>(at), {fresh + "\n", "y\n"});
+                    insert_in_both(wf, m, at, fresh);
                     break;
-                case 5: {
+                case 5:
                     what = "erase";
-                    const std::size_t end = std::min(size, at + 1 + random() % 3);
-                    wf.erase_lines(at, end);
-                    m.lines.erase(m.lines.begin() + static_cast<long>(at), m.lines.begin() + static_cast<long>(end));
+                    erase_in_both(wf, m, at, std::min(size, at + 1 + random() % 3));
                     break;
-                }
                 case 6:
                     what = "rebuild";
                     if (random() % 4 == 0) {
