@@ -21,6 +21,13 @@ TextLines TextLines::split(std::string text) {
     return lines;
 }
 
+std::string TextLines::joined() const {
+    std::string out;
+    out.reserve(text_.size() + starts_.size());
+    for (std::size_t i = 0; i < size(); ++i) out.append(i ? " " : "").append((*this)[i]);
+    return out;
+}
+
 void TextLines::push_back(std::string_view line, std::string_view end) {
     starts_.push_back(text_.size());
     text_.append(line).append(end);

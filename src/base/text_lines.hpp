@@ -28,6 +28,8 @@ public:
     std::string_view back() const { return (*this)[size() - 1]; }
     // The bytes of all lines together.
     std::size_t text_size() const { return text_.size(); }
+    // The lines as the interpreter writes an array into a string: one blank between them.
+    std::string joined() const;
 
     // A new last line: `line` followed by `end`.
     void push_back(std::string_view line, std::string_view end = {});

@@ -175,11 +175,8 @@ void take_client_payload(Run& run, std::string_view payload, bool appendOnly) {
     }
 
     if (socket_msgs_traced()) {
-        std::string fdc;
+        const std::string fdc = run.fdc_lines.as_read.joined();
         std::string client;
-        for (std::size_t i = 0; i < run.fdc_lines.as_read.size(); ++i) {
-            fdc.append(i ? " " : "").append(run.fdc_lines.as_read[i]);
-        }
         for (std::size_t i = 0; i < run.fdc_lines.client_data.size(); ++i) {
             client += (i ? " " : "") + run.fdc_lines.client_data[i].value_or("");
         }

@@ -83,7 +83,7 @@ void DeleteColumns(Run& run, std::string_view argument, const Value& c, const Va
         }
         added -= cut.removed;
     }
-    report_change(run, start, end, added);
+    report_positions(run, start, end, added);
     bring_in_step(run);
 }
 
@@ -166,7 +166,7 @@ void DeleteWord(Run& run, const Value& number) {
     const long long length = static_cast<long long>(word.second);
     std::string changed = line;
     changed.erase(at, static_cast<std::size_t>(length));
-    report_change(run, static_cast<long long>(at), static_cast<long long>(at) + length - 1,
+    report_positions(run, static_cast<long long>(at), static_cast<long long>(at) + length - 1,
                   -length);
 
     // ^[$_g_Delim]+$, the newline always being a delimiter.

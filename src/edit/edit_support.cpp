@@ -17,15 +17,6 @@ std::size_t delimiter_span(const WorkFile& wf, std::string_view text, std::size_
     return end - at;
 }
 
-void report_change(Run& run, long long start, long long end, long long added) {
-    ShowDebugData(run, std::nullopt, std::to_string(start), std::to_string(end),
-                  std::to_string(added));
-}
-
-void report_change(Run& run, long long start, long long end) {
-    ShowDebugData(run, std::nullopt, std::to_string(start), std::to_string(end));
-}
-
 long long truncated_count(const Value& v) {
     double d = std::trunc(v.num());
     if (std::isnan(d)) return 0;

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "embed/value.hpp"
+#include "run/change_reports.hpp"
 
 namespace fdc {
 
@@ -16,10 +17,6 @@ class WorkFile;
 // The bytes of `text` from `at` on that are all in the working file's delimiter set
 // (`delimiters`), or all outside it: a class [$_g_Delim] or [^$_g_Delim] repeated.
 std::size_t delimiter_span(const WorkFile& wf, std::string_view text, std::size_t at, bool delimiters);
-
-// A change report with no value and numeric start, end and added bytes.
-void report_change(Run& run, long long start, long long end, long long added);
-void report_change(Run& run, long long start, long long end);
 
 // A resolved FDC number as a whole count (truncated toward zero, as Perl's int does).
 long long truncated_count(const Value& v);

@@ -72,7 +72,7 @@ void parse(Run& run, std::string data, const std::optional<WriteRange>& range) {
 
     if (range) {
         const long long start = place_range(run, data, *range);
-        report_change(run, start, run.work_file.cursor_column());
+        report_positions(run, start, run.work_file.cursor_column());
         std::string line = cursor_line(run);
         if (!ends_in_newline(line) && run.work_file.cursor_line() < run.work_file.total_lines()) {
             line.push_back('\n');
@@ -100,7 +100,7 @@ void parse(Run& run, std::string data, const std::optional<WriteRange>& range) {
     }
     store_cursor_line(run, line);
     const long long change = static_cast<long long>(line.size()) - old_length;
-    report_change(run, column, column + n - 1);
+    report_positions(run, column, column + n - 1);
     run.work_file.set_cursor_column(column + n);
     RecomputePosition(run, change);
 }
@@ -114,14 +114,14 @@ void parseNoTemp(Run& run, std::string data, const std::optional<WriteRange>& ra
 
     if (range) {
         const long long start = place_range(run, data, *range);
-        report_change(run, start, run.work_file.cursor_column() - 1);
+        report_positions(run, start, run.work_file.cursor_column() - 1);
         return;
     }
 
     if (run.work_file.total_lines() == 0) run.work_file.set_total_lines(1);
     const long long column = run.work_file.cursor_column();
     store_cursor_line(run, OverwriteWithDelim(run, cursor_line(run), static_cast<std::size_t>(n), data));
-    report_change(run, column, column + n - 1);
+    report_positions(run, column, column + n - 1);
     run.work_file.set_cursor_column(column + n);
 }
 

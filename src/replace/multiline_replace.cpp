@@ -100,18 +100,18 @@ void MultipleLinesReplace(Run& run, std::string_view replacement) {
     const long long prefix_len = len(prefix);
     if (fresh.size() == 1) {
         run.work_file.set_cursor_column(len(fresh[0]) - suffix_len);
-        report_columns(run, prefix_len, run.work_file.cursor_column() - 1,
+        report_positions(run, prefix_len, run.work_file.cursor_column() - 1,
                        static_cast<long long>(inserted_first) - 1);
     } else {
-        report_columns(run, prefix_len, len(fresh[0]), len(fresh[0]) - prefix_len);
+        report_positions(run, prefix_len, len(fresh[0]), len(fresh[0]) - prefix_len);
         for (std::size_t k = 1; k + 1 < fresh.size(); ++k) {
             run.work_file.set_cursor_line(run.work_file.cursor_line() + 1);
             run.work_file.set_cursor_column(len(fresh[k]));
-            report_columns(run, 0, run.work_file.cursor_column(), run.work_file.cursor_column());
+            report_positions(run, 0, run.work_file.cursor_column(), run.work_file.cursor_column());
         }
         run.work_file.set_cursor_line(run.work_file.cursor_line() + 1);
         run.work_file.set_cursor_column(static_cast<long long>(inserted_last));
-        report_columns(run, 0, run.work_file.cursor_column() - 1, run.work_file.cursor_column() - 1);
+        report_positions(run, 0, run.work_file.cursor_column() - 1, run.work_file.cursor_column() - 1);
     }
     run.work_file.set_total_lines(static_cast<long long>(wf.size()));
     rebuild_all_lines(run);

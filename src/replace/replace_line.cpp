@@ -60,7 +60,7 @@ int ReplaceForward(Run& run, std::string_view string, std::string_view replaceWi
             out.append(replaceWith);
             run.work_file.set_cursor_line(line);
             run.work_file.set_cursor_column(static_cast<long long>(out.size()));
-            report_columns(run, run.work_file.cursor_column() - static_cast<long long>(replaceWith.size()),
+            report_positions(run, run.work_file.cursor_column() - static_cast<long long>(replaceWith.size()),
                            run.work_file.cursor_column() - 1, d);
             RecomputePosition(run, d);
             replaced = true;
@@ -124,7 +124,7 @@ int ReplaceBackward(Run& run, std::string_view string, std::string_view replaceW
                 run.work_file.set_cursor_line(line);
                 run.work_file.set_cursor_column(first_col + static_cast<long long>(replaceWith.size()));
                 RecomputePosition(run, d);
-                report_columns(run, first_col, run.work_file.cursor_column() - 1, d);
+                report_positions(run, first_col, run.work_file.cursor_column() - 1, d);
                 replaced = true;
                 occ.count -= 1;
                 if (occ.count == 0) {
@@ -166,7 +166,7 @@ int ReplaceAll(Run& run, std::string_view find, std::string_view replace, bool i
             run.work_file.set_cursor_line(static_cast<long long>(i) + 1);
             run.work_file.set_cursor_column(static_cast<long long>(out.size()));
             const long long inserted_at = run.work_file.cursor_column() - static_cast<long long>(replace.size());
-            report_columns(run, inserted_at, run.work_file.cursor_column() - 1, d);
+            report_positions(run, inserted_at, run.work_file.cursor_column() - 1, d);
             if (first_line == 0) {
                 first_line = run.work_file.cursor_line();
                 first_col = inserted_at;

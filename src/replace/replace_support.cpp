@@ -65,12 +65,6 @@ void end_with_newline(std::string& line) {
     if (line.empty() || line.back() != '\n') line.push_back('\n');
 }
 
-void report_columns(Run& run, long long start, long long end, long long added) {
-    if (!change_reports_listening(run)) return;
-    ShowDebugData(run, std::nullopt, std::to_string(start), std::to_string(end),
-                  std::to_string(added));
-}
-
 void report_range(Run& run, const std::string& start, const std::string& end,
                   const std::string& added) {
     if (added.empty())

@@ -2,6 +2,7 @@
 // holes, change reports and the byte-table rebuild over all lines.
 #pragma once
 
+#include "run/change_reports.hpp"
 #include "search/literal.hpp"
 #include "workfile/workfile.hpp"
 
@@ -34,8 +35,7 @@ bool line_in_array(const WorkFile& file, long long line);
 // Appends the newline that an examined line must end with.
 void end_with_newline(std::string& line);
 
-// Change reports: columns of the edited line, or other range designators.
-void report_columns(Run& run, long long start, long long end, long long added);
+// Change reports of range designators; columns go through report_positions.
 void report_range(Run& run, const std::string& start, const std::string& end,
                   const std::string& added = "");
 

@@ -90,7 +90,7 @@ int ReplaceWord(Run& run, std::string_view replaceWord, std::string_view replace
         run.work_file.set_cursor_line(line);
         run.work_file.set_cursor_column(first_col + inserted);
         std::string text = prefix + taken.substr(0, word.start) + replacement + taken.substr(word.end);
-        report_columns(run, run.work_file.cursor_column(), first_col, inserted - word_len);
+        report_positions(run, run.work_file.cursor_column(), first_col, inserted - word_len);
         finish(run, line, std::move(text), inserted - word_len);
         return 1;
     }
@@ -116,7 +116,7 @@ int ReplaceWord(Run& run, std::string_view replaceWord, std::string_view replace
     run.work_file.set_cursor_column(static_cast<long long>(word.start));
     std::string text = taken.substr(0, word.start) + replacement + taken.substr(word.end) + aside;
     const long long column = run.work_file.cursor_column();
-    report_columns(run, column, column + inserted - 1, inserted - word_len);
+    report_positions(run, column, column + inserted - 1, inserted - word_len);
     finish(run, line, std::move(text), inserted - word_len);
     return 1;
 }

@@ -71,6 +71,17 @@ bool plain_name(std::string_view name) {
     return !marks && !contains(name, "_g_FdcVars");
 }
 
+// A value read into the table: a text SVSet would store unchanged (no quote marks) under a
+// name it keeps goes straight in, as SVSet would put it; anything else through SVSet.
+void store_value(Run& run, std::string_view name, std::string_view value) {
+    const bool plain_text = value.find('"') == std::string_view::npos && value != "'" && value != "'\n";
+    if (plain_name(name) && plain_text) {
+        shared::var_store_text(name, value);
+    } else {
+        SVSet(run, name, Value::text(value));
+    }
+}
+
 // `name` and `text` are views into the file text that entries_read holds. Most values are
 // stored as read: only a changed one is copied.
 void read_scalar(Run& run, std::string_view name, std::string_view text) {
@@ -80,11 +91,7 @@ void read_scalar(Run& run, std::string_view name, std::string_view text) {
     });
     if (as_read) {
         run.name_values.entries_read.set_held(name, text);
-        if (plain_name(name)) {
-            shared::var_store_text(name, text);
-        } else {
-            SVSet(run, name, Value::text(text));
-        }
+        store_value(run, name, text);
         return;
     }
     std::string changed;
@@ -106,14 +113,7 @@ void read_scalar(Run& run, std::string_view name, std::string_view text) {
         replace_every(changed, "<NewLine>", "\n");
         value = changed;
     }
-    // A text SVSet stores unchanged (no quote marks) goes straight into the table, as SVSet
-    // would put it.
-    const bool plain_text = value.find('"') == std::string_view::npos && value != "'" && value != "'\n";
-    if (plain_name(name) && plain_text) {
-        shared::var_store_text(name, value);
-    } else {
-        SVSet(run, name, Value::text(value));
-    }
+    store_value(run, name, value);
 }
 
 // An array or list line: read into the table and its entry. False for any other line.

@@ -12,4 +12,14 @@ int ShowDebugData(Run& run, const std::optional<std::string>& value, const std::
 
 bool change_reports_listening(const Run& run) { return run.change_reports && run.change_reports->listening(run); }
 
+void report_positions(Run& run, long long start, long long end) {
+    if (!change_reports_listening(run)) return;
+    ShowDebugData(run, std::nullopt, std::to_string(start), std::to_string(end));
+}
+
+void report_positions(Run& run, long long start, long long end, long long added) {
+    if (!change_reports_listening(run)) return;
+    ShowDebugData(run, std::nullopt, std::to_string(start), std::to_string(end), std::to_string(added));
+}
+
 }  // namespace fdc

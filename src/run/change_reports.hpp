@@ -29,4 +29,9 @@ int ShowDebugData(Run& run, const std::optional<std::string>& value = std::nullo
 // False when ShowDebugData would do nothing now: a command that only reports may skip it.
 bool change_reports_listening(const Run& run);
 
+// ShowDebugData with the columns or positions of a change given as numbers: their texts are
+// made only when a report is listening.
+void report_positions(Run& run, long long start, long long end);
+void report_positions(Run& run, long long start, long long end, long long added);
+
 }  // namespace fdc

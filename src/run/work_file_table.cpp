@@ -170,10 +170,11 @@ void WorkFile::reserve_tree(std::size_t count) {
 
 namespace {
 
-template <class Shift>
-auto first_at_or_after(std::vector<Shift>& cell, std::size_t index) {
+// The first of a block's shifts at or past element `index`.
+template <class Cell>
+auto first_at_or_after(Cell& cell, std::size_t index) {
     return std::lower_bound(cell.begin(), cell.end(), index,
-                            [](const Shift& s, std::size_t i) { return s.index < i; });
+                            [](const auto& s, std::size_t i) { return s.index < i; });
 }
 
 }  // namespace
@@ -298,8 +299,7 @@ long long WorkFile::step_at(std::size_t index) const {
     }
     if (!tree_.empty()) {
         const std::vector<Shift>& cell = diff_[index / kShiftBlock];
-        const auto it = std::lower_bound(cell.begin(), cell.end(), index,
-                                         [](const Shift& s, std::size_t i) { return s.index < i; });
+        const auto it = first_at_or_after(cell, index);
         if (it != cell.end() && it->index == index) step += it->change;
     }
     return step;

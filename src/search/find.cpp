@@ -35,11 +35,6 @@ void set_match(long long start, long long length) {
     shared::var_set_integer(shared::Known::match_end, start + length);
 }
 
-void report_range(Run& run, long long start, long long end) {
-    if (!change_reports_listening(run)) return;
-    ShowDebugData(run, std::nullopt, std::to_string(start), std::to_string(end));
-}
-
 // A count below 1 would never stop a search.
 bool count_is_valid(Run& run, std::string_view word, long long total) {
     if (total >= 1) return true;
@@ -85,7 +80,7 @@ long long ForwardFind(Run& run, std::string_view findWord, bool ignoreSwitch, lo
             const long long column = static_cast<long long>(at) + len;
             place(run, {n, column});
             set_match(absolute_position(run.work_file, n, column) - len, len);
-            if (showDebug) report_range(run, column - len, column - 1);
+            if (showDebug) report_positions(run, column - len, column - 1);
             return total;
         }
     }
@@ -124,7 +119,7 @@ int BackwardFind(Run& run, std::string_view findWord, bool ignoreSwitch, long lo
         place(run, {n, column});
         const PositionValues pos = position_values(run);
         set_match(pos.line_start + first, len);
-        if (showDebug) report_range(run, column + len - 1, column);
+        if (showDebug) report_positions(run, column + len - 1, column);
         return 1;
     }
     not_found(run, start, std::to_string(remaining), findWord);
@@ -146,7 +141,7 @@ void FindAll(Run& run, std::string_view find, bool ignore, bool backward) {
             if (!first) first = Cursor{n, column - len};
             last = {n, column};
             place(run, last);
-            report_range(run, column - len, column - 1);
+            report_positions(run, column - len, column - 1);
         }
     }
     if (!first) {

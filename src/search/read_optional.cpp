@@ -21,11 +21,6 @@ namespace {
 
 std::string read_text(std::string_view rest) { return "read " + std::string(rest); }
 
-void report(Run& run, long long start, long long end) {
-    if (!change_reports_listening(run)) return;
-    ShowDebugData(run, std::nullopt, std::to_string(start), std::to_string(end));
-}
-
 ReadOutcome reported() {
     ReadOutcome out;
     out.reported = true;
@@ -91,7 +86,7 @@ ReadOutcome read_words(Run& run, std::string_view rest, const std::string& token
             out.affect_end = after_last;
             break;
         }
-        if (first >= 0) report(run, first, after_last);
+        if (first >= 0) report_positions(run, first, after_last);
         run.work_file.set_cursor_line(n + 1);
         run.work_file.set_cursor_column(0);
     }
@@ -137,7 +132,7 @@ ReadOutcome read_block(Run& run, std::string_view rest, const Match& m) {
             pieces.emplace_back();
         }
         if (i + 1 < *lines) {
-            report(run, *column, *column + *width);
+            report_positions(run, *column, *column + *width);
             run.work_file.set_cursor_line(run.work_file.cursor_line() + 1);
         }
     }
@@ -204,7 +199,7 @@ ReadOutcome read_range(Run& run, std::string_view rest, const Match& m) {
                                                                          : out.affect_end;
         run.work_file.set_cursor_line(run.work_file.cursor_line() + 1);
         run.work_file.set_cursor_column(0);
-        if (end > out.affect_start) report(run, out.affect_start, end);
+        if (end > out.affect_start) report_positions(run, out.affect_start, end);
     }
     out.text = quoted(text);
     return out;

@@ -37,13 +37,6 @@ bool warning_wanted() {
     return !(v.empty() || v == "0");
 }
 
-// The lines as the interpreter writes an array into a string: one blank between them.
-std::string joined(const TextLines& lines) {
-    std::string out;
-    for (std::size_t i = 0; i < lines.size(); ++i) out.append(i ? " " : "").append(lines[i]);
-    return out;
-}
-
 class Preparation {
 public:
     Preparation(Run& run, bool customCheck) : run_(run), customCheck_(customCheck) {}
@@ -73,7 +66,7 @@ public:
             record_message(ReturnSet(run_, 208, run_.options.fdc_file.value_or("")));
             Output(run_, kEndNormal);
         }
-        if (socket_msgs_traced()) DebugPrint(run_, "QEL: FormatFDC new=" + joined(lines_));
+        if (socket_msgs_traced()) DebugPrint(run_, "QEL: FormatFDC new=" + lines_.joined());
         return std::move(lines_);
     }
 

@@ -97,18 +97,24 @@ TEST_F(VariablesTest, NameValueFallbackAndQuotesRemovedFromValues) {
     EXPECT_EQ(SVGetText(run, "arrtext"), "ARRAY(1)") << "a plain text that looks like a reference stays data";
 }
 
-// SVGetText reads plain texts in place: for every kind of entry it must give SVGet's text
-// and leave the entry's flags (and so later numeric or string use of it) as they were.
-TEST_F(VariablesTest, TextReadsAgreeWithSVGetAndLeaveEntriesAlone) {
+// One table entry of each kind a read must tell apart: texts, numbers (cached ones too),
+// UTF-8, empty, undefined, references, v-strings and names that read as literals.
+void store_entry_kinds() {
     eval_text(R"(
         my $h = \%main::_g_FdcVars;
         $h->{pt} = "plain"; $h->{qt} = "say \"hi\""; $h->{iv} = 42; $h->{nv} = 0.1 + 0.2;
         $h->{sn} = "12.5"; { no warnings; my $n = $h->{sn} + 0; }
-        $h->{u8} = "caf\x{e9}\x{263a}"; $h->{em} = ""; $h->{un} = undef;
-        $h->{rf} = \"referent"; $h->{vs} = v1.2.3;
+        $h->{u8} = "caf\x{e9}\x{263a}"; $h->{l1} = "caf\x{e9}"; utf8::upgrade($h->{l1});
+        $h->{em} = ""; $h->{un} = undef; $h->{rf} = \"referent"; $h->{vs} = v1.2.3;
         $h->{dv} = do { my $d = "7 text"; { no warnings; my $n = $d + 0; } $d };
         $h->{"%5.1f"} = "format named"; $h->{" sp "} = "spaced";
         1)");
+}
+
+// SVGetText reads plain texts in place: for every kind of entry it must give SVGet's text
+// and leave the entry's flags (and so later numeric or string use of it) as they were.
+TEST_F(VariablesTest, TextReadsAgreeWithSVGetAndLeaveEntriesAlone) {
+    store_entry_kinds();
     auto flags = [](std::string_view name) {
         return eval_text("require B; B::svref_2object(\\$main::_g_FdcVars{'" + std::string(name) +
                          "'})->FLAGS")
@@ -135,15 +141,7 @@ TEST_F(VariablesTest, TextReadsAgreeWithSVGetAndLeaveEntriesAlone) {
 // text, its numbers (cached ones too, which decide whether numeric use warns) and its UTF-8
 // flag must come out the same for every kind of entry.
 TEST_F(VariablesTest, FreshValuesAgreeWithSVGet) {
-    eval_text(R"(
-        my $h = \%main::_g_FdcVars;
-        $h->{pt} = "plain"; $h->{qt} = "say \"hi\""; $h->{iv} = 42; $h->{nv} = 0.1 + 0.2;
-        $h->{sn} = "12.5"; { no warnings; my $n = $h->{sn} + 0; }
-        $h->{u8} = "caf\x{e9}\x{263a}"; $h->{l1} = "caf\x{e9}"; utf8::upgrade($h->{l1});
-        $h->{em} = ""; $h->{un} = undef; $h->{rf} = \"referent"; $h->{vs} = v1.2.3;
-        $h->{dv} = do { my $d = "7 text"; { no warnings; my $n = $d + 0; } $d };
-        $h->{"%5.1f"} = "format named"; $h->{" sp "} = "spaced";
-        1)");
+    store_entry_kinds();
     auto seen = [](const Value& v) {
         shared::var_delete("seen");
         shared::var_set("seen", v);
