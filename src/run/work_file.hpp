@@ -238,13 +238,20 @@ private:
 
     // The chunked line store.
     static constexpr std::size_t kChunkLines = 1024;
+    // A read of a running total inside a chunk adds the sums of the groups before its line
+    // and counts the rest of its group: a few cache lines, where a running total per line
+    // would touch memory in proportion to the file.
+    static constexpr std::size_t kGroupLines = 32;
+    static constexpr std::size_t kChunkGroups = kChunkLines / kGroupLines;
     struct Chunk {
         std::vector<std::uint64_t> entries;
-        // upto[k]: the bytes of lines 0..k of the chunk, modulo 2^32, valid below `stale`
-        // (exact while the chunk holds less than 4 GiB).
-        mutable std::vector<std::uint32_t> upto;
-        mutable std::size_t stale = 0;
+        // groups[g]: the bytes of the chunk's lines [g * kGroupLines, (g + 1) * kGroupLines),
+        // valid for g below `groups_made` (always full groups).
+        mutable std::vector<std::uint64_t> groups;
+        mutable std::size_t groups_made = 0;
         std::uint64_t bytes = 0;
+        // Lines from `line` on moved within the chunk: their groups are counted again.
+        void lines_moved_from(std::size_t line) { groups_made = std::min(groups_made, line / kGroupLines); }
     };
     std::size_t entry_length(std::uint64_t entry) const {
         const std::uint64_t len = entry & kSide;
@@ -257,7 +264,6 @@ private:
         return find_chunk(index);
     }
     std::size_t find_chunk(std::size_t index) const;
-    std::uint64_t& entry_ref(std::size_t index);
     void set_chunk_bytes(std::size_t chunk, long long delta);
     // The chunks' first lines from chunk `from` on, after chunks changed their line counts.
     void restart_chunks(std::size_t from);
@@ -267,6 +273,8 @@ private:
     void append_entry(std::uint64_t entry);
     // The bytes of lines 0..line, 0 for line -1.
     long long bytes_through(long long line) const;
+    // The bytes of lines 0..k of chunk c.
+    std::uint64_t bytes_within(std::size_t c, std::size_t k) const;
 
     // The buffer and the lines.
     std::unique_ptr<char, std::function<void(char*)>> buffer_;
@@ -281,7 +289,10 @@ private:
     mutable const std::uint64_t* hint_entries_ = nullptr;
     mutable std::size_t hint_first_ = 0;
     mutable std::size_t hint_count_ = 0;
-    void forget_hint() { hint_count_ = 0; }
+    void forget_hint() {
+        hint_count_ = 0;
+        within_chunk_ = kNone;
+    }
     // Fenwick tree over the chunks' byte sums, made again when first needed after chunks
     // came or went.
     mutable std::vector<std::uint64_t> chunk_sums_;
@@ -290,6 +301,11 @@ private:
     // and kept while the chunks before it keep their sums: reads walk the lines in order.
     mutable std::size_t prefix_chunk_ = kNone;
     mutable std::uint64_t prefix_bytes_ = 0;
+    // The last read inside a chunk: reads that walk the lines in order go on from it. Any
+    // change of a chunk's lines or sums forgets it.
+    mutable std::size_t within_chunk_ = kNone;
+    mutable std::size_t within_line_ = 0;
+    mutable std::uint64_t within_bytes_ = 0;
     std::deque<std::string> side_;  // stable addresses: a view of one line survives adding another
     std::vector<std::uint32_t> free_slots_;
 

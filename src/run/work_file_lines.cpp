@@ -17,11 +17,6 @@ std::size_t WorkFile::find_chunk(std::size_t index) const {
     return chunk_hint_ = static_cast<std::size_t>(it - starts_.begin()) - 1;
 }
 
-std::uint64_t& WorkFile::entry_ref(std::size_t index) {
-    const std::size_t c = chunk_of(index);
-    return chunks_[c].entries[index - starts_[c]];
-}
-
 void WorkFile::reset_chunks() {
     forget_hint();
     chunks_.clear();
@@ -45,6 +40,7 @@ void WorkFile::move_starts(std::size_t chunk, long long change) {
 
 void WorkFile::set_chunk_bytes(std::size_t chunk, long long delta) {
     chunks_[chunk].bytes += static_cast<std::uint64_t>(delta);
+    if (chunk == within_chunk_) within_chunk_ = kNone;
     if (!sums_made_) return;
     if (chunk < prefix_chunk_ && prefix_chunk_ != kNone) prefix_bytes_ += static_cast<std::uint64_t>(delta);
     for (std::size_t j = chunk + 1; j < chunk_sums_.size(); j += j & (~j + 1)) {
@@ -89,29 +85,36 @@ long long WorkFile::bytes_through(long long line_index) const {
         prefix_chunk_ = c;
         prefix_bytes_ = before;
     }
-    const std::uint64_t before = prefix_bytes_;
+    return static_cast<long long>(prefix_bytes_ + bytes_within(c, index - starts_[c]));
+}
+
+std::uint64_t WorkFile::bytes_within(std::size_t c, std::size_t k) const {
     const Chunk& chunk = chunks_[c];
-    const std::size_t k = index - starts_[c];
+    if (k + 1 == chunk.entries.size()) return chunk.bytes;
+    const std::uint64_t* entries = chunk.entries.data();
+    std::size_t from = 0;
     std::uint64_t within = 0;
-    if (k + 1 == chunk.entries.size()) {
-        within = chunk.bytes;
-    } else if (chunk.bytes >> 32 != 0) {
-        // Running totals past 4 GiB do not fit: a count, in the rare chunk that holds so much.
-        for (std::size_t m = 0; m <= k; ++m) within += entry_length(chunk.entries[m]);
-    } else {
-        if (k >= chunk.stale) {
-            // Counted up to the line asked for: an edit makes the rest stale again soon.
-            chunk.upto.resize(chunk.entries.size());
-            std::uint32_t running = chunk.stale > 0 ? chunk.upto[chunk.stale - 1] : 0;
-            for (std::size_t m = chunk.stale; m <= k; ++m) {
-                running += static_cast<std::uint32_t>(entry_length(chunk.entries[m]));
-                chunk.upto[m] = running;
+    if (c == within_chunk_ && k >= within_line_ && k - within_line_ < kGroupLines) {
+        from = within_line_ + 1;
+        within = within_bytes_;
+    } else if (const std::size_t g = k / kGroupLines; g < kChunkGroups) {
+        if (chunk.groups_made < g) {
+            chunk.groups.resize(kChunkGroups);
+            for (std::size_t m = chunk.groups_made; m < g; ++m) {
+                std::uint64_t sum = 0;
+                for (std::size_t n = m * kGroupLines; n < (m + 1) * kGroupLines; ++n) sum += entry_length(entries[n]);
+                chunk.groups[m] = sum;
             }
-            chunk.stale = k + 1;
+            chunk.groups_made = g;
         }
-        within = chunk.upto[k];
+        for (std::size_t m = 0; m < g; ++m) within += chunk.groups[m];
+        from = g * kGroupLines;
     }
-    return static_cast<long long>(before + within);
+    for (std::size_t m = from; m <= k; ++m) within += entry_length(entries[m]);
+    within_chunk_ = c;
+    within_line_ = k;
+    within_bytes_ = within;
+    return within;
 }
 
 void WorkFile::materialize() {
@@ -179,7 +182,7 @@ void WorkFile::set_line(std::size_t index, std::string_view text) {
     }
     const long long delta = static_cast<long long>(text.size()) - old_length;
     if (delta != 0) {
-        chunk.stale = std::min(chunk.stale, k);
+        if (k / kGroupLines < chunk.groups_made) chunk.groups[k / kGroupLines] += static_cast<std::uint64_t>(delta);
         set_chunk_bytes(c, delta);
         if (!pieces_.empty()) keep_pieces_on_length(index, delta);
     }
@@ -221,7 +224,7 @@ void WorkFile::insert_lines(std::size_t at, const std::vector<std::string>& text
             bytes += static_cast<long long>(t.size());
         }
         chunk.entries.insert(chunk.entries.begin() + static_cast<std::ptrdiff_t>(k), fresh.begin(), fresh.end());
-        chunk.stale = std::min(chunk.stale, k);
+        chunk.lines_moved_from(k);
         set_chunk_bytes(c, bytes);
         if (chunk.entries.size() <= kChunkLines) {
             move_starts(c, static_cast<long long>(fresh.size()));
@@ -279,7 +282,7 @@ void WorkFile::erase_lines(std::size_t first, std::size_t end) {
         chunk.entries.erase(chunk.entries.begin() + static_cast<std::ptrdiff_t>(from),
                             chunk.entries.begin() + static_cast<std::ptrdiff_t>(to));
         set_chunk_bytes(c, -static_cast<long long>(removed));
-        chunk.stale = std::min(chunk.stale, from);
+        chunk.lines_moved_from(from);
         i += to - from;
     }
     // Chunks emptied go; a small chunk joins its neighbour when both fit in half a chunk.
@@ -293,7 +296,7 @@ void WorkFile::erase_lines(std::size_t first, std::size_t end) {
         Chunk& left = chunks_[m];
         Chunk& right = chunks_[m + 1];
         if (left.entries.size() + right.entries.size() > kChunkLines / 2) continue;
-        left.stale = std::min(left.stale, left.entries.size());
+        left.lines_moved_from(left.entries.size());
         left.entries.insert(left.entries.end(), right.entries.begin(), right.entries.end());
         left.bytes += right.bytes;
         chunks_.erase(chunks_.begin() + static_cast<std::ptrdiff_t>(m) + 1);
