@@ -2,6 +2,10 @@
 // read, replace, write and delete, each followed by a position read. Prints the time per
 // command for each file given and, for two or more files, the ratio of the last file's time
 // to the first's: the cost of a command should not grow with the size of the file.
+// The commands run over each file twice. The first pass meets the file as loaded: a large
+// file is read in windows as its lines are first needed, which a smaller one held whole did
+// before the timing began, so that pass also times the file's first read. The second pass
+// meets the file as the first left it, edited and read in.
 #include <chrono>
 #include <cstdio>
 #include <functional>
@@ -100,7 +104,10 @@ const std::vector<Command>& commands() {
     return all;
 }
 
-// Microseconds per command (and position read) of each command on `file`.
+constexpr int kPasses = 2;
+const char* const kPassNames[kPasses] = {"first pass", "second pass"};
+
+// Microseconds per command (and position read) of each pass of the commands over `file`.
 std::vector<double> bench_file(const std::string& file) {
     fdc::Run run;
     fdc::connect_run(run);
@@ -113,15 +120,17 @@ std::vector<double> bench_file(const std::string& file) {
     fdc::CopyFile(run, file);
     std::mt19937_64 random(42);
     std::vector<double> micros;
-    for (const Command& c : commands()) {
-        const auto start = std::chrono::steady_clock::now();
-        for (int i = 0; i < c.repeats; ++i) {
-            run.work_file.settle();  // as between two commands of a run
-            c.step(run, random, i);
-            read_position(run);
+    for (int pass = 0; pass < kPasses; ++pass) {
+        for (const Command& c : commands()) {
+            const auto start = std::chrono::steady_clock::now();
+            for (int i = 0; i < c.repeats; ++i) {
+                run.work_file.settle();  // as between two commands of a run
+                c.step(run, random, i);
+                read_position(run);
+            }
+            const std::chrono::duration<double, std::micro> spent = std::chrono::steady_clock::now() - start;
+            micros.push_back(spent.count() / c.repeats);
         }
-        const std::chrono::duration<double, std::micro> spent = std::chrono::steady_clock::now() - start;
-        micros.push_back(spent.count() / c.repeats);
     }
     fdc::set_current_run(nullptr);
     return micros;
@@ -147,18 +156,20 @@ int main(int argc, char** argv) {
     }
     if (argc > 2) head += "   last/first";
     print(head + "\n");
-    for (std::size_t c = 0; c < commands().size(); ++c) {
-        std::snprintf(line, sizeof line, "%-36s", commands()[c].name);
-        std::string row = line;
+    const std::size_t count = commands().size();
+    for (std::size_t row = 0; row < kPasses * count; ++row) {
+        if (row % count == 0) print(std::string(kPassNames[row / count]) + "\n");
+        std::snprintf(line, sizeof line, "  %-34s", commands()[row % count].name);
+        std::string text = line;
         for (const auto& f : figures) {
-            std::snprintf(line, sizeof line, " %20.3f", f[c]);
-            row += line;
+            std::snprintf(line, sizeof line, " %20.3f", f[row]);
+            text += line;
         }
         if (figures.size() > 1) {
-            std::snprintf(line, sizeof line, "   %10.2f", figures.back()[c] / figures.front()[c]);
-            row += line;
+            std::snprintf(line, sizeof line, "   %10.2f", figures.back()[row] / figures.front()[row]);
+            text += line;
         }
-        print(row + "\n");
+        print(text + "\n");
     }
     fdc::io::flush_stdout();
     return 0;

@@ -54,6 +54,7 @@ void WorkFile::load(std::string_view contents) {
 
 void WorkFile::adopt(char* data, std::size_t size, Release release,
                      const std::function<void()>& make_writable) {
+    changed();
     // CR LF becomes LF in place: only the CR right before a newline goes.
     if (const void* cr = size > 0 ? std::memchr(data, '\r', size) : nullptr) {
         if (make_writable) make_writable();
@@ -225,6 +226,7 @@ void WorkFile::index_buffer() {
 }
 
 void WorkFile::reset_after_index(bool plain_lines) {
+    changed();
     // While the lines are the file's own, each table element is where its line ends.
     pristine_ = true;
     base_.clear();
@@ -246,6 +248,7 @@ void WorkFile::reset_after_index(bool plain_lines) {
 
 bool WorkFile::load_file(int fd, std::uint64_t size, std::size_t window_bytes, std::size_t budget_bytes,
                          FileWindows::Failure on_failure) {
+    changed();
     // The file is read in pieces into what becomes the windows' first block of slots: the
     // memory is touched once for both.
     constexpr std::size_t kPiece = FileWindows::kBlockBytes;

@@ -27,6 +27,7 @@
 #include <utility>
 #include <vector>
 
+#include "run/chunk_starts.hpp"
 #include "run/file_windows.hpp"
 #include "run/large_memory.hpp"
 #include "run/line_ends.hpp"
@@ -282,7 +283,7 @@ private:
     FileWindows windows_;  // the file's bytes when it is read in windows (buffer_ is empty)
     LineEnds ends_;  // the lines while pristine_, and always while windows_ are active
     std::vector<Chunk> chunks_;  // the lines otherwise, none empty
-    std::vector<std::size_t> starts_{0};  // each chunk's first line, then the line count
+    ChunkStarts starts_;  // each chunk's first line, then the line count
     mutable std::size_t chunk_hint_ = 0;
     // The entries of the chunk last read, as the lines from hint_first_ (none while pristine,
     // and none after lines came or went).
@@ -336,6 +337,20 @@ private:
     std::vector<std::pair<std::size_t, long long>> events_;
     std::size_t valid_ = 0;
     mutable int sorted_ = 1;  // 1 non-decreasing, -1 not, 0 not known
+
+    // Every method that can change a line or an element moves the generation on. A lookup
+    // keeps the elements it read in the first steps of its halving, which are the same for
+    // every lookup in a table of one size: while the generation holds, the next lookup reads
+    // them from here instead of from the lines and the pending shifts.
+    void changed() { ++generation_; }
+    std::uint64_t generation_ = 1;
+    static constexpr std::size_t kKeptSteps = 4096;
+    struct KeptStep {
+        std::uint64_t generation = 0;
+        std::size_t index = 0;
+        long long value = 0;
+    };
+    mutable std::vector<KeptStep> kept_steps_;
 
     long long total_lines_ = 0;
     long long cursor_line_ = 1;

@@ -13,29 +13,27 @@ std::size_t WorkFile::find_chunk(std::size_t index) const {
     const std::size_t c = chunk_hint_;
     // The walk through the lines goes on into the next chunk.
     if (c + 2 < starts_.size() && index >= starts_[c + 1] && index < starts_[c + 2]) return chunk_hint_ = c + 1;
-    const auto it = std::upper_bound(starts_.begin() + 1, starts_.end(), index);
-    return chunk_hint_ = static_cast<std::size_t>(it - starts_.begin()) - 1;
+    return chunk_hint_ = starts_.find(index);
 }
 
 void WorkFile::reset_chunks() {
     forget_hint();
     chunks_.clear();
-    starts_.assign(1, 0);
+    starts_.keep(0);
     chunk_hint_ = 0;
     sums_made_ = false;
 }
 
 void WorkFile::restart_chunks(std::size_t from) {
     forget_hint();
-    starts_.resize(chunks_.size() + 1);
-    for (std::size_t c = from; c < chunks_.size(); ++c) starts_[c + 1] = starts_[c] + chunks_[c].entries.size();
+    starts_.keep(from + 1);
+    for (std::size_t c = from; c < chunks_.size(); ++c) starts_.push_back(starts_[c] + chunks_[c].entries.size());
     sums_made_ = false;
 }
 
 void WorkFile::move_starts(std::size_t chunk, long long change) {
     forget_hint();
-    const auto step = static_cast<std::size_t>(change);
-    for (std::size_t c = chunk + 1; c < starts_.size(); ++c) starts_[c] += step;
+    starts_.move_after(chunk, static_cast<std::size_t>(change));
 }
 
 void WorkFile::set_chunk_bytes(std::size_t chunk, long long delta) {
@@ -57,7 +55,7 @@ void WorkFile::append_entry(std::uint64_t e) {
         sums_made_ = false;
     }
     chunks_.back().entries.push_back(e);
-    ++starts_.back();
+    starts_.add_to_back(1);
     if (const std::size_t len = entry_length(e)) set_chunk_bytes(chunks_.size() - 1, static_cast<long long>(len));
 }
 
@@ -164,6 +162,7 @@ void WorkFile::drop_entry(std::uint64_t entry) {
 }
 
 void WorkFile::set_line(std::size_t index, std::string_view text) {
+    changed();
     unpack();
     materialize();
     const std::size_t c = chunk_of(index);
@@ -190,6 +189,7 @@ void WorkFile::set_line(std::size_t index, std::string_view text) {
 }
 
 void WorkFile::pad_to(std::size_t count) {
+    changed();
     if (size() >= count) return;
     materialize();
     unpack();
@@ -197,6 +197,7 @@ void WorkFile::pad_to(std::size_t count) {
 }
 
 void WorkFile::push_line(std::string_view text) {
+    changed();
     unpack();
     materialize();
     append_entry(make_entry(text));
@@ -204,6 +205,7 @@ void WorkFile::push_line(std::string_view text) {
 }
 
 void WorkFile::insert_lines(std::size_t at, const std::vector<std::string>& texts) {
+    changed();
     unpack();
     materialize();
     if (at >= size()) {
@@ -251,6 +253,7 @@ void WorkFile::insert_lines(std::size_t at, const std::vector<std::string>& text
 }
 
 void WorkFile::erase_lines(std::size_t first, std::size_t end) {
+    changed();
     end = std::min(end, size());
     if (first >= end) return;
     materialize();
@@ -304,7 +307,7 @@ void WorkFile::erase_lines(std::size_t first, std::size_t end) {
     }
     if (chunks_.size() + 1 == starts_.size()) {
         // The same chunks: the ones the lines went from start anew, the later ones earlier.
-        for (std::size_t m = first_chunk; m + 1 < c; ++m) starts_[m + 1] = starts_[m] + chunks_[m].entries.size();
+        for (std::size_t m = first_chunk; m + 1 < c; ++m) starts_.set(m + 1, starts_[m] + chunks_[m].entries.size());
         move_starts(c - 1, -static_cast<long long>(end - first));
     } else {
         restart_chunks(std::min(restart, chunks_.size()));
@@ -314,6 +317,7 @@ void WorkFile::erase_lines(std::size_t first, std::size_t end) {
 }
 
 void WorkFile::clear_lines() {
+    changed();
     materialize();
     flatten_pieces();
     windows_.close();

@@ -482,7 +482,9 @@ TEST(WorkFileClass, EditsAcrossChunksMatchARecountInEveryRead) {
     for (unsigned seed = 1; seed <= 6; ++seed) {
         std::mt19937 random(seed);
         std::string text;
-        for (int i = 0; i < 2600; ++i) text += std::string(random() % 9, 'a') + "\n";
+        // The last seeds hold enough chunks for many groups of chunk starts.
+        const int lines = seed <= 4 ? 2600 : 70000;
+        for (int i = 0; i < lines; ++i) text += std::string(random() % 9, 'a') + "\n";
         WorkFile wf;
         Model m;
         wf.load(text);
