@@ -345,6 +345,7 @@ private:
     void changed() { ++generation_; }
     std::uint64_t generation_ = 1;
     static constexpr std::size_t kKeptSteps = 4096;
+    static constexpr std::size_t kKeepStepsFrom = 4096;  // elements
     struct KeptStep {
         std::uint64_t generation = 0;
         std::size_t index = 0;

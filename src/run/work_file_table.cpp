@@ -440,15 +440,17 @@ std::size_t WorkFile::first_reaching(long long position, std::size_t limit) cons
     limit = std::min(limit, size_);
     std::size_t index = 0;
     if (sorted()) {
-        // The steps of a lower bound by halves; `step` numbers them as a heap does.
-        if (kept_steps_.empty()) kept_steps_.resize(kKeptSteps);
+        // The steps of a lower bound by halves; `step` numbers them as a heap does. A small
+        // table is read fast enough without kept steps, and needs no memory for them.
         std::size_t len = limit;
         std::size_t step = 1;
+        const std::size_t kept_below = limit >= kKeepStepsFrom ? kKeptSteps : 0;
+        if (kept_below > 0 && kept_steps_.empty()) kept_steps_.resize(kKeptSteps);
         while (len > 0) {
             const std::size_t half = len / 2;
             const std::size_t mid = index + half;
             long long value;
-            if (step < kKeptSteps) {
+            if (step < kept_below) {
                 KeptStep& kept = kept_steps_[step];
                 if (kept.generation != generation_ || kept.index != mid) kept = {generation_, mid, table_entry(mid)};
                 value = kept.value;
