@@ -5,6 +5,7 @@
 #include "replace/replace.hpp"
 #include "replace/replace_support.hpp"
 #include "run/run.hpp"
+#include "search/line_skip.hpp"
 #include "workfile/workfile.hpp"
 
 namespace fdc {
@@ -30,7 +31,15 @@ int ReplaceForward(Run& run, std::string_view string, std::string_view replaceWi
     const long long total = static_cast<long long>(run.work_file.size());
     const long long first_line = run.work_file.cursor_line();
     bool replaced = false;
+    // After the cursor's line, the lines without an occurrence are passed over in stretches.
+    const bool skipping = string.find('\n') == std::string_view::npos && occ.count > 0;
+    const LiteralSearcher searcher(string, ignore);
+    LineSkip skip;
     for (long long line = first_line; line <= total; ++line) {
+        if (skipping && line > first_line) {
+            line = static_cast<long long>(next_line_to_examine(run.work_file, searcher, static_cast<std::size_t>(line - 1),
+                                                               static_cast<std::size_t>(total), skip)) + 1;
+        }
         const std::string_view slot = run.work_file.line(static_cast<std::size_t>(line - 1));
         if (slot.empty()) continue;  // a hole
         std::size_t pos = 0;
@@ -153,7 +162,11 @@ int ReplaceAll(Run& run, std::string_view find, std::string_view replace, bool i
     std::size_t first_index = std::string::npos;
     std::size_t last_index = 0;
     WorkFile& wf = run.work_file;
+    const bool skipping = find.find('\n') == std::string_view::npos;
+    const LiteralSearcher searcher(find, ignoreSwitch);
+    LineSkip skip;
     for (std::size_t i = 0; i < wf.size() && !find.empty(); ++i) {
+        if (skipping) i = next_line_to_examine(wf, searcher, i, wf.size(), skip);
         const std::string_view text = wf.line(i);
         std::size_t at = find_literal(text, find, 0, ignoreSwitch);
         if (at == std::string::npos) continue;

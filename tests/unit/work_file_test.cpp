@@ -18,6 +18,7 @@ namespace {
 using fdc::WorkFile;
 using Lines = std::vector<std::string>;
 using Table = std::vector<long long>;
+using fdc::load_in_windows;
 
 // The working file as plain vectors, each operation done the direct way.
 struct Model {
@@ -72,20 +73,6 @@ std::string text_of(const WorkFile& wf) {
     std::string out;
     wf.write([&](std::string_view chunk) { out += chunk; });
     return out;
-}
-
-// A file of `text`, already removed from its folder, read in windows of `window` bytes of
-// which about two are kept between commands.
-bool load_in_windows(WorkFile& wf, const std::string& text, std::size_t window,
-                     fdc::FileWindows::Failure on_failure = {}) {
-    char name[] = "/tmp/work_file_test.XXXXXX";
-    const int fd = ::mkstemp(name);
-    if (fd < 0) return false;
-    ::unlink(name);
-    if (::write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size())) return false;
-    if (wf.load_file(fd, text.size(), window, 2 * window, std::move(on_failure))) return true;
-    ::close(fd);
-    return false;
 }
 
 std::string joined(const Lines& lines) {
