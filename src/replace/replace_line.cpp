@@ -146,6 +146,15 @@ int ReplaceBackward(Run& run, std::string_view string, std::string_view replaceW
             if (reached_zero || occ.count <= 0) break;
         }
         if (--line < 1) break;
+        // Lines without an occurrence are only examined, which gives them their final newline:
+        // no copy of them is reversed.
+        for (; occ.count > 0 && line >= 1; --line) {
+            const std::string_view text = run.work_file.line(static_cast<std::size_t>(line - 1));
+            if (text.empty()) continue;  // a hole
+            if (find_literal(text, string, 0, ignore) != std::string::npos) break;
+            if (text.back() != '\n') store_examined(run, line, std::string(text));
+        }
+        if (line < 1) break;
         examined = run.work_file.line(static_cast<std::size_t>(line - 1));
         aside.clear();
     }
