@@ -344,7 +344,7 @@ private:
     // them from here instead of from the lines and the pending shifts.
     void changed() { ++generation_; }
     std::uint64_t generation_ = 1;
-    static constexpr std::size_t kKeptSteps = 4096;
+    static constexpr std::size_t kKeptSteps = 16384;
     static constexpr std::size_t kKeepStepsFrom = 4096;  // elements
     struct KeptStep {
         std::uint64_t generation = 0;

@@ -441,11 +441,12 @@ std::size_t WorkFile::first_reaching(long long position, std::size_t limit) cons
     std::size_t index = 0;
     if (sorted()) {
         // The steps of a lower bound by halves; `step` numbers them as a heap does. A small
-        // table is read fast enough without kept steps, and needs no memory for them.
+        // table is read fast enough without kept steps, and needs no memory for them; a larger
+        // one keeps all but its last few steps, up to a bound.
         std::size_t len = limit;
         std::size_t step = 1;
-        const std::size_t kept_below = limit >= kKeepStepsFrom ? kKeptSteps : 0;
-        if (kept_below > 0 && kept_steps_.empty()) kept_steps_.resize(kKeptSteps);
+        const std::size_t kept_below = limit >= kKeepStepsFrom ? std::min(kKeptSteps, std::bit_ceil(limit) / 8) : 0;
+        if (kept_steps_.size() < kept_below) kept_steps_.resize(kept_below);
         while (len > 0) {
             const std::size_t half = len / 2;
             const std::size_t mid = index + half;
