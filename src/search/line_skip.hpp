@@ -14,7 +14,7 @@ namespace fdc {
 // stretch that holds none. Where edited lines break the file into short stretches, lines go
 // one at a time for a while before the next try, longer after each short stretch in a row.
 struct LineSkip {
-    static constexpr std::size_t kFirstBudget = 1024;
+    static constexpr std::size_t kFirstBudget = 256;
     std::size_t budget = kFirstBudget;
     std::size_t single_lines = 0;
     std::size_t next_single_lines = 0;
