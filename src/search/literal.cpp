@@ -48,14 +48,15 @@ constexpr std::array<unsigned char, 256> byte_commonness() {
 constexpr std::array<unsigned char, 256> kCommonness = byte_commonness();
 
 // The position in the needle of its least common byte: candidates are found by memchr for
-// that byte and confirmed with memcmp.
-std::size_t rarest_byte(std::string_view needle) {
+// that byte and confirmed with memcmp. With `ignore_case` a letter counts in both cases.
+std::size_t rarest_byte(std::string_view needle, bool ignore_case = false) {
+    auto commonness = [ignore_case](char c) {
+        const auto b = static_cast<unsigned char>(c);
+        return ignore_case ? std::max(kCommonness[fold(b)], kCommonness[b]) : kCommonness[b];
+    };
     std::size_t best = 0;
     for (std::size_t i = 1; i < needle.size(); ++i) {
-        if (kCommonness[static_cast<unsigned char>(needle[i])] <
-            kCommonness[static_cast<unsigned char>(needle[best])]) {
-            best = i;
-        }
+        if (commonness(needle[i]) < commonness(needle[best])) best = i;
     }
     return best;
 }
@@ -91,6 +92,46 @@ std::size_t find_long(std::string_view text, std::string_view needle, std::size_
     return std::string_view::npos;
 }
 
+bool folded_equal(const char* at, std::string_view needle) {
+    for (std::size_t i = 0; i < needle.size(); ++i) {
+        if (fold(static_cast<unsigned char>(at[i])) != fold(static_cast<unsigned char>(needle[i]))) return false;
+    }
+    return true;
+}
+
+// The same with ASCII letters folded: the candidates are the places of the rare byte in
+// either case, each found by its own memchr, the nearer one taken first.
+std::size_t find_folded_long(std::string_view text, std::string_view needle, std::size_t rare, std::size_t from) {
+    const std::size_t n = needle.size();
+    if (n > text.size() - from) return std::string_view::npos;
+    const char* const base = text.data();
+    const char* const scan_end = base + (text.size() - n) + rare + 1;  // past the last rare byte of a match
+    const auto lower = static_cast<char>(fold(static_cast<unsigned char>(needle[rare])));
+    const char upper = lower >= 'a' && lower <= 'z' ? static_cast<char>(lower - 'a' + 'A') : lower;
+    auto next = [scan_end](const char* p, char byte) -> const char* {
+        return p < scan_end ? static_cast<const char*>(::memchr(p, byte, static_cast<std::size_t>(scan_end - p))) : nullptr;
+    };
+    const char* const first = base + from + rare;
+    const char* at_lower = next(first, lower);
+    const char* at_upper = upper == lower ? nullptr : next(first, upper);
+    std::size_t misses = 0;
+    while (at_lower || at_upper) {
+        const bool take_lower = at_lower && (!at_upper || at_lower < at_upper);
+        const char* at = take_lower ? at_lower : at_upper;
+        if (folded_equal(at - rare, needle)) return static_cast<std::size_t>(at - rare - base);
+        if (take_lower) {
+            at_lower = next(at + 1, lower);
+        } else {
+            at_upper = next(at + 1, upper);
+        }
+        // Past 16 misses, fewer than 64 bytes a miss means memchr stops too often to gain.
+        if (++misses >= 16 && static_cast<std::size_t>(at + 1 - first) < 64 * misses) {
+            return find_folded(text, needle, static_cast<std::size_t>(at - rare + 1 - base));
+        }
+    }
+    return std::string_view::npos;
+}
+
 std::size_t find_exact(std::string_view text, std::string_view needle, std::size_t rare, std::size_t from) {
     if (from > text.size()) return std::string_view::npos;
     // A single line is searched faster without the long search's setup; its length bounds the work.
@@ -103,20 +144,22 @@ std::size_t find_exact(std::string_view text, std::string_view needle, std::size
 
 std::size_t find_literal(std::string_view text, std::string_view needle, std::size_t from, bool ignore_case) {
     if (needle.empty()) return std::string_view::npos;
-    if (ignore_case) return find_folded(text, needle, from);
     // The rare byte is only worth finding for a long text: most texts searched are one line.
-    if (from > text.size()) return std::string_view::npos;
-    if (text.size() - from <= kShortText) return text.find(needle, from);
+    if (from > text.size() || text.size() - from <= kShortText) {
+        return ignore_case ? find_folded(text, needle, from) : text.find(needle, from);
+    }
+    if (ignore_case) return find_folded_long(text, needle, rarest_byte(needle, true), from);
     return find_long(text, needle, rarest_byte(needle), from);
 }
 
 LiteralSearcher::LiteralSearcher(std::string_view needle, bool ignore_case)
-    : needle_(needle), rare_(rarest_byte(needle)), ignore_(ignore_case) {}
+    : needle_(needle), rare_(rarest_byte(needle, ignore_case)), ignore_(ignore_case) {}
 
 std::size_t LiteralSearcher::find(std::string_view text, std::size_t from) const {
     if (needle_.empty()) return std::string_view::npos;
-    if (ignore_) return find_folded(text, needle_, from);
-    return find_exact(text, needle_, rare_, from);
+    if (!ignore_) return find_exact(text, needle_, rare_, from);
+    if (from > text.size() || text.size() - from <= kShortText) return find_folded(text, needle_, from);
+    return find_folded_long(text, needle_, rare_, from);
 }
 
 long long LiteralSearcher::count(std::string_view text) const {

@@ -60,9 +60,20 @@ TEST(SearchTextTest, LeadingQuotedAsThePattern) {
     }
 }
 
+// A plain search of the texts with their ASCII letters folded to lower case.
+std::size_t folded_find(std::string text, std::string needle, std::size_t from) {
+    auto lower = [](std::string& t) {
+        for (char& c : t) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    };
+    lower(text);
+    lower(needle);
+    return text.find(needle, from);
+}
+
 // Long texts are searched by the needle's least common byte: near misses on that byte, a
 // byte that turns out common in the text (the search changes method midway), and matches at
-// the very start and end all give what a plain search gives.
+// the very start and end all give what a plain search gives, with and without the case of
+// the letters.
 TEST(LiteralSearchTest, LongTextsWhateverTheBytesFrequencies) {
     struct Case {
         std::string text;
@@ -90,6 +101,9 @@ TEST(LiteralSearchTest, LongTextsWhateverTheBytesFrequencies) {
             EXPECT_EQ(find_literal(c.text, c.needle, from, false), expected) << c.needle << " " << from;
             const LiteralSearcher searcher(c.needle, false);
             EXPECT_EQ(searcher.find(c.text, from), expected) << c.needle << " " << from;
+            const std::size_t folded = folded_find(c.text, c.needle, from);
+            EXPECT_EQ(find_literal(c.text, c.needle, from, true), folded) << c.needle << " " << from;
+            EXPECT_EQ(LiteralSearcher(c.needle, true).find(c.text, from), folded) << c.needle << " " << from;
         }
         const LiteralSearcher searcher(c.needle, false);
         long long expected_count = 0;
@@ -97,6 +111,26 @@ TEST(LiteralSearchTest, LongTextsWhateverTheBytesFrequencies) {
             ++expected_count;
         }
         EXPECT_EQ(searcher.count(c.text), expected_count) << c.needle;
+    }
+}
+
+// Searches that ignore the case of the letters, on long random texts of few bytes so that
+// matches and near misses are many: each gives the first occurrence a folded plain search
+// gives, whichever byte of the needle it looks for first.
+TEST(LiteralSearchTest, FoldedSearchesOfLongTextsMatchAPlainOne) {
+    std::mt19937 random(11);
+    const std::string bytes = "aAbBzZ1-\n ";
+    for (int round = 0; round < 3000; ++round) {
+        std::string text(random() % 3000, ' ');
+        // Mostly one byte, so that the rare byte of a needle can turn out common.
+        const char filler = bytes[random() % bytes.size()];
+        for (char& c : text) c = random() % 4 == 0 ? bytes[random() % bytes.size()] : filler;
+        std::string needle(1 + random() % 6, ' ');
+        for (char& c : needle) c = bytes[random() % bytes.size()];
+        const std::size_t from = text.empty() ? 0 : random() % (text.size() + 2);
+        const std::size_t expected = folded_find(text, needle, from);
+        ASSERT_EQ(find_literal(text, needle, from, true), expected) << "round " << round;
+        ASSERT_EQ(LiteralSearcher(needle, true).find(text, from), expected) << "round " << round;
     }
 }
 
