@@ -51,6 +51,8 @@ public:
     const char* at(std::uint64_t offset, const LineEnds& ends) const;
     // The first offset past the starts of the lines that share the window of `offset`.
     std::uint64_t window_limit(std::uint64_t offset) const { return (offset / window_ + 1) * window_; }
+    // The first offset of the window of `offset`: the lines that share it start at or past it.
+    std::uint64_t window_start(std::uint64_t offset) const { return offset / window_ * window_; }
 
     // Bytes [from, to) of the file (whole lines), in pieces of whole lines through one reused
     // buffer, without windows.

@@ -144,6 +144,10 @@ public:
     static constexpr std::size_t kStretchBytes = std::size_t{1} << 16;
     std::string_view stretch(std::size_t first, std::size_t limit, std::size_t& end,
                              std::size_t bytes = kStretchBytes) const;
+    // The same backward: the unbroken stretch of lines that ends with line `last`, starts at
+    // or after line `floor` and reaches back about `bytes`; through `begin` its first line.
+    std::string_view stretch_back(std::size_t last, std::size_t floor, std::size_t& begin,
+                                  std::size_t bytes = kStretchBytes) const;
     // The line of a stretch from `first` to `end` that holds byte `offset` of its text, and
     // the byte's column in that line.
     std::pair<std::size_t, std::size_t> place_in_stretch(std::size_t first, std::size_t end,

@@ -54,6 +54,52 @@ std::size_t WorkFile::run_end(std::size_t first, std::size_t limit, std::uint64_
     return end;
 }
 
+std::string_view WorkFile::stretch_back(std::size_t last, std::size_t floor, std::size_t& begin,
+                                        std::size_t bytes) const {
+    begin = last;
+    const std::uint64_t e = entry(last);
+    const std::uint64_t len = e & kSide;
+    if (is_side(e) || len == 0 || floor >= last) return line(last);
+    std::uint64_t start = e >> kLenBits;
+    const std::uint64_t end = start + len;
+    // No line of the stretch starts before `low`: the byte budget, and in a file read in
+    // windows the start of the window that holds the last line.
+    std::uint64_t low = end > bytes ? end - bytes : 0;
+    if (windows_.active()) low = std::max(low, windows_.window_start(start));
+    if (pristine_) {
+        // Every line follows the one before it: the first line from `floor` that starts at or
+        // past `low` (the line starts only grow).
+        std::size_t len_left = last - floor;
+        begin = floor;
+        while (len_left > 0) {
+            const std::size_t half = len_left / 2;
+            if (ends_.start(begin + half) < low) {
+                begin += half + 1;
+                len_left -= half + 1;
+            } else {
+                len_left = half;
+            }
+        }
+        start = ends_.start(begin);
+    } else {
+        std::size_t c = chunk_of(last);
+        const std::uint64_t* at = chunks_[c].entries.data() + (last - starts_[c]);
+        while (begin > floor) {
+            if (at == chunks_[c].entries.data()) {
+                --c;
+                at = chunks_[c].entries.data() + chunks_[c].entries.size();
+            }
+            const std::uint64_t f = *--at;
+            const std::uint64_t flen = f & kSide;
+            const std::uint64_t fstart = f >> kLenBits;
+            if (is_side(f) || flen == 0 || fstart + flen != start || fstart < low) break;
+            start = fstart;
+            --begin;
+        }
+    }
+    return {bytes_at(start), static_cast<std::size_t>(end - start)};
+}
+
 std::pair<std::size_t, std::size_t> WorkFile::place_in_stretch(std::size_t first, std::size_t end,
                                                                std::size_t offset) const {
     if (end <= first + 1) return {first, offset};

@@ -2,6 +2,7 @@
 // whole file. Each sets the cursor and the match variables or reports status 131.
 #include "search/find.hpp"
 
+#include <algorithm>
 #include <string>
 
 #include "embed/shared_vars.hpp"
@@ -95,7 +96,29 @@ int BackwardFind(Run& run, std::string_view findWord, bool ignoreSwitch, long lo
     const LiteralSearcher searcher(findWord, ignoreSwitch);
     const auto len = static_cast<long long>(searcher.size());
     long long remaining = total;
+    // Below the cursor's line, unedited lines next to each other are counted as one text
+    // (a needle without a newline cannot run from one line into the next); the stretch that
+    // holds the occurrence sought is then gone through line by line from its end.
+    const WorkFile& wf = run.work_file;
+    const bool by_stretch = findWord.find('\n') == std::string_view::npos;
+    const long long counted_lines = std::min(wf.total_lines(), static_cast<long long>(wf.size()));
+    long long stretch_below = start.line;
+    std::size_t budget = 256;
     for (long long n = start.line; len > 0 && n > 0; --n) {
+        if (by_stretch && n < stretch_below && n <= counted_lines && n > 1) {
+            std::size_t begin = 0;
+            const std::string_view text = wf.stretch_back(static_cast<std::size_t>(n - 1), 0, begin, budget);
+            budget = std::min(budget * 4, WorkFile::kStretchBytes);
+            if (static_cast<long long>(begin) + 1 < n) {
+                const long long found = searcher.count(text);
+                if (found < remaining) {
+                    remaining -= found;
+                    n = static_cast<long long>(begin) + 1;  // the loop goes on with the line before
+                    continue;
+                }
+                stretch_below = static_cast<long long>(begin) + 1;
+            }
+        }
         const auto line = file_line(run.work_file, n);
         if (!line || n > run.work_file.total_lines()) continue;
         std::string_view text = without_newline(*line);

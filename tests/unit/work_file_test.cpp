@@ -208,6 +208,56 @@ TEST(WorkFileClass, StretchesCoverNeighbouringLinesAndMapOffsetsBack) {
     EXPECT_EQ(wf.stretch(3, wf.size(), end), "gh\nij\n");
 }
 
+// Backward stretches: the lines from `begin` to `last` as one text, in whole files and files
+// read in windows, unedited and edited; an unedited file held whole goes back to the floor
+// when the budget allows.
+TEST(WorkFileClass, BackwardStretchesAreTheLinesTheyName) {
+    WorkFile small;
+    small.load("ab\ncde\nf\ngh\nij\n");
+    std::size_t begin = 0;
+    EXPECT_EQ(small.stretch_back(4, 0, begin), "ab\ncde\nf\ngh\nij\n");
+    EXPECT_EQ(begin, 0u);
+    EXPECT_EQ(small.stretch_back(3, 2, begin), "f\ngh\n");
+    EXPECT_EQ(begin, 2u);
+    small.set_line(2, "F\n");
+    EXPECT_EQ(small.stretch_back(4, 0, begin), "gh\nij\n");
+    EXPECT_EQ(begin, 3u);
+    EXPECT_EQ(small.stretch_back(2, 0, begin), "F\n");
+    EXPECT_EQ(small.stretch_back(1, 0, begin), "ab\ncde\n");
+
+    for (unsigned seed = 1; seed <= 8; ++seed) {
+        std::mt19937 random(seed);
+        std::string text;
+        const std::size_t count = 300 + random() % 3000;
+        for (std::size_t i = 0; i < count; ++i) text += std::string(random() % 30, 'a' + static_cast<char>(i % 26)) + "\n";
+        WorkFile wf;
+        if (seed % 2 == 0) {
+            ASSERT_TRUE(load_in_windows(wf, text, 256 + random() % 4096)) << seed;
+        } else {
+            wf.load(text);
+        }
+        if (seed > 4) {
+            for (int e = 0; e < 40; ++e) wf.set_line(random() % wf.size(), std::string(random() % 5, 'x') + "\n");
+        }
+        const Lines lines = fdc::lines_of(wf);
+        for (int probe = 0; probe < 400; ++probe) {
+            const std::size_t last = random() % lines.size();
+            const std::size_t floor = random() % (last + 1);
+            const std::size_t bytes = 1 + random() % 8192;
+            const std::string_view got = wf.stretch_back(last, floor, begin, bytes);
+            ASSERT_GE(begin, floor) << seed;
+            ASSERT_LE(begin, last) << seed;
+            std::string expected;
+            for (std::size_t i = begin; i <= last; ++i) expected += lines[i];
+            ASSERT_EQ(got, expected) << "seed " << seed << " last " << last << " floor " << floor;
+        }
+        if (seed == 1) {
+            wf.stretch_back(lines.size() - 1, 0, begin, text.size());
+            EXPECT_EQ(begin, 0u);
+        }
+    }
+}
+
 // An unedited file takes its stretch limits from the line offsets alone; a file edited far
 // away walks its lines. Both must cut the same stretches for every start, limit and budget.
 TEST(WorkFileClass, StretchBudgetsCutTheSameWhetherOrNotTheFileWasEdited) {
