@@ -39,6 +39,8 @@ FileWindows& FileWindows::operator=(FileWindows&& other) noexcept {
     free_slots_ = std::move(other.free_slots_);
     scratch_ = std::move(other.scratch_);
     scratch_bytes_ = std::exchange(other.scratch_bytes_, 0);
+    ahead_from_ = std::exchange(other.ahead_from_, 0);
+    ahead_bytes_ = std::exchange(other.ahead_bytes_, 0);
     return *this;
 }
 
@@ -76,6 +78,8 @@ void FileWindows::close() {
     blocks_.clear();
     scratch_.reset();
     scratch_bytes_ = 0;
+    ahead_from_ = 0;
+    ahead_bytes_ = 0;
 }
 
 char* FileWindows::take_room(std::size_t bytes, std::size_t& capacity) const {
@@ -196,27 +200,37 @@ void FileWindows::stream(std::uint64_t from, std::uint64_t to, const LineEnds& e
                          const std::function<void(std::string_view)>& sink) const {
     std::size_t capacity = std::max(kStreamBytes, scratch_bytes_);
     while (from < to) {
-        if (scratch_bytes_ < capacity) {
-            scratch_.reset(new char[capacity]);
-            scratch_bytes_ = capacity;
+        // The bytes are read ahead a block at a time: writing an edited file asks for many
+        // short runs of lines in a row, each a system call of its own otherwise.
+        if (from < ahead_from_ || from >= ahead_from_ + ahead_bytes_) {
+            if (scratch_bytes_ < capacity) {
+                scratch_.reset(new char[capacity]);
+                scratch_bytes_ = capacity;
+            }
+            const auto bytes = static_cast<std::size_t>(std::min<std::uint64_t>(size_ - from, capacity));
+            ahead_bytes_ = 0;
+            if (!read_at(scratch_.get(), bytes, from)) fail();
+            ahead_from_ = from;
+            ahead_bytes_ = bytes;
         }
-        const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(to - from, capacity));
-        if (!read_at(scratch_.get(), want, from)) fail();
+        const char* data = scratch_.get() + (from - ahead_from_);
+        const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(to - from, ahead_from_ + ahead_bytes_ - from));
         // Pieces end with a line: the sink may work line by line.
         std::size_t piece = want;
         if (from + want < to) {
-            const void* newline = ::memrchr(scratch_.get(), '\n', want);
+            const void* newline = ::memrchr(data, '\n', want);
             if (!newline) {
-                capacity *= 2;  // a line longer than the piece
+                if (ahead_from_ == from) capacity *= 2;  // a line longer than the block
+                ahead_bytes_ = 0;  // read again from the line's start
                 continue;
             }
-            piece = static_cast<std::size_t>(static_cast<const char*>(newline) - scratch_.get()) + 1;
+            piece = static_cast<std::size_t>(static_cast<const char*>(newline) - data) + 1;
         }
         // The piece must also end where a line ended.
         std::size_t after = 0;
-        if (!newlines_in_place(scratch_.get(), from, piece, ends, after)) fail();
+        if (!newlines_in_place(data, from, piece, ends, after)) fail();
         if (after == 0 || ends.end(after - 1) != from + piece) fail();
-        sink(std::string_view(scratch_.get(), piece));
+        sink(std::string_view(data, piece));
         from += piece;
     }
 }

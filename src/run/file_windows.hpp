@@ -58,6 +58,8 @@ public:
     // buffer, without windows.
     void stream(std::uint64_t from, std::uint64_t to, const LineEnds& ends,
                 const std::function<void(std::string_view)>& sink) const;
+    // The bytes `stream` read ahead go: a later pass reads the file again, and sees a change.
+    void drop_read_ahead() const { ahead_bytes_ = 0; }
 
     // Views handed out before may go: the least recently used windows beyond the budget.
     void settle();
@@ -105,8 +107,11 @@ private:
     std::size_t slot_bytes_ = 0;
     mutable std::vector<char*> blocks_;
     mutable std::vector<char*> free_slots_;
+    // What `stream` read ahead: bytes [ahead_from_, ahead_from_ + ahead_bytes_) of the file.
     mutable std::unique_ptr<char[]> scratch_;
     mutable std::size_t scratch_bytes_ = 0;
+    mutable std::uint64_t ahead_from_ = 0;
+    mutable std::size_t ahead_bytes_ = 0;
 };
 
 }  // namespace fdc

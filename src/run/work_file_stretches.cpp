@@ -121,6 +121,7 @@ std::pair<std::size_t, std::size_t> WorkFile::place_in_stretch(std::size_t first
 }
 
 void WorkFile::write(const std::function<void(std::string_view)>& sink) const {
+    windows_.drop_read_ahead();
     const std::size_t count = size();
     if (!pristine_) {
         // Each run of lines that lie next to each other in the file goes as one piece.

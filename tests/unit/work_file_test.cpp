@@ -374,6 +374,7 @@ TEST(WorkFileWindows, AFileChangedUnderTheRunIsReported) {
             throw Changed{};
         }));
         EXPECT_EQ(wf.line(0), "one\n");
+        EXPECT_EQ(text_of(wf), text);  // a write before the change reads ahead
         const int again = ::open(name, O_WRONLY | O_TRUNC);
         ASSERT_GE(again, 0);
         ASSERT_EQ(::write(again, rewritten.data(), rewritten.size()), static_cast<ssize_t>(rewritten.size()));
