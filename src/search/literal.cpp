@@ -66,32 +66,6 @@ std::size_t memmem_from(std::string_view text, std::string_view needle, std::siz
     return hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - text.data()) : std::string_view::npos;
 }
 
-// First occurrence at or after `from` of a non-empty needle in a long text (from <= size).
-// When the chosen byte turns out common in this text (candidates close together), the rest
-// of the text goes to memmem, whose cost does not depend on the bytes' frequencies.
-std::size_t find_long(std::string_view text, std::string_view needle, std::size_t rare, std::size_t from) {
-    const std::size_t n = needle.size();
-    if (n > text.size() - from) return std::string_view::npos;
-    const char* const base = text.data();
-    const char* const last_start = base + (text.size() - n);  // the last place a match can begin
-    const char byte = needle[rare];
-    const char* start = base + from;
-    const char* const first_start = start;
-    std::size_t misses = 0;
-    while (start <= last_start) {
-        const auto* at = static_cast<const char*>(::memchr(start + rare, byte, static_cast<std::size_t>(last_start - start) + 1));
-        if (!at) return std::string_view::npos;
-        const char* candidate = at - rare;
-        if (::memcmp(candidate, needle.data(), n) == 0) return static_cast<std::size_t>(candidate - base);
-        start = candidate + 1;
-        // Past 16 misses, fewer than 64 bytes a miss means memchr stops too often to gain.
-        if (++misses >= 16 && static_cast<std::size_t>(start - first_start) < 64 * misses) {
-            return memmem_from(text, needle, static_cast<std::size_t>(start - base));
-        }
-    }
-    return std::string_view::npos;
-}
-
 bool folded_equal(const char* at, std::string_view needle) {
     for (std::size_t i = 0; i < needle.size(); ++i) {
         if (fold(static_cast<unsigned char>(at[i])) != fold(static_cast<unsigned char>(needle[i]))) return false;
@@ -99,15 +73,19 @@ bool folded_equal(const char* at, std::string_view needle) {
     return true;
 }
 
-// The same with ASCII letters folded: the candidates are the places of the rare byte in
-// either case, each found by its own memchr, the nearer one taken first.
-std::size_t find_folded_long(std::string_view text, std::string_view needle, std::size_t rare, std::size_t from) {
+// First occurrence at or after `from` of a non-empty needle in a long text (from <= size):
+// the candidates are the places of the needle's rare byte (in either case when `folded`),
+// each case found by its own memchr and the nearer taken first, confirmed byte by byte.
+// When the byte turns out common in this text (candidates close together), the rest of the
+// text goes to a search whose cost does not depend on the bytes' frequencies.
+std::size_t find_long(std::string_view text, std::string_view needle, std::size_t rare, std::size_t from,
+                      bool folded) {
     const std::size_t n = needle.size();
     if (n > text.size() - from) return std::string_view::npos;
     const char* const base = text.data();
     const char* const scan_end = base + (text.size() - n) + rare + 1;  // past the last rare byte of a match
-    const auto lower = static_cast<char>(fold(static_cast<unsigned char>(needle[rare])));
-    const char upper = lower >= 'a' && lower <= 'z' ? static_cast<char>(lower - 'a' + 'A') : lower;
+    const char lower = folded ? static_cast<char>(fold(static_cast<unsigned char>(needle[rare]))) : needle[rare];
+    const char upper = folded && lower >= 'a' && lower <= 'z' ? static_cast<char>(lower - 'a' + 'A') : lower;
     auto next = [scan_end](const char* p, char byte) -> const char* {
         return p < scan_end ? static_cast<const char*>(::memchr(p, byte, static_cast<std::size_t>(scan_end - p))) : nullptr;
     };
@@ -118,7 +96,10 @@ std::size_t find_folded_long(std::string_view text, std::string_view needle, std
     while (at_lower || at_upper) {
         const bool take_lower = at_lower && (!at_upper || at_lower < at_upper);
         const char* at = take_lower ? at_lower : at_upper;
-        if (folded_equal(at - rare, needle)) return static_cast<std::size_t>(at - rare - base);
+        const char* candidate = at - rare;
+        if (folded ? folded_equal(candidate, needle) : ::memcmp(candidate, needle.data(), n) == 0) {
+            return static_cast<std::size_t>(candidate - base);
+        }
         if (take_lower) {
             at_lower = next(at + 1, lower);
         } else {
@@ -126,18 +107,21 @@ std::size_t find_folded_long(std::string_view text, std::string_view needle, std
         }
         // Past 16 misses, fewer than 64 bytes a miss means memchr stops too often to gain.
         if (++misses >= 16 && static_cast<std::size_t>(at + 1 - first) < 64 * misses) {
-            return find_folded(text, needle, static_cast<std::size_t>(at - rare + 1 - base));
+            const auto rest = static_cast<std::size_t>(candidate + 1 - base);
+            return folded ? find_folded(text, needle, rest) : memmem_from(text, needle, rest);
         }
     }
     return std::string_view::npos;
 }
 
-std::size_t find_exact(std::string_view text, std::string_view needle, std::size_t rare, std::size_t from) {
-    if (from > text.size()) return std::string_view::npos;
+std::size_t find_from(std::string_view text, std::string_view needle, std::size_t rare, std::size_t from,
+                      bool folded) {
     // A single line is searched faster without the long search's setup; its length bounds the work.
-    if (text.size() - from <= kShortText) return text.find(needle, from);
+    if (from > text.size() || text.size() - from <= kShortText) {
+        return folded ? find_folded(text, needle, from) : text.find(needle, from);
+    }
     // The texts searched can be whole stretches of a file of many megabytes.
-    return find_long(text, needle, rare, from);
+    return find_long(text, needle, rare, from, folded);
 }
 
 }  // namespace
@@ -145,11 +129,8 @@ std::size_t find_exact(std::string_view text, std::string_view needle, std::size
 std::size_t find_literal(std::string_view text, std::string_view needle, std::size_t from, bool ignore_case) {
     if (needle.empty()) return std::string_view::npos;
     // The rare byte is only worth finding for a long text: most texts searched are one line.
-    if (from > text.size() || text.size() - from <= kShortText) {
-        return ignore_case ? find_folded(text, needle, from) : text.find(needle, from);
-    }
-    if (ignore_case) return find_folded_long(text, needle, rarest_byte(needle, true), from);
-    return find_long(text, needle, rarest_byte(needle), from);
+    const bool is_long = from <= text.size() && text.size() - from > kShortText;
+    return find_from(text, needle, is_long ? rarest_byte(needle, ignore_case) : 0, from, ignore_case);
 }
 
 LiteralSearcher::LiteralSearcher(std::string_view needle, bool ignore_case)
@@ -157,9 +138,7 @@ LiteralSearcher::LiteralSearcher(std::string_view needle, bool ignore_case)
 
 std::size_t LiteralSearcher::find(std::string_view text, std::size_t from) const {
     if (needle_.empty()) return std::string_view::npos;
-    if (!ignore_) return find_exact(text, needle_, rare_, from);
-    if (from > text.size() || text.size() - from <= kShortText) return find_folded(text, needle_, from);
-    return find_folded_long(text, needle_, rare_, from);
+    return find_from(text, needle_, rare_, from, ignore_);
 }
 
 long long LiteralSearcher::count(std::string_view text) const {
