@@ -80,6 +80,16 @@ private:
         return i;
     }
 
+    // A one-line head with its condition converted as in a head of its own line.
+    std::string one_line_head(const std::string& head) {
+        const std::size_t open = head.find('(');
+        if (open == std::string::npos || head.back() != ')') return head;
+        const std::string keyword = head.substr(0, open);
+        const std::string inside = head.substr(open + 1, head.size() - open - 2);
+        if (trim_both(keyword) == "for") return keyword.substr(0, keyword.find("for")) + For(run_, head.substr(open));
+        return keyword + "(" + rewrite_condition(run_, inside) + ")";
+    }
+
     bool one_line_block(const std::string& current, const std::string& hookLine) {
         static const Pattern forms[] = {
             Pattern(R"(^\s*(if\s*\(.+\))\s*\{(.+)\})"),
@@ -87,12 +97,13 @@ private:
             Pattern(R"(^\s*\}?\s*(else\s*\(.+\))\s*\{(.+)\})"),
             Pattern(R"(^\s*(for\s*\(.+\))\s*\{(.+)\})"),
             Pattern(R"(^\s*(while\s*\(.+\))\s*\{(.+)\})"),
+            Pattern(R"(^\s*\}\s*(else)\s*\{(.+)\})"),
         };
         for (const Pattern& form : forms) {
             Match m = form.match(current);
             if (!m) continue;
             // From the start of the line: a "}" before elsif or else stays in the head.
-            const std::string head = current.substr(0, m.end(1));
+            const std::string head = one_line_head(current.substr(0, m.end(1)));
             std::string statement = hook(hookLine, line_id(), false);
             const bool loop = head.starts_with("while") || head.starts_with("for");
             statement += loop && guard_loops(run_) ? iteration_guard(run_, head + " {\n") : head + " {";
@@ -138,7 +149,7 @@ private:
         };
         if (Match m = for_head.match(current)) {
             std::string statement = hook(hookLine, line_id(), true);
-            const std::string head = For(m.group(1)) + "{";
+            const std::string head = For(run_, m.group(1)) + "{";
             statements_.push_back(statement + (guard_loops(run_) ? iteration_guard(run_, head) : head));
             return;
         }
@@ -158,7 +169,7 @@ private:
             if (!m) continue;
             const std::string keyword = g(m, 1);
             const std::string id = line_id();
-            std::string condition = rewrite_condition(m.group(2));
+            std::string condition = rewrite_condition(run_, m.group(2));
             std::string statement;
             if (keyword.front() == '}') {
                 if (run_.options.debug_mode) {

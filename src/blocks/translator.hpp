@@ -24,13 +24,12 @@ std::string LoopConversion(Run& run, bool inSubCmd, const LineId& curLineNum,
 // The texts of one subroutine definition or include-file group, in order.
 std::vector<std::string> SubCmd(Run& run, std::string_view incFile, const std::vector<std::string>& subCmds);
 
-// A multi-line `for` head, from its "(" up to the "{", as a Perl `for` head; one operand.
-std::string For(std::string_view forArgs);
-std::string Modify(std::string_view str);
+// A `for` head, from its "(" up to the "{", as a Perl `for` head.
+std::string For(Run& run, std::string_view forArgs);
 
 // The condition of an `if`, `elsif` or `while` head with query calls, WordCount, element
 // comparisons by word and position variables turned into calls.
-std::string rewrite_condition(std::string_view condition);
+std::string rewrite_condition(Run& run, std::string_view condition);
 
 // Every "$" + name becomes "$main::_g_FdcVars{" + name + "}".
 std::string table_name_rewrite(std::string_view text);

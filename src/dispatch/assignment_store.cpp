@@ -67,10 +67,12 @@ std::string glue(std::string_view right) {
     });
 }
 
+// Texts glued without evaluation hold only quoted texts, numbers and words; anything that
+// reads a value is evaluated, so the value and never its name or its code is stored.
 Text concatenation(Run& run, const RewrittenAssignment& a, bool execute) {
     const bool uses_table = holds(a.right, "$main::_g_FdcVars");
     if (execute) {
-        if (uses_table) {
+        if (uses_table || a.reads) {
             SVSet(run, a.target, EvalCheck(run, a.right));
             report(run, a.name, [&] { return std::string(SVGet(run, a.target).str()); });
         } else {
@@ -82,7 +84,7 @@ Text concatenation(Run& run, const RewrittenAssignment& a, bool execute) {
     }
     std::string value;
     if (uses_table) {
-        value = "&EvalCheck('" + a.right + "'),0,1);";
+        value = "&EvalCheck('" + single_quote_body(a.right) + "'),0,1);";
     } else {
         value = a.right;
         std::replace(value.begin(), value.end(), '"', '\'');
@@ -125,7 +127,7 @@ Text query(Run& run, const RewrittenAssignment& a, bool execute, const Match& m)
     q = read_back.replace_all(q, [](const Match& r) { return "$" + g(r, 1); });
     // Restores the ")" that the pattern leaves out of a call argument; a bare name gets none.
     if (q.find('(') != std::string::npos && q.back() != ')') q += ")";
-    return with_report(run, "&SVSet ('" + a.target + "'," + "&QueryFunction('" + q + "'));",
+    return with_report(run, "&SVSet ('" + a.target + "'," + "&QueryFunction('" + single_quote_body(q) + "'));",
                        report_text(a, "&SVGet ('" + a.target + "')"));
 }
 
@@ -171,6 +173,11 @@ Text expression(Run& run, const RewrittenAssignment& a, bool execute) {
     return with_report(run, "&SVSet('" + a.name + "', " + "&EvalCheck('" + right + "'),0,1);", value_report);
 }
 
+const Pattern& word_count_call() {
+    static const Pattern pattern(R"(\s*WordCount\s*\((.*)\)\s*$)");
+    return pattern;
+}
+
 const Pattern& query_call() {
     static const Pattern pattern(R"(^\s*\(*\s*(Query[^)]+\))\s*\)*\s*$)");
     return pattern;
@@ -180,10 +187,11 @@ const Pattern& query_call() {
 
 bool is_query_call(std::string_view right) { return query_call().test(right); }
 
+bool is_word_count(std::string_view right) { return word_count_call().test(right); }
+
 std::optional<std::string> store_assignment(Run& run, const RewrittenAssignment& a, bool execute) {
     static const Pattern spaced_dot(R"(\s*\S+\s+\.\s+\S+)");
     static const Pattern quoted_dot(R"("\s*\.\s*")");
-    static const Pattern word_count_call(R"(\s*WordCount\s*\((.*)\)\s*$)");
     static const Pattern number(R"(^([-+]?[0-9]*\.?[0-9]*[0-9]\.?)([eE]?[-+]?[0-9]*)?$)");
     static const Pattern integer(R"(^[-+]?[0-9]+$)");
     static const Pattern quoted(R"(^".+"$)");
@@ -194,7 +202,7 @@ std::optional<std::string> store_assignment(Run& run, const RewrittenAssignment&
 
     const std::string& right = a.right;
     if (spaced_dot.test(right) || quoted_dot.test(right)) return concatenation(run, a, execute);
-    if (Match m = word_count_call.match(right)) return word_count(run, a, execute, m);
+    if (Match m = word_count_call().match(right)) return word_count(run, a, execute, m);
     const bool is_blank = blank.test(right);
     if ((number.test(right) || integer.test(right) || quoted.test(right) || is_blank || word.test(right)) &&
         !arithmetic.test(right)) {

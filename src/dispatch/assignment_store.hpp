@@ -13,10 +13,13 @@ struct RewrittenAssignment {
     std::string name;     // as written, without "$": x or a[1][2]
     std::string target;   // "$x", or a[1][2] with nothing between name and subscripts
     std::string right;    // the right side, rewritten
+    bool reads = false;   // it reads variables, elements or calls: glued texts are evaluated
 };
 
 // True when the right side is a call of a query function, which is stored by its own rule.
 bool is_query_call(std::string_view right);
+// True when the right side holds a call of WordCount, which is stored by its own rule.
+bool is_word_count(std::string_view right);
 
 // Stores the value (execute mode) or returns the Perl text that stores it.
 std::optional<std::string> store_assignment(Run& run, const RewrittenAssignment& a, bool execute);

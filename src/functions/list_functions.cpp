@@ -5,6 +5,7 @@
 
 #include "dispatch/evaluation.hpp"
 #include "embed/pattern.hpp"
+#include "embed/shared_vars.hpp"
 #include "functions/functions.hpp"
 #include "functions/perl_arith.hpp"
 #include "variables/arrays.hpp"
@@ -54,8 +55,12 @@ void resolve_item(Run& run, const Item& item, std::vector<Value>& out) {
         out.push_back(data_value(item.value));
         return;
     }
+    static const Pattern bare_name(R"(^[A-Za-z_]\w*$)");
     std::string text = item.value.str();
-    if (!names_variable.test(text)) {
+    // A bare name of a defined variable or array counts as that variable, as in a subscript:
+    // max(a[i], d) takes the variable d.
+    const bool named = bare_name.test(text) && shared::var_defined(text);
+    if (!named && !names_variable.test(text)) {
         out.push_back(EvalCheck(run, item.value));
         return;
     }

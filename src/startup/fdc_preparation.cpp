@@ -185,8 +185,12 @@ private:
                     part = brace_on.replace_first(part, [](const Match&) { return std::string("{"); });
                 }
             }
+            // The "}" that closes a one-line block split here is a line of its own.
+            const bool closes = part.size() > 1 && part.back() == '}' && !contains(part, "{");
+            if (closes) part = trim_right(part.substr(0, part.size() - 1));
             append(replace_elseif(part));
             if (follow) append(*follow);
+            if (closes) append("}");
         }
     }
 

@@ -49,6 +49,11 @@ Value resolve_subscript(Run& run, std::string subscript) {
         std::string inner = subscript.substr(call_open.size(), subscript.size() - call_open.size() - call_close.size());
         return SVGet(run, inner);
     }
+    // A variable, "$i" or its table entry, is read by name: its name may hold digits.
+    static const Pattern variable(R"(^\$(?:main::_g_FdcVars\{(\w+)\}|(\w+))$)");
+    if (Match m = variable.match(subscript)) {
+        return SVGet(run, m.group(1).empty() ? m.group(2) : m.group(1));
+    }
     // Subscripts are data as much as FDC text: they are resolved, never evaluated.
     bool has_digit = std::any_of(subscript.begin(), subscript.end(), [](char c) { return c >= '0' && c <= '9'; });
     if (!has_digit) return SVGet(run, subscript);

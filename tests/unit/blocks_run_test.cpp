@@ -78,8 +78,14 @@ TEST_F(BlocksRunTest, PerlSyntaxErrorInABlockEndsTheRun) {
     EXPECT_EQ(run.outcome.exit_statuses.back(), 198);
 }
 
-TEST_F(BlocksRunTest, OneLineHeadMustBeAPerlCondition) {
-    EXPECT_EQ(end_status([&] { loop({"if (QueryBlank()) {y = 2}"}); }), 198);
+// A one-line head is converted as a head of its own line is.
+TEST_F(BlocksRunTest, OneLineHeadsConvertQueriesAndElements) {
+    loop({"if (QueryColumns() >= 0) {y = 2}"});
+    EXPECT_EQ(var("y"), "2");
+    loop({"a = [3, 4]", "i = 1", "for (k = 0; k < 2; k = k + 1) {n = $n + a[k]}"});
+    loop({"if (a[i] == 4 && $a[0] lt 4) {z = 1}"});
+    EXPECT_EQ(var("n"), "7");
+    EXPECT_EQ(var("z"), "1");
 }
 
 TEST_F(BlocksRunTest, DollarAssignmentEndsTheRunBeforeAnyLineRuns) {

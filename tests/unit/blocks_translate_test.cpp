@@ -43,8 +43,14 @@ TEST_F(BlocksTranslateTest, TextOfEachForm) {
     };
     const Case cases[] = {
         {{"if ($a[2] eq \"x\") {"}, "if (&ArrayGet('$main::_g_FdcVars{a}[2]') eq \"x\" ) {"},
-        // What stands before the element reference is not kept.
-        {{"if ($x == 1 && $a[1] eq \"y\") {"}, "if (&ArrayGet('$main::_g_FdcVars{a}[1]') eq \"y\" ) {"},
+        // Every part of the condition is kept; an element compared as text is read by ArrayGet.
+        {{"if ($x == 1 && $a[1] eq \"y\") {"},
+         "if ($main::_g_FdcVars{x} == 1 && &ArrayGet('$main::_g_FdcVars{a}[1]') eq \"y\" ) {"},
+        {{"if ($s[$i] eq \"CUT\" || ($s[$i] eq \"FAIL\")) {"},
+         "if (&ArrayGet('$main::_g_FdcVars{s}[$main::_g_FdcVars{i}]') eq \"CUT\" || "
+         "(&ArrayGet('$main::_g_FdcVars{s}[$main::_g_FdcVars{i}]') eq \"FAIL\") ) {"},
+        {{"if (QueryEndOfFile() == 0 && QueryBlank() == 0) {"},
+         "if (&QueryFunction('QueryEndOfFile')== 0 &&\n&QueryFunction('QueryBlank')== 0 ) {"},
         {{"if ($a[1] ne $b[2]) {"},
          "if (&ArrayGet('$main::_g_FdcVars{a}[1]') ne &ArrayGet('$main::_g_FdcVars{b}[2]') ) {"},
         {{"} elsif ($Current_Position > 10) {"}, "} elsif (&SVGet('Current_Position') > 10) {"},
@@ -52,11 +58,11 @@ TEST_F(BlocksTranslateTest, TextOfEachForm) {
         // Only the first occurrence of each position variable becomes a call.
         {{"if ($Line_Start < $Line_End && $Line_End > 0) {"},
          "if (&SVGet('Line_Start') < \n&SVGet('Line_End') && $main::_g_FdcVars{Line_End} > 0) {"},
-        {{"if ($File_End2 > 0) {"}, "if (&SVGet('File_End')2 > 0) {"},
+        {{"if ($File_End2 > 0) {"}, "if ($main::_g_FdcVars{File_End2} > 0) {"},
         {{"if (QueryBlank()) {"}, "if (&QueryFunction('QueryBlank') ) {"},
         {{"if (QueryFind(\"a b\") == 1) {"}, "if (&QueryFunction('QueryFind(a b)')== 1 ) {"},
-        // A comparison inside the call's parentheses is taken out as plain text.
-        {{"if (QueryPosition(5 > 3)) {"}, "if (&QueryFunction('QueryPosition(5 ') > 3)) {"},
+        // The call's argument is its own, up to its matching parenthesis.
+        {{"if (QueryPosition(5 > 3)) {"}, "if (&QueryFunction('QueryPosition(5 > 3)') ) {"},
         {{"if (WordCount() > 2) {"}, "if (&wordCount() > 2) {"},
         {{"} else {"}, "} else {"},
         {{"}"}, "}"},
@@ -71,8 +77,10 @@ TEST_F(BlocksTranslateTest, TextOfEachForm) {
          "if ($main::_g_FdcVars{x} > 1) {\n&SVSet ('$main::_g_FdcVars{y}', 2);\n}\n"
          "&SVSet ('$main::_g_FdcVars{z}', 3);"},
         {{"} elsif ($b) {y = 2}"}, "} elsif ($main::_g_FdcVars{b}) {\n&SVSet ('$main::_g_FdcVars{y}', 2);\n}"},
-        // The head of a one-line block is copied unconverted.
-        {{"if (QueryBlank()) {y = 2}"}, "if (QueryBlank()) {\n&SVSet ('$main::_g_FdcVars{y}', 2);\n}"},
+        // The head of a one-line block is converted as any other head.
+        {{"if (QueryBlank()) {y = 2}"},
+         "if (&QueryFunction('QueryBlank') ) {\n&SVSet ('$main::_g_FdcVars{y}', 2);\n}"},
+        {{"} else {y = 2}"}, "} else {\n&SVSet ('$main::_g_FdcVars{y}', 2);\n}"},
         {{"if ($x) {last;}"}, "if ($main::_g_FdcVars{x}) {\nlast;\n}"},
         // A "my" declaration keeps its variable; later uses are FDC variables again.
         {{"my $t = 5;", "print $t;"}, "my $t = 5;\nprint $main::_g_FdcVars{t};"},
@@ -133,14 +141,15 @@ TEST_F(BlocksTranslateTest, ForHeads) {
     };
     const Case cases[] = {
         {"(i = 0; i < n; i++) ", "for ($i=0;$i < $n;$i++)"},
-        // Only the first and the last operand survive.
-        {"(i = 0; i < n - 1; i++) ", "for ($i=0;$i < 1;$i++)"},
-        {"(i = 0; i < 1.5; i++)", "for ($i=0;$i < 5;$i++)"},
-        {"(i = 10; i > -1; i--)", "for ($i=10;$i > 1;$i--)"},
+        // The whole condition stays, its bare names variables.
+        {"(i = 0; i < n - 1; i++) ", "for ($i=0;$i < $n - 1;$i++)"},
+        {"(i = 0; i < 1.5; i++)", "for ($i=0;$i < 1.5;$i++)"},
+        {"(i = 10; i > -1; i--)", "for ($i=10;$i > -1;$i--)"},
+        {"(i = 0; i < max(n, 2) && i lt 1e3; i++)", "for ($i=0;$i < &max('$n',2) && $i lt 1e3;$i++)"},
         {"(i = 0; i <= 3; i++)", "for ($i=0;$i <= 3;$i++)"},
         {"(i = 0; i != 3; i++)", "for ($i=0;$i != 3;$i++)"},
         {"(i = 0; i lt 10; i++)", "for ($i=0;$i lt 10;$i++)"},
-        {"(i = 0, j = 5; i < j; i = i + 1)", "for ($i=0, $j=5;$i < $j;$i = i + 1)"},
+        {"(i = 0, j = 5; i < j; i = i + 1)", "for ($i=0, $j=5;$i < $j;$i = $i + 1)"},
         {"(i = 0; i < 3; i += 2, j++)", "for ($i=0;$i < 3;$i += 2, $j++)"},
         {"(i = 0; i < \"9\"; i++)", "for ($i=0;$i < \"9\";$i++)"},
         {"(i = 0; i < QueryWords(); i++)", "for ($i=0;$i < &QueryFunction('QueryWords');$i++)"},
@@ -150,7 +159,7 @@ TEST_F(BlocksTranslateTest, ForHeads) {
         // No initialisation and no step: empty parts.
         {"(; i < 3; ) ", "for (;$i < 3;)"},
     };
-    for (const Case& c : cases) EXPECT_EQ(For(c.args), c.head) << c.args;
+    for (const Case& c : cases) EXPECT_EQ(For(run, c.args), c.head) << c.args;
 }
 
 TEST_F(BlocksTranslateTest, CustomPieces) {

@@ -52,7 +52,7 @@ TEST_F(DispatchAssignmentTest, TranslateTextOfEachClass) {
         {"y", "call &f(2)", "&SVSet('y', &EvalCheck('&f(2)'),0,1);"},
         {"x", "$Current_Position + 1", "&SVSet('x', \n&SVGet('Current_Position') + 1, 0, 1);"},
         {"x", "a[$i] + 1", "&SVSet('x', &ArrayGet('a[$i]') + 1, 0, 1);"},
-        {"x", "a[$j][2] + 1", "&SVSet('x', &ArrayGet('a[&SVGet(\"j\")][2]') + 1, 0, 1);"},
+        {"x", "a[$j][2] + 1", "&SVSet('x', &ArrayGet('a[$j][2]') + 1, 0, 1);"},
         {"x", "$_g_TimeIt_", "&SVSet('x', &SVGet('_g_TimeIt_'), 0, 1);"},
     };
     for (const Case& c : cases) {

@@ -1,0 +1,39 @@
+// An FDC expression as Perl text, built in one pass over its parts. A value never stands in
+// the text: a variable is read from the table (or through SVGet), an element through
+// ArrayGet, an argument of min, max or sum by name or as a reference to its value.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace fdc {
+
+struct Run;
+
+struct ExpressionPerl {
+    std::string text;
+    bool reads = false;  // the text reads variables, elements or calls: it must be evaluated
+};
+
+// A "$" variable is written as its table entry, in a block and a subroutine alike; execute
+// mode checks it now (a missing one is reported with 130 and counts as 0), translate mode
+// reads it through SVGet where nothing else in the text reads the table.
+ExpressionPerl expression_perl(Run& run, std::string_view expression, bool execute);
+
+// A query or WordCount call as written, with the elements of its argument as ArrayGet
+// calls and, in execute mode, its variables as table entries (checked as above).
+std::string call_arguments_perl(Run& run, std::string_view call, bool execute);
+
+// The condition of an if, elsif or while head: every query call, WordCount call and position
+// variable becomes a call, every element compared as text an ArrayGet call; the rest of the
+// condition stays as written.
+std::string condition_perl(Run& run, std::string_view condition);
+
+// One item of a for head (an assignment, a condition or a step): as a condition, and every
+// bare name a "$" variable.
+std::string for_item_perl(Run& run, std::string_view item);
+
+// A position variable ("Current_Position", "Line_Start", "Line_End", "File_End").
+bool is_position_variable(std::string_view name);
+
+}  // namespace fdc
