@@ -129,8 +129,9 @@ private:
 
     static std::string finish(std::string text) {
         static const Pattern insert_mode(R"(\$_g_Insert_)");
-        static const Pattern controls[] = {Pattern(R"(while\s*\(.+\))"), Pattern(R"(if\s*\(.+\))"),
-                                           Pattern(R"(for\s*\(.+\))"), Pattern(R"(^\s*print)")};
+        // A head whose condition holds a call on a line of its own is still a head.
+        static const Pattern controls[] = {Pattern(R"((?s)while\s*\(.+\))"), Pattern(R"((?s)if\s*\(.+\))"),
+                                           Pattern(R"((?s)for\s*\(.+\))"), Pattern(R"(^\s*print)")};
         if (trim_right(text).empty()) return text;
         text = end_statement(text, ";{}");
         text = insert_mode.replace_all(text, [](const Match&) { return table_entry("_g_Insert_"); });

@@ -6,6 +6,7 @@
 #include "base/line_text.hpp"
 #include "dispatch/dispatch_rows.hpp"
 #include "dispatch/evaluation.hpp"
+#include "dispatch/expression_scan.hpp"
 #include "dispatch/text_tools.hpp"
 #include "embed/pattern.hpp"
 #include "run/change_reports.hpp"
@@ -67,12 +68,27 @@ std::string glue(std::string_view right) {
     });
 }
 
+// True when the pieces are quoted texts, numbers and words only, which are glued as written:
+// "12.50" . "a" keeps its "12.50".
+bool glues_as_written(std::string_view right) {
+    static const Pattern piece(R"(^(\.|[-+]?[0-9]*\.?[0-9]*[0-9]\.?([eE][-+]?[0-9]+)?|\w+)$)");
+    for (const ExprPart& part : scan_expression(right)) {
+        if (part.kind == ExprPart::Kind::Quoted) continue;
+        if (part.kind != ExprPart::Kind::Text) return false;
+        for (const std::string& token : perl_split_whitespace(part.text)) {
+            if (!piece.test(token)) return false;
+        }
+    }
+    return true;
+}
+
 // Texts glued without evaluation hold only quoted texts, numbers and words; anything that
-// reads a value is evaluated, so the value and never its name or its code is stored.
+// reads a value or computes one is evaluated, so the value, never its name or its code, is
+// stored.
 Text concatenation(Run& run, const RewrittenAssignment& a, bool execute) {
     const bool uses_table = holds(a.right, "$main::_g_FdcVars");
     if (execute) {
-        if (uses_table || a.reads) {
+        if (uses_table || a.reads || !glues_as_written(a.right)) {
             SVSet(run, a.target, EvalCheck(run, a.right));
             report(run, a.name, [&] { return std::string(SVGet(run, a.target).str()); });
         } else {

@@ -1,6 +1,8 @@
 // Scanning FDC expressions into parts.
 #include "dispatch/expression_scan.hpp"
 
+#include <algorithm>
+
 #include "base/line_text.hpp"
 
 namespace fdc {
@@ -222,7 +224,15 @@ std::vector<std::string> split_call_arguments(std::string_view arguments) {
     std::vector<std::size_t> blanks;
     top_level_separators(arguments, commas, blanks);
     // Any comma at the top decides; else the arguments are separated by white space.
-    return cut(arguments, commas.empty() ? blanks : commas, false);
+    if (!commas.empty()) return cut(arguments, commas, false);
+    // Blanks separate values ("1 2 3"), not the operands of one expression ("x / 7").
+    std::vector<std::string> items = cut(arguments, blanks, false);
+    const bool operator_alone = std::any_of(items.begin(), items.end(), [](const std::string& item) {
+        return std::none_of(item.begin(), item.end(),
+                            [](char c) { return is_word_char(c) || std::string_view("$\"'[(").find(c) != std::string_view::npos; });
+    });
+    if (operator_alone) return {trim_both(arguments)};
+    return items;
 }
 
 }  // namespace fdc

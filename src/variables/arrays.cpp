@@ -49,8 +49,9 @@ Value resolve_subscript(Run& run, std::string subscript) {
         std::string inner = subscript.substr(call_open.size(), subscript.size() - call_open.size() - call_close.size());
         return SVGet(run, inner);
     }
-    // A variable, "$i" or its table entry, is read by name: its name may hold digits.
-    static const Pattern variable(R"(^\$(?:main::_g_FdcVars\{(\w+)\}|(\w+))$)");
+    // A variable, "$i", its table entry or a bare name, is read by name: its name may hold
+    // digits.
+    static const Pattern variable(R"(^\s*(?:\$main::_g_FdcVars\{(\w+)\}|\$?([A-Za-z_]\w*))\s*$)");
     if (Match m = variable.match(subscript)) {
         return SVGet(run, m.group(1).empty() ? m.group(2) : m.group(1));
     }
