@@ -23,24 +23,6 @@ bool contains_outside_quotes(std::string_view text, std::string_view word) {
     return found;
 }
 
-std::string perl_literal(std::string_view value) {
-    static const Pattern number(R"(^[-+]?(?:[0-9]+\.?[0-9]*|\.[0-9]+)(?:[eE][-+]?[0-9]+)?$)");
-    if (value.find('\n') == std::string_view::npos && number.test(value)) return std::string(value);
-    // A double-quoted literal keeps the concatenation glue working (the quotes are dropped
-    // when the glued text is stored); anything that Perl would interpolate is single-quoted.
-    if (value.find_first_of("\"$@\\") == std::string_view::npos) return "\"" + std::string(value) + "\"";
-    return perl_single_quoted(value);
-}
-
-std::string perl_single_quoted(std::string_view value) {
-    std::string out = "'";
-    for (char c : value) {
-        if (c == '\\' || c == '\'') out += '\\';
-        out += c;
-    }
-    return out + "'";
-}
-
 std::string single_quote_body(std::string_view text) {
     std::string out;
     out.reserve(text.size());

@@ -1,5 +1,5 @@
 // Text helpers of the dispatcher and the assignment translator: trimming, edits that leave
-// double-quoted texts alone, and turning data into a Perl literal that is never run as code.
+// double-quoted texts alone, and quoting FDC text for generated Perl.
 #pragma once
 
 #include <string>
@@ -42,18 +42,13 @@ std::string edit_outside_quotes(std::string_view text, F edit) {
 // True when `word` occurs in the text outside double-quoted texts.
 bool contains_outside_quotes(std::string_view text, std::string_view word);
 
-// A value taken from data, written so that evaluating it gives back the same value: a plain
-// number as it stands, any other text as a quoted string literal.
-std::string perl_literal(std::string_view value);
-// Any text as a single-quoted Perl string literal.
-std::string perl_single_quoted(std::string_view value);
-
 // Text to paste between single quotes of generated Perl: a quote, and a backslash that would
-// join with a quote or the closing quote, are escaped; the rest is pasted as it stands.
+// join with a quote or the closing quote, are escaped; the rest is pasted as it stands. For
+// FDC text only (the user's own program): a value from data never goes into Perl text.
 std::string single_quote_body(std::string_view text);
 
-// Text to paste between double quotes of generated Perl as data: every character that
-// would interpolate or end the string ($ @ " \\) is escaped.
+// Text to paste between double quotes of generated Perl: every character that would
+// interpolate or end the string ($ @ " \\) is escaped. For FDC text only, as above.
 std::string double_quote_body(std::string_view text);
 
 }  // namespace fdc

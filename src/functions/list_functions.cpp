@@ -3,7 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "dispatch/evaluation.hpp"
 #include "embed/pattern.hpp"
 #include "embed/shared_vars.hpp"
 #include "functions/functions.hpp"
@@ -60,8 +59,10 @@ void resolve_item(Run& run, const Item& item, std::vector<Value>& out) {
     // A bare name of a defined variable or array counts as that variable, as in a subscript:
     // max(a[i], d) takes the variable d.
     const bool named = bare_name.test(text) && shared::var_defined(text);
+    // Any other item is a value as it came, never text to evaluate: the translator hands
+    // over every computed argument by reference, so what arrives here as text is data.
     if (!named && !names_variable.test(text)) {
-        out.push_back(EvalCheck(run, item.value));
+        out.push_back(data_value(item.value));
         return;
     }
     std::string name = table_form.replace_first(

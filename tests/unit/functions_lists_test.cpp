@@ -39,7 +39,8 @@ TEST_F(FunctionsTest, PlainValuesAndExpressions) {
     const Case cases[] = {
         {"&min(4, 2, 9)", "2"},              {"&max(4, 2, 9)", "9"},
         {"&sum(4, 2, 9)", "15"},             {"&min(' 7  3 ')", "3"},
-        {"&sum('2*3', 4)", "10"},            {"&max('1 2', '3 4')", "4"},
+        // A text is a value, never an expression: "2*3" counts as 2.
+        {"&sum('2*3', 4)", "6"},             {"&max('1 2', '3 4')", "4"},
         // A literal in the call is already a number; a quoted one stays as written.
         {"&max(3.50, 2)", "3.5"},            {"&max('3.50', 2)", "3.50"},
         {"&sum(0.1, 0.2)", "0.3"},           {"&sum(1e15, 1e15)", "2000000000000000"},
