@@ -171,5 +171,39 @@ TEST_F(DispatchAssignmentTest, DataFromFilesStaysData) {
     fs::remove_all(dir);
 }
 
+
+// Values built to break out of any quoting or marker, in every storing class, at top level
+// and in a block: none of them may reach the tripwire, which only code can call.
+TEST_F(DispatchAssignmentTest, HostileValuesNeverReachTheEvaluator) {
+    eval_text("sub tripwire { $main::tripped = 1; return '' }");
+    const std::vector<std::string> hostile = {
+        "\x01" "1\x01 @{[tripwire()]}", "\x01" "0\x01", "${\\ tripwire()}", "\" . tripwire() . \"",
+        "' . tripwire() . '",  "\\' . tripwire() . '", "tripwire()", "@{[tripwire()]}\x01" "1\x01",
+    };
+    FoundAssignment(run, "a", "[1, 2]", true);
+    const std::vector<std::string> rights = {
+        "a[0] + a[1]", "a[0] . a[1]", "a[0] . a[1] . $v", "$v . \" \" . a[1]", "a[0]", "$v",
+        "max(a[0], a[1])", "sum($v) + 1", "min($v a[1])", "round(a[0])", "pow(a[1], 2)", "a[0] * 2 . $v",
+    };
+    run.options.conditions_end_run = false;
+    for (const std::string& first : hostile) {
+        for (const std::string& second : hostile) {
+            ArraySet(run, "a[0]", Value::text(first));
+            ArraySet(run, "a[1]", Value::text(second));
+            shared::var_set("v", Value::text(second));
+            for (const std::string& right : rights) {
+                store("x", right);
+                eval_text(translate("x", right));
+                eval_text(translate("b", right));
+            }
+        }
+    }
+    EXPECT_FALSE(eval_text("$main::tripped").truthy());
+    // The values themselves arrive whole.
+    ArraySet(run, "a[0]", Value::text(hostile[0]));
+    ArraySet(run, "a[1]", Value::text(hostile[2]));
+    EXPECT_EQ(store("x", "a[0] . a[1]"), hostile[0] + hostile[2]);
+}
+
 }  // namespace
 }  // namespace fdc::dispatch_test
