@@ -2,12 +2,22 @@
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
-PACKAGES = cmake g++ make pkg-config perl libperl-dev libpcre2-dev libgtest-dev libbenchmark-dev tcl iproute2
+PACKAGES = cmake g++ make pkg-config perl libperl-dev libpcre2-dev libgtest-dev tcl iproute2
 # clang and the runtime of its fuzzing engine and sanitizers, for `make fuzz`.
 FUZZ_PACKAGES = clang libclang-rt-dev llvm
 # Each fuzz target runs this long on its corpus (seconds); FUZZ_FLAGS replaces the limit.
 FUZZ_SECONDS ?= 60
 FUZZ_FLAGS ?= -max_total_time=$(FUZZ_SECONDS)
+FUZZ_CMAKE_FLAGS = -DCMAKE_CXX_COMPILER=clang++ -DFDC_FUZZ=ON -DFDC_WERROR=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+# $(call configure,FOLDER,FLAGS): configures the build folder when it has no cache yet or was
+# configured with other flags (kept in FOLDER/cmake-flags), from a fresh cache so that a flag
+# left out is gone too; a folder configured with the same flags is left alone.
+quote = '$(subst ','\'',$(1))'
+configure = mkdir -p $(1) && flags=$(call quote,$(strip $(2))) && \
+	if [ ! -f $(1)/CMakeCache.txt ] || [ ! -f $(1)/cmake-flags ] || [ "$$(cat $(1)/cmake-flags 2>/dev/null)" != "$$flags" ]; then \
+	  rm -f $(1)/CMakeCache.txt && cmake -S . -B $(1) $(2) && printf '%s\n' "$$flags" > $(1)/cmake-flags; \
+	fi
 
 .PHONY: all deps deps-fuzz install-missing build test demo bench asan fuzz clean
 
@@ -35,10 +45,8 @@ install-missing:
 	  fi; \
 	fi
 
-$(BUILD)/CMakeCache.txt: | deps
-	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
-
-build: deps $(BUILD)/CMakeCache.txt
+build: deps
+	@$(call configure,$(BUILD),$(CMAKE_FLAGS))
 	cmake --build $(BUILD) -j $(JOBS)
 
 test: build
@@ -47,8 +55,7 @@ test: build
 # The libFuzzer targets (clang, AddressSanitizer, UndefinedBehaviorSanitizer), each run for
 # FUZZ_SECONDS on its corpus seeded from the end-to-end cases.
 fuzz: deps-fuzz
-	@[ -f build-fuzz/CMakeCache.txt ] || cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ \
-	  -DFDC_FUZZ=ON -DFDC_WERROR=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
+	@$(call configure,build-fuzz,$(FUZZ_CMAKE_FLAGS) $(CMAKE_FLAGS))
 	cmake --build build-fuzz -j $(JOBS) --target fuzz_fdc_text fuzz_name_value fuzz_working_file
 	tests/fuzz/run_fuzz build-fuzz $(FUZZ_FLAGS)
 

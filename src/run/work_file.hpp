@@ -156,6 +156,9 @@ public:
     // The file's bytes in order, as few chunks as it is stored in.
     void write(const std::function<void(std::string_view)>& sink) const;
 
+    // Throws std::logic_error naming the first invariant broken; O(file), for tests and debug builds.
+    void check_invariants() const;
+
 private:
     // No line: `valid_` while the whole table is up to date.
     static constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();

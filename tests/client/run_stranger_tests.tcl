@@ -1,6 +1,6 @@
 # The client link refuses a program of another user: one that squats the client's port, and
 # one that races the real client to fdcparse's own port. Run by run_stranger_tests inside a
-# private network namespace, as root, with the uid and gid of a throwaway user.
+# private network namespace, as root, with a second uid and gid that need no user entry.
 # usage: tclsh run_stranger_tests.tcl FDCPARSE UID GID
 source [file join [file dirname [info script]] client.tcl]
 

@@ -500,6 +500,7 @@ TEST(WorkFileClass, RandomEditSequencesMatchARecountFromScratch) {
                     break;
             }
             const std::string where = "seed " + std::to_string(seed) + " step " + std::to_string(step) + " " + what;
+            ASSERT_NO_THROW(wf.check_invariants()) << where;
             ASSERT_EQ(fdc::lines_of(wf), m.lines) << where;
             ASSERT_EQ(fdc::table_of(wf), m.table) << where;
             ASSERT_EQ(wf.total_lines(), m.total) << where;
@@ -509,6 +510,7 @@ TEST(WorkFileClass, RandomEditSequencesMatchARecountFromScratch) {
                 const long long p = static_cast<long long>(random() % static_cast<unsigned long long>(top + 3)) - 2;
                 ASSERT_EQ(wf.lookup(p).line, m.lookup_line(p)) << where << " position " << p;
             }
+            ASSERT_NO_THROW(wf.check_invariants()) << where << " after the lookups";
         }
     }
 }
@@ -565,6 +567,7 @@ TEST(WorkFileClass, EditsAcrossChunksMatchARecountInEveryRead) {
                     break;
             }
             const std::string where = "seed " + std::to_string(seed) + " step " + std::to_string(step) + " " + what;
+            ASSERT_NO_THROW(wf.check_invariants()) << where;
             ASSERT_EQ(wf.table_size(), m.table.size()) << where;
             for (int probe = 0; probe < 8; ++probe) {
                 const std::size_t i = random() % m.table.size();
@@ -668,6 +671,7 @@ TEST(WorkFileClass, BlockEditsOnLargeFilesMatchARecountFromScratch) {
                 m.rebuild(count);
             }
             const std::string where = "seed " + std::to_string(seed) + " step " + std::to_string(step) + " " + what;
+            ASSERT_NO_THROW(wf.check_invariants()) << where;
             ASSERT_EQ(wf.size(), m.lines.size()) << where;
             ASSERT_EQ(fdc::table_of(wf), m.table) << where;
             ASSERT_EQ(wf.total_lines(), m.total) << where;
@@ -686,6 +690,7 @@ TEST(WorkFileClass, BlockEditsOnLargeFilesMatchARecountFromScratch) {
             }
         }
         wf.clear_lines();
+        ASSERT_NO_THROW(wf.check_invariants()) << "seed " << seed << " cleared";
         ASSERT_EQ(fdc::table_of(wf), m.table) << "seed " << seed << " cleared";
     }
 }
@@ -784,6 +789,7 @@ TEST(WorkFileClass, ShiftsAndDropsAcrossBlockEdgesMatchARecount) {
             if (*step.what) what = step.what;
             step.run(wf, m);
             const std::string where = "scenario " + std::to_string(k) + " step " + std::to_string(i) + " " + what;
+            ASSERT_NO_THROW(wf.check_invariants()) << where;
             ASSERT_EQ(fdc::table_of(wf), m.table) << where;
             ASSERT_EQ(fdc::lines_of(wf), m.lines) << where;
             const long long top = m.table.empty() ? 3 : std::max<long long>(m.table.back(), 0) + 3;

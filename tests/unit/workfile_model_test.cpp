@@ -201,6 +201,7 @@ TEST_F(WorkfileTest, PartialRebuildsGiveWhatAFullRebuildGives) {
                 fdc::RecomputePosition(run, 5, static_cast<long long>(at));
                 break;
         }
+        ASSERT_NO_THROW(wf.check_invariants()) << "step " << step;
         const Lines lines = fdc::lines_of(wf);
         if (random() % 3 == 0) run.work_file.set_total_lines(static_cast<long long>(lines.size()));
         fdc::computePosition(run);
@@ -211,6 +212,7 @@ TEST_F(WorkfileTest, PartialRebuildsGiveWhatAFullRebuildGives) {
             sum += i < lines.size() ? static_cast<long long>(lines[i].size()) : 0;
             expected.push_back(sum);
         }
+        ASSERT_NO_THROW(wf.check_invariants()) << "step " << step << " rebuilt";
         ASSERT_EQ(table(), expected) << "step " << step;
         const long long p = static_cast<long long>(random() % (static_cast<unsigned>(sum) + 3));
         const auto first = std::find_if(expected.begin(), expected.end(), [&](long long e) { return e >= p; });
