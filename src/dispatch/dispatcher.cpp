@@ -8,6 +8,7 @@
 #include "dispatch/assignment.hpp"
 #include "dispatch/dispatch_rows.hpp"
 #include "dispatch/evaluation.hpp"
+#include "dispatch/expression_perl.hpp"
 #include "dispatch/text_tools.hpp"
 #include "embed/errors.hpp"
 #include "embed/shared_vars.hpp"
@@ -76,10 +77,14 @@ RowText assignment(Dispatch& d, const Match& m) {
 }
 
 RowText subroutine_call(Dispatch& d, const Match& m) {
-    static const Pattern variable(R"(\$(\w+))");
     const std::string name = g(m, 1);
-    std::string argument = variable.replace_all(
-        m.group(2), [](const Match& v) { return "$main::_g_FdcVars{" + g(v, 1) + "}"; });
+    // The arguments up to the ")" that closes the call, each part translated as in an
+    // expression: "call f(a[1], (2 + 1) * $x)" passes the element's value and 9.
+    std::string written = g(m, 2);
+    if (m.start(2) > 0 && d.line[m.start(2) - 1] == '(' && !written.empty() && written.back() == ')') {
+        written.pop_back();
+    }
+    const std::string argument = arguments_perl(d.run, written);
     bool accepted = name == "srand" || name == "srandom";
     for (const std::string& defined : d.run.loop.defined_subroutines) {
         if (defined.find(name) != std::string::npos) accepted = true;
@@ -88,8 +93,6 @@ RowText subroutine_call(Dispatch& d, const Match& m) {
         record_message(ReturnSet(d.run, 215, name));
         Output(d.run, kEndForced);
     }
-    std::erase(argument, '(');
-    std::erase(argument, ')');
     std::string statement = name.find("srand") != std::string::npos
                                 ? name + "(" + argument + ");"
                                 : "&" + name + "(" + argument + ");";

@@ -306,6 +306,10 @@ ExpressionPerl expression_perl(Run& run, std::string_view expression, bool execu
     return {std::move(text), first.reads()};
 }
 
+std::string arguments_perl(Run& run, std::string_view arguments) {
+    return Generator(run, Style::Assignment).text(arguments);
+}
+
 std::string call_arguments_perl(Run& run, std::string_view call, bool execute) {
     return Generator(run, Style::CallArgument, execute).text(call);
 }

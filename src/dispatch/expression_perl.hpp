@@ -20,6 +20,10 @@ struct ExpressionPerl {
 // reads it through SVGet where nothing else in the text reads the table.
 ExpressionPerl expression_perl(Run& run, std::string_view expression, bool execute);
 
+// The arguments of a subroutine call line: as an expression, every variable its table entry,
+// read when the call runs and unchecked (a missing one is passed as undefined).
+std::string arguments_perl(Run& run, std::string_view arguments);
+
 // A query or WordCount call as written, with the elements of its argument as ArrayGet
 // calls and, in execute mode, its variables as table entries (checked as above).
 std::string call_arguments_perl(Run& run, std::string_view call, bool execute);
