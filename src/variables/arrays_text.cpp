@@ -116,7 +116,11 @@ bool exceeds_cell_limit(const std::vector<std::string>& sizes) {
 void ArrayNV(Run& run, std::string_view varName, std::string_view varDim, std::string_view dataList) {
     std::string name(varName);
     std::vector<std::string> sizes = perl_split_whitespace(varDim);
-    if (sizes.size() <= 3 && exceeds_cell_limit(sizes)) {
+    // The cells are walked from the sizes joined with commas and split there again, so a
+    // size such as "1,1e8" counts as the two it becomes, not as the number Perl reads in it.
+    std::string index_text;
+    for (const std::string& size : sizes) index_text += (index_text.empty() ? "" : ",") + size;
+    if (sizes.size() <= 3 && exceeds_cell_limit(comma_fields(index_text))) {
         std::string sized;
         for (const std::string& size : sizes) sized += (sized.empty() ? "" : " ") + size;
         ReturnFatal(run, kStopForced, 198,
@@ -139,8 +143,6 @@ void ArrayNV(Run& run, std::string_view varName, std::string_view varDim, std::s
         values.push_back(number_like.test(item) && text.looks_numeric() ? Value::number(text.num()) : text);
     }
 
-    std::string index_text = sizes[0];
-    for (std::size_t d = 1; d < sizes.size(); ++d) index_text += "," + sizes[d];
     run.arrays.sizes[name] = index_text;
 
     if (sizes.size() == 1) {
