@@ -41,13 +41,22 @@ constexpr const char* kFencedBuiltins =
 // Fuzzing looks for the system's own failures: the system's own loops keep the engine's
 // timeout.
 constexpr const char* kBudgetMessage = "fuzz time budget spent";
-constexpr long kBudgetSeconds = 2;
+
+// Seconds from the environment, or `otherwise`.
+long seconds_from(const char* name, long otherwise) {
+    const char* text = std::getenv(name);
+    const long value = text ? std::strtol(text, nullptr, 10) : 0;
+    return value > 0 ? value : otherwise;
+}
+
+// FDC_FUZZ_BUDGET_SECONDS, 2 by default (run_fuzz gives the large inputs more).
+const long kBudgetSeconds = seconds_from("FDC_FUZZ_BUDGET_SECONDS", 2);
 
 // The system's own work is never cut by the budget: its handler runs only when control comes
 // back to Perl. An operation that keeps it waiting this long after the budget ran out, or a
 // run that goes this far past the budget without Perl getting control, is a finding: slow,
-// even if finite.
-constexpr double kSlowSeconds = 1.0;
+// even if finite. FDC_FUZZ_SLOW_SECONDS, 1 by default.
+const double kSlowSeconds = static_cast<double>(seconds_from("FDC_FUZZ_SLOW_SECONDS", 1));
 
 // A sub that data must never reach: the dictionaries of the name/value and working-file
 // targets hold texts that would call it if a value were ever evaluated as Perl.
@@ -129,9 +138,28 @@ double input_start = 0;
 // The budget's handler runs only when control comes back to Perl: an operation of the system
 // in progress when the budget runs out keeps it waiting. Any run that ends without the
 // handler having run must have stayed well inside the budget.
+[[noreturn]] void finding(const char* what) {
+    std::fprintf(stderr, "fuzz finding: an exception left the run: %s\n", what);
+    std::abort();
+}
+
+// Perl text evaluated by the harness itself after an input: a budget signal still pending
+// runs its handler (and dies) at the first Perl operation, so it is tried again.
+Value harness_eval(const char* code) {
+    for (int attempt = 0;; ++attempt) {
+        try {
+            return eval_text(code);
+        } catch (const PerlError& e) {
+            if (attempt == 3 || std::string_view(e.what()).find(kBudgetMessage) == std::string_view::npos) {
+                finding(e.what());
+            }
+        }
+    }
+}
+
 void check_time_spent() {
     const double spent = thread_cpu_seconds() - input_start;
-    const double handled_at = eval_text("$_fz::handled_at").num();
+    const double handled_at = harness_eval("$_fz::handled_at").num();
     if (handled_at > 0) {
         const double late = handled_at - input_start - static_cast<double>(kBudgetSeconds);
         if (late > kSlowSeconds) slow_finding("an operation of the system kept the CPU budget waiting", late);
@@ -160,7 +188,7 @@ void start_once() {
 }
 
 void restore_process_state() {
-    eval_text("_fz::reset()");
+    harness_eval("_fz::reset()");
     const SignalState& state = initial_signals();
     for (int signal = 1; signal < _NSIG; ++signal) {
         if (signal == SIGKILL || signal == SIGSTOP || signal == SIGPROF) continue;
@@ -191,10 +219,6 @@ void set_budget(long seconds) {
     ::timer_settime(timer, 0, &budget, nullptr);
 }
 
-[[noreturn]] void finding(const char* what) {
-    std::fprintf(stderr, "fuzz finding: an exception left the run: %s\n", what);
-    std::abort();
-}
 
 }  // namespace
 
