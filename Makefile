@@ -8,6 +8,8 @@ FUZZ_PACKAGES = clang libclang-rt-dev llvm
 # Each fuzz target runs this long on its corpus (seconds); FUZZ_FLAGS replaces the limit.
 FUZZ_SECONDS ?= 60
 FUZZ_FLAGS ?= -max_total_time=$(FUZZ_SECONDS)
+FUZZ_TARGETS ?= fdc_text name_value working_file working_file_large
+FUZZ_JOBS ?= 1
 FUZZ_CMAKE_FLAGS = -DCMAKE_CXX_COMPILER=clang++ -DFDC_FUZZ=ON -DFDC_WERROR=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
 # $(call configure,FOLDER,FLAGS): configures the build folder when it has no cache yet or was
@@ -53,11 +55,15 @@ test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 # The libFuzzer targets (clang, AddressSanitizer, UndefinedBehaviorSanitizer), each run for
-# FUZZ_SECONDS on its corpus seeded from the end-to-end cases.
+# FUZZ_SECONDS on its corpus seeded from the end-to-end cases (working_file_large: the
+# working-file target on inputs of 4 to 8 MiB). FUZZ_TARGETS picks targets, FUZZ_JOBS runs
+# parallel jobs. The long run (tests/fuzz/README.md):
+#   make fuzz FUZZ_TARGETS="fdc_text name_value working_file" FUZZ_FLAGS=-runs=1000000 FUZZ_JOBS=4
+#   make fuzz FUZZ_TARGETS=working_file_large FUZZ_SECONDS=1800
 fuzz: deps-fuzz
 	@$(call configure,build-fuzz,$(FUZZ_CMAKE_FLAGS) $(CMAKE_FLAGS))
 	cmake --build build-fuzz -j $(JOBS) --target fuzz_fdc_text fuzz_name_value fuzz_working_file
-	tests/fuzz/run_fuzz build-fuzz $(FUZZ_FLAGS)
+	FUZZ_TARGETS="$(FUZZ_TARGETS)" FUZZ_JOBS="$(FUZZ_JOBS)" tests/fuzz/run_fuzz build-fuzz $(FUZZ_FLAGS)
 
 # The same tests with AddressSanitizer and UndefinedBehaviorSanitizer.
 asan:

@@ -181,7 +181,8 @@ void take_input_file(Run& run, const std::string& argument) {
     run.options.input_output_file = argument;
     const bool input_parse = options.parse_type == ParseType::input;
     const bool output_parse = options.parse_type == ParseType::output;
-    if (input_parse || (output_parse && !options.template_file)) guard_name_value_result(run);
+    // Whatever other options came (a -t refused later in an output parse included).
+    if (input_parse || output_parse) guard_name_value_result(run);
     if (options.template_file && input_parse) {
         guard_input_file(run);
         CopyFile(run, *options.template_file, options.input_output_file);

@@ -2,9 +2,12 @@
 #include <cstdlib>
 
 #include "app/program.hpp"
+#include "base/exit_cleanup.hpp"
 #include "run/large_memory.hpp"
 
 int main(int argc, char** argv) {
     fdc::use_huge_pages_for_heap();
+    // A diagnostic that meets a closed standard error must not end the run half-way.
+    fdc::cleanup::survive_broken_pipes();
     std::exit(fdc::process_entry(argc, argv, fdc::fdcparse_program()));
 }

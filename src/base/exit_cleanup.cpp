@@ -26,8 +26,26 @@ void remove_held() {
 
 void on_terminating_signal(int signal) {
     remove_held();
+    // The signal stays blocked until the handler returns, and then ends the process as it
+    // would have without the handler.
     ::signal(signal, SIG_DFL);
     ::raise(signal);
+}
+
+// Every signal whose default action ends the process and that a handler can catch.
+constexpr int kEndingSignals[] = {SIGHUP,  SIGINT,    SIGQUIT,   SIGILL,    SIGTRAP, SIGABRT, SIGBUS,
+                                  SIGFPE,  SIGUSR1,   SIGSEGV,   SIGUSR2,   SIGALRM, SIGTERM, SIGSTKFLT,
+                                  SIGXCPU, SIGVTALRM, SIGPROF,   SIGIO,     SIGPWR,  SIGSYS};
+
+void catch_ending_signal(int signal) {
+    struct sigaction old {};
+    // A signal the caller ignores stays ignored, and one that already has a handler keeps it
+    // (a sanitizer's, or one the interpreter set for Perl code).
+    if (::sigaction(signal, nullptr, &old) != 0 || old.sa_handler != SIG_DFL) return;
+    struct sigaction action {};
+    action.sa_handler = on_terminating_signal;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(signal, &action, nullptr);
 }
 
 void install_once() {
@@ -36,16 +54,11 @@ void install_once() {
     installed = true;
     std::atexit(remove_held);
     ::signal(SIGXFSZ, SIG_IGN);
-    for (int signal : {SIGHUP, SIGINT, SIGTERM}) {
-        struct sigaction old {};
-        // A signal the caller chose to ignore stays ignored.
-        if (::sigaction(signal, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;
-        struct sigaction action {};
-        action.sa_handler = on_terminating_signal;
-        sigemptyset(&action.sa_mask);
-        ::sigaction(signal, &action, nullptr);
-    }
+    for (int signal : kEndingSignals) catch_ending_signal(signal);
+    for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) catch_ending_signal(signal);
 }
+
+void on_broken_pipe(int) {}
 
 }  // namespace
 
@@ -63,6 +76,14 @@ int remove_on_exit(const std::string& path) {
 
 void let_go(int handle) {
     if (handle >= 0 && handle < kPlaces) held[handle] = 0;
+}
+
+void survive_broken_pipes() {
+    struct sigaction action {};
+    action.sa_handler = on_broken_pipe;
+    action.sa_flags = SA_RESTART;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(SIGPIPE, &action, nullptr);
 }
 
 }  // namespace fdc::cleanup

@@ -14,7 +14,9 @@ TextLines TextLines::split(std::string text) {
     lines.starts_.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
     for (std::size_t start = 0; start < text.size();) {
         lines.starts_.push_back(start);
-        const std::size_t end = text.find('\n', start);
+        // A lone CR ends a line too, as LF and CR LF do.
+        std::size_t end = text.find_first_of("\r\n", start);
+        if (end != std::string::npos && text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') ++end;
         start = end == std::string::npos ? text.size() : end + 1;
     }
     lines.text_ = std::move(text);

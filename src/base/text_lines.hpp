@@ -16,7 +16,8 @@ class TextLines {
 public:
     TextLines() = default;
     TextLines(std::initializer_list<std::string_view> lines);
-    // The lines of `text`, each with its "\n"; the last may lack one. Takes the text as it is.
+    // The lines of `text`, each with its line end ("\n", "\r\n" or a lone "\r"); the last may
+    // lack one. Takes the text as it is.
     static TextLines split(std::string text);
 
     std::size_t size() const { return starts_.size(); }

@@ -1,5 +1,7 @@
 // Include files: each named file is cut into brace-balanced groups, and each group is
 // translated like a subroutine definition and evaluated when the include line is reached.
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <fstream>
 #include <string>
@@ -44,6 +46,7 @@ void includeSub(Run& run, std::string_view argument) {
         if (!run.client_link.connected) ++count;
         std::ifstream in(name, std::ios::binary);
         if (name.empty() || !in) OpenFailed(run, name, false);
+        if (struct stat st {}; ::stat(name.c_str(), &st) == 0) run.outcome.included_files.push_back({st.st_dev, st.st_ino});
         std::vector<std::string> group;
         long long depth = 0;
         for (std::string line; std::getline(in, line);) {

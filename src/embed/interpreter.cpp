@@ -55,7 +55,7 @@ OP* pp_fdc_main(pTHX) {
     MainOutcome out;
     run_main_program(&out);
     CopLINE_set(PL_curcop, 1);
-    if (out.exited) my_exit(static_cast<U32>(out.exit_status));
+    if (out.exited) my_exit(static_cast<U32>(process_exit_status(out.exit_status)));
     if (out.reset) {
         errno = 0;
         croak_sv(sv_2mortal(newSVpvs("reset stack")));

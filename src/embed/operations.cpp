@@ -52,7 +52,7 @@ XS(xs_operation) {
     const auto* entry = static_cast<const OperationEntry*>(CvXSUBANY(cv).any_ptr);
     Outcome out;
     run_operation(entry, &ST(0), items, &out);
-    if (out.exited) my_exit(static_cast<U32>(out.exit_status));
+    if (out.exited) my_exit(static_cast<U32>(process_exit_status(out.exit_status)));
     if (out.reset) croak_sv(reset_stack_sentinel());
     if (out.error) croak_sv(sv_2mortal(out.error));
     ST(0) = out.result ? sv_2mortal(out.result) : &PL_sv_undef;

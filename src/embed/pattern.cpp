@@ -92,7 +92,12 @@ Match Pattern::match_at(std::string_view subject, std::size_t from, bool not_emp
                   : pcre2_match(code, text, subject.size(), from, options, md, match_context());
     if (rc < 0) {
         if (rc == PCRE2_ERROR_NOMATCH) return m;
-        throw std::runtime_error("pattern match failed (" + std::to_string(rc) + ")");
+        const std::string failed = "pattern match failed (" + std::to_string(rc) + ")";
+        if (rc == PCRE2_ERROR_MATCHLIMIT || rc == PCRE2_ERROR_DEPTHLIMIT || rc == PCRE2_ERROR_HEAPLIMIT ||
+            rc == PCRE2_ERROR_JIT_STACKLIMIT) {
+            throw PatternLimit(failed);
+        }
+        throw std::runtime_error(failed);
     }
     const uint32_t pairs = pcre2_get_ovector_count(md);
     const PCRE2_SIZE* ov = pcre2_get_ovector_pointer(md);

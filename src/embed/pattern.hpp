@@ -4,12 +4,20 @@
 
 #include <cstddef>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 namespace fdc {
+
+// A match given up at one of the engine's limits (match, depth, heap): the subject is one the
+// pattern cannot decide in bounded work, which a caller may report as a bad line.
+class PatternLimit : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
 
 // The groups of a few-group pattern are kept inline: a match costs no allocation.
 class Match {

@@ -116,22 +116,33 @@ void read_scalar(Run& run, std::string_view name, std::string_view text) {
     store_value(run, name, value);
 }
 
+// `\{\s*dim.+\s*\}` somewhere in the line, in one pass: a "{", blanks and "dim" with a "}"
+// at least one byte later.
+bool has_dim_braces(std::string_view line) {
+    const std::size_t last_close = line.rfind('}');
+    if (last_close == std::string_view::npos) return false;
+    for (std::size_t open = line.find('{'); open != std::string_view::npos && open < last_close;
+         open = line.find('{', open + 1)) {
+        std::size_t i = open + 1;
+        while (i < line.size() && is_perl_space(line[i])) ++i;
+        if (line.substr(i, 3) == "dim") return i + 3 < last_close;
+    }
+    return false;
+}
+
 // An array or list line: read into the table and its entry. False for any other line.
 bool read_braced(Run& run, std::string_view line) {
-    static const Pattern array_long(R"(^\s*(\w+)\s+\{\s*\{\s*dim(.+)\s*\}\s*\{(.*)\}\s*\}\s*$)");
-    static const Pattern array_short(R"(^\s*(\w+)\s+\{\s*dim(.+)\s*\}\s*\{(.*)\}\s*$)");
     static const Pattern list(R"(^\s*(\w+)\s+\{(.+)\}\s*)");
-    static const Pattern dim_braces(R"(\{\s*dim.+\s*\})");
     TextMap& entries = run.name_values.entries_read;
-    Match m = array_long.match(line);
-    if (!m) m = array_short.match(line);
-    if (m) {
-        ArrayNV(run, m.group(1), m.group(2), m.group(3));
-        entries.set(m.group(1), "{dim " + std::string(m.group(2)) + "} {" + std::string(m.group(3)) + "}");
+    std::optional<BracedArray> array = braced_array(line, true);
+    if (!array) array = braced_array(line, false);
+    if (array) {
+        ArrayNV(run, array->name, array->sizes, array->cells);
+        entries.set(array->name, "{dim " + std::string(array->sizes) + "} {" + std::string(array->cells) + "}");
         return true;
     }
-    m = list.match(line);
-    if (m && !dim_braces.test(line)) {
+    Match m = list.match(line);
+    if (m && !has_dim_braces(line)) {
         ListNV(run, m.group(1), m.group(2));
         entries.set(m.group(1), "{" + std::string(m.group(2)) + "}");
         return true;
@@ -140,6 +151,56 @@ bool read_braced(Run& run, std::string_view line) {
 }
 
 }  // namespace
+
+std::optional<BracedArray> braced_array(std::string_view line, bool nested) {
+    const std::size_t n = line.size();
+    std::size_t i = 0;
+    auto skip_space = [&] {
+        while (i < n && is_perl_space(line[i])) ++i;
+    };
+    auto take = [&](char c) {
+        if (i >= n || line[i] != c) return false;
+        ++i;
+        return true;
+    };
+    skip_space();
+    const std::size_t name_start = i;
+    while (i < n && is_word_char(line[i])) ++i;
+    const std::size_t name_end = i;
+    skip_space();
+    if (name_end == name_start || i == name_end || !take('{')) return std::nullopt;
+    if (nested) {
+        skip_space();
+        if (!take('{')) return std::nullopt;
+    }
+    skip_space();
+    if (line.substr(i, 3) != "dim") return std::nullopt;
+    const std::size_t sizes_start = i + 3;
+    // The end: "}" (nested: "} }") and blanks. `last` finds the last byte before `end` that is
+    // not a blank.
+    auto last = [&](std::size_t end) {
+        while (end > 0 && is_perl_space(line[end - 1])) --end;
+        return end == 0 ? std::string_view::npos : end - 1;
+    };
+    std::size_t cells_close = last(n);
+    if (cells_close == std::string_view::npos || line[cells_close] != '}') return std::nullopt;
+    if (nested) {
+        cells_close = last(cells_close);
+        if (cells_close == std::string_view::npos || line[cells_close] != '}') return std::nullopt;
+    }
+    // The sizes end at the last "}" (a byte or more after "dim") whose next byte that is not a
+    // blank is a "{" before the cells' "}": where the greedy `(.+)` stops. `next` is the first
+    // byte after `j` that is not a blank.
+    std::size_t next = cells_close;
+    for (std::size_t j = cells_close; j-- > sizes_start;) {
+        if (line[j] == '}' && j > sizes_start && line[next] == '{' && next < cells_close) {
+            return BracedArray{line.substr(name_start, name_end - name_start), line.substr(sizes_start, j - sizes_start),
+                               line.substr(next + 1, cells_close - next - 1)};
+        }
+        if (!is_perl_space(line[j])) next = j;
+    }
+    return std::nullopt;
+}
 
 Value ZeroPad(const Value& value) {
     if (!value.defined()) return value;
@@ -173,18 +234,27 @@ void readNV(Run& run, const std::optional<std::string>& file) {
         ++line_number;
 
         if (after_space(line).empty() && blank.test(line)) continue;
-        // The array and list forms need a brace; most lines are name and value.
-        if (line.find('{') != std::string_view::npos && read_braced(run, line)) continue;
-        // Two words are the common line: ^\s*(\S+)\s+(\S+)\s*$ without the pattern.
+        // A line that a pattern cannot decide within the engine's limits is a line the reader
+        // cannot match.
+        bool braced = false;
         std::string_view words[2];
-        bool scalar = two_words(line, words);
-        if (!scalar) {
-            if (Match m = scalar_quoted.match(line)) {
-                words[0] = m.group(1);
-                words[1] = m.group(2);
-                scalar = true;
+        bool scalar = false;
+        try {
+            // The array and list forms need a brace; most lines are name and value.
+            braced = line.find('{') != std::string_view::npos && read_braced(run, line);
+            // Two words are the common line: ^\s*(\S+)\s+(\S+)\s*$ without the pattern.
+            scalar = !braced && two_words(line, words);
+            if (!braced && !scalar) {
+                if (Match m = scalar_quoted.match(line)) {
+                    words[0] = m.group(1);
+                    words[1] = m.group(2);
+                    scalar = true;
+                }
             }
+        } catch (const PatternLimit&) {
+            braced = scalar = false;
         }
+        if (braced) continue;
         if (scalar) {
             // The "$" signs go when the value is stored, so "$pi" would set pi.
             std::string stored_as(words[0]);

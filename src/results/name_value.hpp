@@ -16,6 +16,14 @@ struct Run;
 // Reads a name/value file into the variable table; no file = the -n file.
 void readNV(Run& run, const std::optional<std::string>& file = std::nullopt);
 
+// The parts of an array line, `^\s*(\w+)\s+\{\s*\{\s*dim(.+)\s*\}\s*\{(.*)\}\s*\}\s*$` (nested)
+// or `^\s*(\w+)\s+\{\s*dim(.+)\s*\}\s*\{(.*)\}\s*$`, as those patterns would take them, found
+// in one pass: the patterns backtrack without bound on a long line.
+struct BracedArray {
+    std::string_view name, sizes, cells;
+};
+std::optional<BracedArray> braced_array(std::string_view line, bool nested);
+
 // Stores a list read from a name/value file.
 void ListNV(Run& run, std::string_view name, std::string_view listText);
 

@@ -51,7 +51,7 @@ ResultFile::ResultFile(std::string target) : target_(std::move(target)) {
         return;
     }
     if (S_ISREG(st.st_mode)) {
-        existing_mode_ = st.st_mode & 07777;
+        existing_mode_ = st.st_mode & 0777;  // set-user, set-group and sticky bits are not carried over
         open_new_file();
         return;
     }

@@ -1,9 +1,13 @@
 // Conditions and the end of the run: ReturnSet, ReturnFatal, Output and friends.
 #include "results/status.hpp"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <optional>
+#include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "base/line_text.hpp"
@@ -183,6 +187,31 @@ void StatusConditions::end(Run& run, int level) {
 
 namespace {
 
+bool is_included(const Run& run, const std::optional<std::string>& file) {
+    struct stat st {};
+    if (!file || file->empty() || ::stat(file->c_str(), &st) != 0) return false;
+    return std::any_of(run.outcome.included_files.begin(), run.outcome.included_files.end(),
+                       [&](const FileIdentity& f) { return f.device == st.st_dev && f.inode == st.st_ino; });
+}
+
+// A result file that an include line read is refused as the files named on the command line
+// are, but only now: includes are met while the run goes on.
+bool refuse_included_result(Run& run) {
+    const RunOptions& options = run.options;
+    std::string refusal;
+    if (options.parse_type == ParseType::output && is_included(run, options.name_value_file)) {
+        refusal = "Output parse requires a NameValue file different from the include files.";
+    } else if (options.parse_type == ParseType::input && is_included(run, options.input_output_file)) {
+        refusal = "Input parse requires an input file different from the include files.";
+    } else if (options.parse_type == ParseType::input && is_included(run, options.io_name_value_file)) {
+        refusal = "Input parse requires a -io NameValue file different from the include files.";
+    }
+    if (refusal.empty()) return false;
+    run.outcome.result_files_refused = true;
+    record_message(ReturnSet(run, 195, refusal));
+    return true;
+}
+
 [[noreturn]] void end_run(Run& run, int level) {
     delete_temporary_fdc(run);
     const bool debugging = level != kEndDebuggerQuit && run.options.debug_mode;
@@ -204,7 +233,7 @@ namespace {
     // Writes a result file; a condition that would end the run again inside it is recorded
     // once and shown after the others, and the run still ends only here.
     auto write_result = [&](void (*writer)(Run&, int)) {
-        if (!writer || run.outcome.result_files_refused) return;
+        if (!writer || run.outcome.result_files_refused || refuse_included_result(run)) return;
         try {
             writer(run, exit_status_of(run));
         } catch (const NestedEnd&) {

@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -77,9 +78,17 @@ void DebugPrint(Run& run, std::string_view text) {
         io::print_stdout(std::string(text) + "\n");
         return;
     }
-    // Opened for each line, never through a link; a log that cannot be opened loses the line.
-    const int log = ::open("qel_dbg.log", O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
+    // Opened for each line, never through a link and without waiting (a FIFO planted at the
+    // name); only a regular file of this user takes the line, so another user's file or FIFO
+    // never receives the trace. A log that cannot be opened so loses the line.
+    const int log =
+        ::open("qel_dbg.log", O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
     if (log < 0) return;
+    struct stat st {};
+    if (::fstat(log, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) {
+        ::close(log);
+        return;
+    }
     const std::string line = trace_log_line(static_cast<long long>(std::time(nullptr)), text) + "\n";
     if (::write(log, line.data(), line.size()) < 0) {
         // A lost trace line changes nothing in the run.

@@ -1,9 +1,17 @@
 // How the run is ending: the statuses recorded so far and the marks that steer the end.
 #pragma once
 
+#include <sys/types.h>
+
 #include <vector>
 
 namespace fdc {
+
+// A file by device and inode: the same file under any name or link.
+struct FileIdentity {
+    dev_t device = 0;
+    ino_t inode = 0;
+};
 
 struct RunOutcome {
     // Statuses in the order recorded; the last one is the exit status. The message texts
@@ -16,6 +24,9 @@ struct RunOutcome {
     // Set when a result file named on the command line is a file the run reads: the end of
     // the run then writes no result file at all.
     bool result_files_refused = false;
+    // Files read by include lines: met while the run goes on, so a result file is checked
+    // against them only when it is about to be written.
+    std::vector<FileIdentity> included_files;
 };
 
 }  // namespace fdc

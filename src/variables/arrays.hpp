@@ -47,6 +47,11 @@ Value flatten_array(Run& run, std::string_view name, std::span<const long long> 
 // True when arrays of these declared sizes could hold more cells than one array may (every
 // size counted as at least one, since walking an array visits each level).
 bool exceeds_cell_limit(const std::vector<std::string>& sizes);
+// The cells that arrays of these sizes hold, counted that way.
+double array_cells(const std::vector<std::string>& sizes);
+// The cells an array line of a name/value file with this "dim" text walks, as ArrayNV counts
+// them against the cap; 0 when it walks none (no size, or more than three).
+double name_value_array_cells(std::string_view varDim);
 
 // Builds an array from an array line of a name/value file.
 void ArrayNV(Run& run, std::string_view varName, std::string_view varDim,

@@ -25,6 +25,12 @@ std::vector<std::string> comma_fields(std::string_view text) {
     }
 }
 
+std::string joined_sizes(const std::vector<std::string>& sizes) {
+    std::string text;
+    for (const std::string& size : sizes) text += (text.empty() ? "" : ",") + size;
+    return text;
+}
+
 double size_of(const std::vector<std::string>& sizes, std::size_t d) {
     return d < sizes.size() ? Value::text(sizes[d]).num() : 0.0;
 }
@@ -102,21 +108,33 @@ Value deRef(Run& run, std::string_view arrayName) {
     return word ? flatten_array(run, word.group(0)) : Value();
 }
 
-bool exceeds_cell_limit(const std::vector<std::string>& sizes) {
+double array_cells(const std::vector<std::string>& sizes) {
     double cells = 1;
     for (const std::string& size : sizes) {
         const double n = Value::text(size).num();
         if (std::isnan(n) || n <= 1) continue;
         cells *= std::ceil(n);
-        if (cells > static_cast<double>(kMaxArrayCells)) return true;
     }
-    return false;
+    return cells;
+}
+
+bool exceeds_cell_limit(const std::vector<std::string>& sizes) {
+    return array_cells(sizes) > static_cast<double>(kMaxArrayCells);
+}
+
+double name_value_array_cells(std::string_view varDim) {
+    const std::vector<std::string> sizes = perl_split_whitespace(varDim);
+    if (sizes.empty() || sizes.size() > 3) return 0;
+    // The cells are walked from the sizes joined with commas and split there again, so a
+    // size such as "1,1e8" counts as the two it becomes, not as the number Perl reads in it.
+    return array_cells(comma_fields(joined_sizes(sizes)));
 }
 
 void ArrayNV(Run& run, std::string_view varName, std::string_view varDim, std::string_view dataList) {
     std::string name(varName);
     std::vector<std::string> sizes = perl_split_whitespace(varDim);
-    if (sizes.size() <= 3 && exceeds_cell_limit(sizes)) {
+    const std::string index_text = joined_sizes(sizes);
+    if (name_value_array_cells(varDim) > static_cast<double>(kMaxArrayCells)) {
         std::string sized;
         for (const std::string& size : sizes) sized += (sized.empty() ? "" : " ") + size;
         ReturnFatal(run, kStopForced, 198,
@@ -139,8 +157,6 @@ void ArrayNV(Run& run, std::string_view varName, std::string_view varDim, std::s
         values.push_back(number_like.test(item) && text.looks_numeric() ? Value::number(text.num()) : text);
     }
 
-    std::string index_text = sizes[0];
-    for (std::size_t d = 1; d < sizes.size(); ++d) index_text += "," + sizes[d];
     run.arrays.sizes[name] = index_text;
 
     if (sizes.size() == 1) {

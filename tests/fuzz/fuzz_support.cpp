@@ -41,18 +41,162 @@ constexpr const char* kFencedBuiltins =
 // Fuzzing looks for the system's own failures: the system's own loops keep the engine's
 // timeout.
 constexpr const char* kBudgetMessage = "fuzz time budget spent";
-constexpr long kBudgetSeconds = 3;
+
+// Seconds from the environment, or `otherwise`.
+long seconds_from(const char* name, long otherwise) {
+    const char* text = std::getenv(name);
+    const long value = text ? std::strtol(text, nullptr, 10) : 0;
+    return value > 0 ? value : otherwise;
+}
+
+// FDC_FUZZ_BUDGET_SECONDS, 2 by default (run_fuzz gives the large inputs more).
+const long kBudgetSeconds = seconds_from("FDC_FUZZ_BUDGET_SECONDS", 2);
+
+// The system's own work is never cut by the budget: its handler runs only when control comes
+// back to Perl. An operation that keeps it waiting this long after the budget ran out, or a
+// run that goes this far past the budget without Perl getting control, is a finding: slow,
+// even if finite. FDC_FUZZ_SLOW_SECONDS, 1 by default.
+const double kSlowSeconds = static_cast<double>(seconds_from("FDC_FUZZ_SLOW_SECONDS", 1));
+
+// A sub that data must never reach: the dictionaries of the name/value and working-file
+// targets hold texts that would call it if a value were ever evaluated as Perl.
+constexpr const char* kTripwire =
+    "sub main::fz_trip { print STDERR \"fuzz finding: data from a file ran as Perl\\n\";"
+    " CORE::kill('ABRT', $$); CORE::exit(134) } 1";
+
+// What a fresh process has, put back after every input: %SIG entries set by Perl text,
+// %ENV, the special variables that steer reading, writing and joining, the default output
+// handle, package variables and subs the input created in package main, and the fence.
+constexpr const char* kStateReset = R"PERL(
+package _fz;
+use Time::HiRes ();
+our (%env, %names, %sig, %fence, @argv, $w, $out, $err, $trip);
+# The thread's CPU time when the budget's handler first ran in this input (0: not yet).
+our $handled_at = 0;
+sub budget_handled {
+    $handled_at ||= Time::HiRes::clock_gettime(Time::HiRes::CLOCK_THREAD_CPUTIME_ID());
+}
+sub snapshot {
+    %env = %ENV; @argv = @ARGV; $w = $^W;
+    %names = map { $_ => 1 } keys %main::;
+    %sig = map { $_ => $SIG{$_} } grep { defined $SIG{$_} } keys %SIG;
+    no strict 'refs';
+    %fence = map { $_ => \&{"CORE::GLOBAL::$_"} } grep { defined &{"CORE::GLOBAL::$_"} }
+             map { s/::$//r } keys %CORE::GLOBAL::;
+    open($out, '>&', \*STDOUT); open($err, '>&', \*STDERR);
+    $trip = \&main::fz_trip;
+}
+sub reset {
+    for my $k (keys %SIG) {
+        if (exists $sig{$k}) { $SIG{$k} = $sig{$k} unless ($SIG{$k} // '') eq $sig{$k}; next }
+        delete $SIG{$k} if defined $SIG{$k};
+    }
+    %ENV = %env;
+    @ARGV = @argv; $^W = $w;
+    $/ = "\n"; $\ = undef; $, = undef; $" = ' '; $; = "\034"; $_ = undef;
+    select(STDOUT);
+    open(STDOUT, '>&', $out) if !defined fileno(STDOUT) || fileno(STDOUT) != 1;
+    open(STDERR, '>&', $err) if !defined fileno(STDERR) || fileno(STDERR) != 2;
+    no strict 'refs';
+    for my $n (keys %main::) {
+        next if $names{$n} || $n =~ /::$/;
+        eval { my $g = "main::$n"; undef ${$g}; @{$g} = (); %{$g} = (); undef &{$g} if defined &{$g}; 1 };
+    }
+    for my $n (keys %fence) { no warnings; *{"CORE::GLOBAL::$n"} = $fence{$n} if \&{"CORE::GLOBAL::$n"} != $fence{$n} }
+    { no warnings; *main::fz_trip = $trip if !defined &main::fz_trip || \&main::fz_trip != $trip }
+    $handled_at = 0;
+    1
+}
+1
+)PERL";
+
+// The dispositions and the mask of every signal as the engine left them: Perl text may
+// install handlers (the engine's own timeout runs on SIGALRM) or block signals.
+struct SignalState {
+    struct sigaction actions[_NSIG];
+    sigset_t mask;
+};
+SignalState& initial_signals() {
+    static SignalState state;
+    return state;
+}
+
+double thread_cpu_seconds() {
+    timespec t{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
+// The thread's CPU time at the start of the input.
+double input_start = 0;
+
+[[noreturn]] void slow_finding(const char* what, double seconds) {
+    std::fprintf(stderr, "fuzz finding: %s: %.1f s of CPU\n", what, seconds);
+    std::abort();
+}
+
+// The budget's handler runs only when control comes back to Perl: an operation of the system
+// in progress when the budget runs out keeps it waiting. Any run that ends without the
+// handler having run must have stayed well inside the budget.
+[[noreturn]] void finding(const char* what) {
+    std::fprintf(stderr, "fuzz finding: an exception left the run: %s\n", what);
+    std::abort();
+}
+
+// Perl text evaluated by the harness itself after an input: a budget signal still pending
+// runs its handler (and dies) at the first Perl operation, so it is tried again.
+Value harness_eval(const char* code) {
+    for (int attempt = 0;; ++attempt) {
+        try {
+            return eval_text(code);
+        } catch (const PerlError& e) {
+            if (attempt == 3 || std::string_view(e.what()).find(kBudgetMessage) == std::string_view::npos) {
+                finding(e.what());
+            }
+        }
+    }
+}
+
+void check_time_spent() {
+    const double spent = thread_cpu_seconds() - input_start;
+    const double handled_at = harness_eval("$_fz::handled_at").num();
+    if (handled_at > 0) {
+        const double late = handled_at - input_start - static_cast<double>(kBudgetSeconds);
+        if (late > kSlowSeconds) slow_finding("an operation of the system kept the CPU budget waiting", late);
+    } else if (spent > static_cast<double>(kBudgetSeconds) + kSlowSeconds) {
+        slow_finding("the system's own work ran past the CPU budget", spent);
+    }
+}
 
 void start_once() {
     static const bool started = [] {
         static char name[] = "fdc_fuzz";
         static char* argv[] = {name, nullptr};
         start_interpreter_for_tests(1, argv, fdcparse_program());
+        // Compiled before the fence, so that they call the real builtins.
+        eval_text(kTripwire);
+        eval_text(kStateReset);
         eval_text(kFencedBuiltins);
-        eval_text(std::string("$SIG{PROF} = sub { die \"") + kBudgetMessage + "\\n\" }; 1");
+        eval_text(std::string("$SIG{PROF} = sub { _fz::budget_handled(); die \"") + kBudgetMessage + "\\n\" }; 1");
+        eval_text("_fz::snapshot(); 1");
+        SignalState& state = initial_signals();
+        for (int signal = 1; signal < _NSIG; ++signal) ::sigaction(signal, nullptr, &state.actions[signal]);
+        ::sigprocmask(SIG_SETMASK, nullptr, &state.mask);
         return true;
     }();
     (void)started;
+}
+
+void restore_process_state() {
+    harness_eval("_fz::reset()");
+    const SignalState& state = initial_signals();
+    for (int signal = 1; signal < _NSIG; ++signal) {
+        if (signal == SIGKILL || signal == SIGSTOP || signal == SIGPROF) continue;
+        struct sigaction now {};
+        if (::sigaction(signal, nullptr, &now) != 0) continue;
+        if (now.sa_handler != state.actions[signal].sa_handler) ::sigaction(signal, &state.actions[signal], nullptr);
+    }
+    ::sigprocmask(SIG_SETMASK, &state.mask, nullptr);
 }
 
 // The budget counts this thread's CPU time and signals this thread only: the engine runs a
@@ -69,18 +213,18 @@ void set_budget(long seconds) {
     }();
     itimerspec budget{};
     budget.it_value.tv_sec = seconds;
+    // Once spent, every further second dies again: a die caught by the run (or by an eval of
+    // the input) must not leave the rest of the input without a budget.
+    budget.it_interval.tv_sec = seconds > 0 ? 1 : 0;
     ::timer_settime(timer, 0, &budget, nullptr);
 }
 
-[[noreturn]] void finding(const char* what) {
-    std::fprintf(stderr, "fuzz finding: an exception left the run: %s\n", what);
-    std::abort();
-}
 
 }  // namespace
 
 FreshRun::FreshRun(fdc::ParseType parse_type) : run_(std::make_unique<Run>()) {
     start_once();
+    input_start = thread_cpu_seconds();
     set_current_run(run_.get());
     shared::vars_clear();
     shared::errors_clear();
@@ -95,6 +239,7 @@ FreshRun::FreshRun(fdc::ParseType parse_type) : run_(std::make_unique<Run>()) {
 
 FreshRun::~FreshRun() {
     set_budget(0);
+    check_time_spent();
     // Subroutines of this input are Perl subs of package main: undefined, and the system's
     // own operations put back in case one was redefined.
     for (const std::string& name : run_->loop.defined_subroutines) {
@@ -104,6 +249,7 @@ FreshRun::~FreshRun() {
         }
     }
     register_operations();
+    restore_process_state();
     set_current_run(nullptr);
 }
 

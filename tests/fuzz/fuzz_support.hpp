@@ -13,8 +13,11 @@
 namespace fdc::fuzzing {
 
 // A run as the main program starts one (built-ins, reserved names, block handlers), set as
-// the current run, writing no result files. The previous input's subroutines and any
-// operation that Perl text redefined are gone.
+// the current run, writing no result files unless the target installs the writers. The
+// process is as a fresh one would have it: the previous input's subroutines, any operation
+// that Perl text redefined, its %SIG and signal handlers, %ENV, special and package variables
+// are gone. A run that keeps the CPU budget waiting, or goes past it in the system's own
+// work, stops the fuzzer as a finding.
 class FreshRun {
 public:
     explicit FreshRun(fdc::ParseType parse_type);

@@ -1,7 +1,9 @@
 // Fuzz target: the input is the working file; a fixed set of commands, picked by the first
-// byte, reads, searches, moves, replaces, deletes and writes in it, conditions not stopping
-// the run so that every command meets the file. Each input runs twice, the file held whole
-// and read in windows, and both runs must leave the same file.
+// byte, reads, searches, moves, replaces, deletes and writes in it, or uses the values read in
+// expressions, conditions not stopping the run so that every command meets the file. Each
+// input runs twice, the file held whole and read in windows (or loaded as the tool loads a
+// file: windows of 16 KiB from 4 MiB on), and both runs must leave the same file.
+#include <fcntl.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -85,7 +87,29 @@ constexpr std::string_view kEditing =
     "moveto $File_Start\n"
     "read r by 4\n";
 
-constexpr std::string_view kCommandSets[] = {kReading, kSearching, kEditing};
+// Values read from the file used wherever an FDC line uses a value: none of them may ever
+// reach the evaluator (the tripwire sub of the dictionary would end the process).
+constexpr std::string_view kUsingValues =
+    "A[3]\n"
+    "read A[0]\n"
+    "read A[1]\n"
+    "total = A[0] + A[1]\n"
+    "read b\n"
+    "read c\n"
+    "s = $b + $c\n"
+    "m = max($b, $c, A[0])\n"
+    "if ($b > 0) {\n"
+    "k = $c * 2\n"
+    "}\n"
+    "moveto line 2\n"
+    "read d by 3\n"
+    "A[2] = $d\n"
+    "q = format(\"%8s\", $d)\n"
+    "r = sqrt(abs($c)) + length($d)\n"
+    "replace \"a\" with $b\n"
+    "find $c\n";
+
+constexpr std::string_view kCommandSets[] = {kReading, kSearching, kEditing, kUsingValues};
 
 // What a run leaves in the working file.
 struct Outcome {
@@ -95,10 +119,15 @@ struct Outcome {
     bool operator==(const Outcome&) const = default;
 };
 
-// One run of the command set picked by `mode` over `contents`, the file held whole or, with
-// `window` bytes, read in windows from a file; nullopt when it cannot be read so.
-std::optional<Outcome> run_once(std::uint8_t mode, std::string_view contents, std::size_t window) {
-    const std::size_t set = (mode >> 2) % std::size(kCommandSets);
+// How the file is loaded for the second run: read in windows of a few bytes, or from a file
+// by the tool's own loading, which reads a file of 4 MiB or more in windows of 16 KiB.
+constexpr std::size_t kToolsOwnLoading = 0;
+
+// One run of the command set picked by `mode` over `contents`: the file held whole
+// (`whole`), or read in windows of `window` bytes from a file, or by the tool's own loading;
+// nullopt when it cannot be read so.
+std::optional<Outcome> run_once(std::uint8_t mode, std::string_view contents, bool whole, std::size_t window) {
+    const std::size_t set = (mode >> 2) & 3;
     // Writing is for input parses only: an output parse refuses the whole file.
     const bool input = (mode & 1) || kCommandSets[set] == kEditing;
     fdc::fuzzing::FreshRun run(input ? fdc::ParseType::input : fdc::ParseType::output);
@@ -107,8 +136,19 @@ std::optional<Outcome> run_once(std::uint8_t mode, std::string_view contents, st
         if (input && !(mode & 0x80)) run->options.template_file = "template.txt";
         if (mode & 2) run->work_file.set_expand_tabs(true);
         run->options.conditions_end_run = false;
-        if (window == 0) {
+        if (whole) {
             fdc::load_contents(*run, contents);
+        } else if (window == kToolsOwnLoading) {
+            const std::string path = fdc::fuzzing::scratch_folder() + "/working-file";
+            const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+            const bool written =
+                fd >= 0 && ::write(fd, contents.data(), contents.size()) == static_cast<ssize_t>(contents.size());
+            if (fd >= 0) ::close(fd);
+            if (!written) {
+                loaded = false;
+                return;
+            }
+            fdc::CopyFile(*run, path);
         } else {
             const int fd = ::memfd_create("working-file", MFD_CLOEXEC);
             if (fd < 0 || ::write(fd, contents.data(), contents.size()) != static_cast<ssize_t>(contents.size()) ||
@@ -133,13 +173,16 @@ std::optional<Outcome> run_once(std::uint8_t mode, std::string_view contents, st
 
 }  // namespace
 
-// The file held whole, then read in windows of a few bytes: both must end the same.
+// The file held whole, then read in windows of a few bytes or loaded as the tool loads a
+// file (mode bits 4-6 all set): both must end the same.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
     const std::uint8_t mode = data[0];
     const std::string_view contents(reinterpret_cast<const char*>(data) + 1, size - 1);
-    const std::optional<Outcome> whole = run_once(mode, contents, 0);
-    const std::optional<Outcome> windowed = run_once(mode, contents, 1 + ((mode >> 4) & 7) * 5);
+    const std::size_t window_code = (mode >> 4) & 7;
+    const std::optional<Outcome> whole = run_once(mode, contents, true, 0);
+    const std::optional<Outcome> windowed =
+        run_once(mode, contents, false, window_code == 7 ? kToolsOwnLoading : 1 + window_code * 5);
     if (whole && windowed && !(*whole == *windowed)) std::abort();
     return 0;
 }

@@ -69,6 +69,8 @@ TEST(TextLinesTest, SplitKeepsLineEndsAndAFinalPartLine) {
     EXPECT_EQ(lines[0], "x = 1\r\n");
     EXPECT_EQ(lines.back(), "y\n");
     EXPECT_EQ(lines.text_size(), 9u);
+    // A lone CR ends a line (old Mac files), also at the very end; CR LF stays one line end.
+    EXPECT_EQ(all(TextLines::split("a\rb\r\nc\r\rd\r")), (Strings{"a\r", "b\r\n", "c\r", "\r", "d\r"}));
 }
 
 // Edits at the end (as a client's lines come) and in the middle keep every other line.

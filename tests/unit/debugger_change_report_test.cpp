@@ -1,6 +1,8 @@
 // Change reports: the affect, value and print records, range designators, byte ranges, value
 // conversion, collecting during an automatic run, the message forms and the trace lines.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -246,6 +248,41 @@ TEST(ClientTraceLines, ALinkAtTheLogNameIsNotFollowed) {
     std::string text((std::istreambuf_iterator<char>(victim)), std::istreambuf_iterator<char>());
     EXPECT_EQ(text, "precious\n");
     std::filesystem::remove_all(dir);
+}
+
+// What another user, or anyone, planted at the log name is never written to and never waited
+// for: a FIFO (with a reader, which would take the lines, and without, where a blocking open
+// would hang), and a regular file that another user owns.
+TEST(ClientTraceLines, OnlyARegularFileOfThisUserTakesTheLine) {
+    const auto dir = std::filesystem::temp_directory_path() / ("fdc-trace-planted-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const auto here = std::filesystem::current_path();
+    std::filesystem::current_path(dir);
+    fdc::Run run;
+    run.client_link.connected = true;
+
+    ASSERT_EQ(::mkfifo("qel_dbg.log", 0666), 0);
+    DebugPrint(run, "no reader");  // returns at once
+    const int reader = ::open("qel_dbg.log", O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    DebugPrint(run, "with a reader");
+    char buffer[64];
+    EXPECT_LE(::read(reader, buffer, sizeof buffer), 0);
+    ::close(reader);
+    std::filesystem::remove("qel_dbg.log");
+
+    if (::geteuid() == 0) {
+        { std::ofstream("qel_dbg.log") << "theirs\n"; }
+        constexpr uid_t kOtherUser = 54321;  // a bare number: no such user needs to exist
+        ASSERT_EQ(::chown("qel_dbg.log", kOtherUser, kOtherUser), 0);
+        DebugPrint(run, "one");
+        std::ifstream log("qel_dbg.log");
+        std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(text, "theirs\n");
+    }
+    std::filesystem::current_path(here);
+    std::filesystem::remove_all(dir);
+    if (::geteuid() != 0) GTEST_SKIP() << "a file of another user needs root to make (chown)";
 }
 
 TEST(ClientTraceLines, SwitchesCountWhenPresentEvenEmpty) {

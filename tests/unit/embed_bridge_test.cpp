@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 
 #include "embed/errors.hpp"
 #include "embed/eval_guard.hpp"
@@ -66,6 +67,14 @@ protected:
         live_objects = 0;
     }
 };
+
+// A status that does not fit in a byte never leaves the process as 0 (success).
+TEST(ProcessExitStatus, StatusesOutsideAByteNeverReadAsSuccess) {
+    const std::pair<int, int> cases[] = {{0, 0},      {1, 1},       {255, 255},  {256, 255}, {1000, 255},
+                                         {65536, 255}, {2147483647, 255}, {-1, 255}, {-5, 251}, {-255, 1},
+                                         {-256, 255}, {-512, 255},  {-2147483647 - 1, 255}};
+    for (const auto& [status, code] : cases) EXPECT_EQ(process_exit_status(status), code) << status;
+}
 
 TEST_F(BridgeTest, FdcVarsAreOneObjectOnBothSides) {
     eval_text("$main::_g_FdcVars{x} = 'from perl';");

@@ -60,6 +60,13 @@ TEST_F(LimitsTest, ArrayCellsUpToTheLimit) {
     EXPECT_EQ(ends([&] { ArrayNV(run, "nv", " 1000 1000", "1 2"); }), -1);
     EXPECT_EQ(ends([&] { ArrayNV(run, "nv_wide", " 1e300 2", "1"); }), 198);
     EXPECT_EQ(last_message(), "Syntax_Error: \nname/value array nv_wide { dim 1e300 2 } would hold more than 1000000 cells\n");
+    // The sizes are walked as the fields between commas, not as the number Perl reads in
+    // "1,1e8": the cap counts those fields.
+    EXPECT_EQ(ends([&] { ArrayNV(run, "nv_commas", " 1,1e8 1", ""); }), 198);
+    EXPECT_EQ(last_message(), "Syntax_Error: \nname/value array nv_commas { dim 1,1e8 1 } would hold more than 1000000 cells\n");
+    EXPECT_EQ(ends([&] { ArrayNV(run, "nv_commas", " 2 3,1e12", ""); }), 198);
+    EXPECT_EQ(ends([&] { ArrayNV(run, "nv_commas", "1000,1000 1", "1"); }), -1);
+    EXPECT_EQ(ends([&] { ArrayNV(run, "nv_commas", "1000,1001 1", "1"); }), 198);
 }
 
 TEST_F(LimitsTest, FormatOutputUpToTheLimit) {

@@ -8,12 +8,15 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
+#include <random>
 #include <sstream>
 
 #include "work_file_snapshot.hpp"
 #include "app/program.hpp"
 #include "embed/errors.hpp"
 #include "embed/eval_guard.hpp"
+#include "embed/pattern.hpp"
 #include "embed/shared_vars.hpp"
 #include "results/name_value.hpp"
 #include "results/result_files.hpp"
@@ -149,6 +152,45 @@ TEST_F(NvFilesTest, BadLinesEndTheRunAfterTheLinesBefore) {
     readNV(fresh, write_file("ok.nv", "pi {1 2}\nMatch_Fail 4\n"));
     EXPECT_EQ(var("pi"), "1 2");
     EXPECT_EQ(var("Match_Fail"), "4");
+}
+
+// The array lines are read in one pass; they must take exactly what the patterns would.
+TEST(NvArrayLines, OnePassTakesWhatThePatternsTake) {
+    const Pattern nested(R"(^\s*(\w+)\s+\{\s*\{\s*dim(.+)\s*\}\s*\{(.*)\}\s*\}\s*$)");
+    const Pattern flat(R"(^\s*(\w+)\s+\{\s*dim(.+)\s*\}\s*\{(.*)\}\s*$)");
+    constexpr std::string_view alphabet = " \t\r{}{}{}dimx1,";
+    const std::string_view heads[] = {"x ", " x {", "x { { dim", "x {dim", "a1_ {{dim", "x{dim", ""};
+    std::mt19937 random(7);
+    for (int round = 0; round < 40000; ++round) {
+        std::string line(heads[random() % std::size(heads)]);
+        for (std::size_t n = random() % 14; n > 0; --n) line += alphabet[random() % alphabet.size()];
+        for (const bool is_nested : {true, false}) {
+            const Match m = (is_nested ? nested : flat).match(line);
+            const std::optional<BracedArray> a = braced_array(line, is_nested);
+            ASSERT_EQ(m.matched(), a.has_value()) << "[" << line << "] nested=" << is_nested;
+            if (!a) continue;
+            EXPECT_EQ(a->name, m.group(1)) << line;
+            EXPECT_EQ(a->sizes, m.group(2)) << line;
+            EXPECT_EQ(a->cells, m.group(3)) << line;
+        }
+    }
+}
+
+// A line no pattern can take in bounded work is a line without a value (204), and an array
+// the tool wrote of a million cells, a line of megabytes, reads back.
+TEST_F(NvFilesTest, LongBraceLinesAreReadOrRefusedQuickly) {
+    std::string line = "x { { dim ";
+    for (int i = 0; i < 10000; ++i) line += "}{";
+    EXPECT_EQ(end_status([&] { readNV(run, write_file("long.nv", "a 1\n" + line + "\n")); }), 204);
+    EXPECT_EQ(last_message(), "Invalid_Name_Value_File:\n Found variable name without a value\n file = " +
+                                  (dir / "long.nv").string() + ",\n line = 2,\n variable=" + line + "\n");
+
+    std::string cells;
+    for (int i = 0; i < 1000000; ++i) cells += i ? " 1.5" : "1.5";
+    shared::errors_clear();
+    readNV(run, write_file("big.nv", "big { { dim 1000000} { " + cells + " } }\n"));
+    EXPECT_EQ(shared::error_count(), 0u);
+    EXPECT_EQ(ArrayGet(run, "big[999999]").str(), "1.5");
 }
 
 TEST_F(NvFilesTest, ListsWithQuotesNeedTheirCommas) {

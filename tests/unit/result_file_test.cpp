@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -84,6 +87,43 @@ TEST_F(ResultFileTest, ModesOfNewFiles) {
     ::umask(mask);
     EXPECT_EQ(mode_of(path("plain.nv")) & 07777, 0644u);
     EXPECT_EQ(mode_of(path("given.in")) & 07777, 0751u);
+}
+
+// A replaced file keeps its permission bits only: set-user, set-group and sticky bits would
+// hand the new contents the rights of the old file's owner.
+TEST_F(ResultFileTest, ReplacedFileLosesSpecialModeBits) {
+    for (const mode_t old_mode : {06777, 04755, 02750, 01644}) {
+        put(path("out.nv"), "old\n", old_mode);
+        ASSERT_EQ(mode_of(path("out.nv")) & 07777, old_mode);
+        ResultFile out(path("out.nv"));
+        out.write("TelmarStatus 0\n");
+        ASSERT_TRUE(out.commit());
+        EXPECT_EQ(mode_of(path("out.nv")) & 07777, old_mode & 0777) << std::oct << old_mode;
+    }
+}
+
+// A signal that ends the process while a result file is half written removes the new file,
+// and the process still ends by that signal.
+TEST_F(ResultFileTest, EndingSignalsRemoveTheNewFile) {
+    for (const int signal : {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGXCPU,
+                             SIGPWR, SIGTRAP, SIGPROF, SIGRTMIN + 3}) {
+        put(path("out.nv"), "old\n", 0644);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            const rlimit no_core{0, 0};
+            ::setrlimit(RLIMIT_CORE, &no_core);
+            ResultFile out(path("out.nv"));
+            out.write("TelmarStatus 0\n");
+            ::raise(signal);
+            ::_exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << "signal " << signal << ", status " << status;
+        EXPECT_EQ(entries(), std::set<std::string>{"out.nv"}) << "signal " << signal;
+        EXPECT_EQ(read(path("out.nv")), "old\n");
+    }
 }
 
 TEST_F(ResultFileTest, LargeAndSmallPiecesArriveInOrder) {
