@@ -5,6 +5,7 @@
 
 #include "run/large_memory.hpp"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -21,10 +22,24 @@ constexpr std::size_t kStreamBytes = std::size_t{1} << 20;
 
 }  // namespace
 
+bool FileStamp::of(int fd, FileStamp& stamp) {
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) return false;
+    stamp.device = static_cast<std::uint64_t>(info.st_dev);
+    stamp.inode = static_cast<std::uint64_t>(info.st_ino);
+    stamp.size = static_cast<std::uint64_t>(info.st_size);
+    stamp.modified_s = static_cast<std::int64_t>(info.st_mtim.tv_sec);
+    stamp.modified_ns = static_cast<std::int64_t>(info.st_mtim.tv_nsec);
+    stamp.changed_s = static_cast<std::int64_t>(info.st_ctim.tv_sec);
+    stamp.changed_ns = static_cast<std::int64_t>(info.st_ctim.tv_nsec);
+    return true;
+}
+
 FileWindows& FileWindows::operator=(FileWindows&& other) noexcept {
     if (this == &other) return *this;
     close();
     fd_ = std::exchange(other.fd_, -1);
+    stamp_ = other.stamp_;
     size_ = other.size_;
     window_ = other.window_;
     budget_ = other.budget_;
@@ -48,11 +63,12 @@ char* FileWindows::new_block() { return static_cast<char*>(large_memory_allocate
 
 void FileWindows::release_block(char* block) { large_memory_release(block, kBlockBytes); }
 
-void FileWindows::open(int fd, std::uint64_t size, std::size_t window_bytes, std::size_t budget_bytes,
+void FileWindows::open(int fd, const FileStamp& stamp, std::size_t window_bytes, std::size_t budget_bytes,
                        bool ends_with_newline, Failure on_failure, char* first_block) {
     close();
     fd_ = fd;
-    size_ = size;
+    stamp_ = stamp;
+    size_ = stamp.size;
     window_ = std::max<std::size_t>(window_bytes, 1);
     budget_ = budget_bytes;
     // Room for a window's last line running on past its end; a window whose lines run on
@@ -60,7 +76,7 @@ void FileWindows::open(int fd, std::uint64_t size, std::size_t window_bytes, std
     slot_bytes_ = std::min(window_ + window_ / 16 + 64, kBlockBytes);
     ends_with_newline_ = ends_with_newline;
     on_failure_ = std::move(on_failure);
-    windows_.resize(static_cast<std::size_t>(size / window_ + 1));
+    windows_.resize(static_cast<std::size_t>(size_ / window_ + 1));
     if (first_block) add_block(first_block);
 }
 
@@ -138,7 +154,9 @@ bool FileWindows::read_at(char* into, std::size_t bytes, std::uint64_t offset) c
         if (n <= 0) return false;
         got += static_cast<std::size_t>(n);
     }
-    return true;
+    // Newlines in place are not enough: a line rewritten at its length keeps them.
+    FileStamp now;
+    return FileStamp::of(fd_, now) && now == stamp_;
 }
 
 void FileWindows::fail() const {

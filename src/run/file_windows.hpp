@@ -23,6 +23,21 @@
 
 namespace fdc {
 
+// What fstat says of a file: where it is and when it last changed. Reading on from a file
+// whose stamp moved would mix two versions of it.
+struct FileStamp {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::uint64_t size = 0;
+    std::int64_t modified_s = 0;
+    std::int64_t modified_ns = 0;
+    std::int64_t changed_s = 0;
+    std::int64_t changed_ns = 0;
+    // The stamp of the file open on `fd`; false when fstat fails.
+    static bool of(int fd, FileStamp& stamp);
+    friend bool operator==(const FileStamp&, const FileStamp&) = default;
+};
+
 class FileWindows {
 public:
     // Called when the file no longer holds what was indexed; it is not expected to return.
@@ -39,10 +54,11 @@ public:
     static void release_block(char* block);
 
     // Takes `fd` over; `ends_with_newline` tells whether the file's last line has its newline.
+    // `stamp` is the file's when it was indexed: each read checks that it still holds.
     // `ends`, given to each read, are the file's lines: they say where a window ends.
     // `first_block`, when given, is taken over as the first block of slots: memory the caller
     // already touched serves the first windows.
-    void open(int fd, std::uint64_t size, std::size_t window_bytes, std::size_t budget_bytes,
+    void open(int fd, const FileStamp& stamp, std::size_t window_bytes, std::size_t budget_bytes,
               bool ends_with_newline, Failure on_failure, char* first_block = nullptr);
     void close();
     bool active() const { return fd_ >= 0; }
@@ -87,6 +103,7 @@ private:
     void link_first(std::size_t k) const;
     void unlink(std::size_t k) const;
     [[noreturn]] void fail() const;
+    // Reads the bytes, and checks that the file's stamp held.
     bool read_at(char* into, std::size_t bytes, std::uint64_t offset) const;
     // Whether every line that ends within bytes [start, start + size) of the file, held in
     // `data`, still ends with its newline where the file was indexed; `after` is then the
@@ -95,6 +112,7 @@ private:
                            std::size_t& after) const;
 
     int fd_ = -1;
+    FileStamp stamp_;
     std::uint64_t size_ = 0;
     std::size_t window_ = 1;
     std::size_t budget_ = 0;

@@ -253,6 +253,8 @@ bool WorkFile::load_file(int fd, std::uint64_t size, std::size_t window_bytes, s
     // memory is touched once for both.
     constexpr std::size_t kPiece = FileWindows::kBlockBytes;
     constexpr std::size_t kFound = std::size_t{16} << 10;
+    FileStamp stamp;
+    if (!FileStamp::of(fd, stamp) || stamp.size != size) return false;
     std::unique_ptr<char, void (*)(char*)> piece(FileWindows::new_block(), FileWindows::release_block);
     LineEnds ends;
     ends.reserve(static_cast<std::size_t>(size / 16 + 16));
@@ -294,6 +296,9 @@ bool WorkFile::load_file(int fd, std::uint64_t size, std::size_t window_bytes, s
         start = size;
     }
     if (std::max(longest, size - start) >= kSide) return false;
+    // A file changed while it was indexed is read whole.
+    FileStamp after;
+    if (!FileStamp::of(fd, after) || after != stamp) return false;
 
     buffer_.reset();
     buffer_size_ = 0;
@@ -301,7 +306,7 @@ bool WorkFile::load_file(int fd, std::uint64_t size, std::size_t window_bytes, s
     side_.clear();
     free_slots_.clear();
     ends_ = std::move(ends);
-    windows_.open(fd, size, window_bytes, budget_bytes, last_is_newline, std::move(on_failure), piece.release());
+    windows_.open(fd, stamp, window_bytes, budget_bytes, last_is_newline, std::move(on_failure), piece.release());
     reset_after_index(true);
     return true;
 }
