@@ -48,6 +48,7 @@ FileWindows& FileWindows::operator=(FileWindows&& other) noexcept {
     windows_ = std::move(other.windows_);
     lists_[kQueued] = std::exchange(other.lists_[kQueued], List{});
     lists_[kKept] = std::exchange(other.lists_[kKept], List{});
+    held_ = std::move(other.held_);
     last_read_ = std::exchange(other.last_read_, kNone);
     slot_bytes_ = other.slot_bytes_;
     blocks_ = std::move(other.blocks_);
@@ -88,6 +89,7 @@ void FileWindows::close() {
     }
     windows_.clear();
     lists_[kQueued] = lists_[kKept] = List{};
+    held_.clear();
     last_read_ = kNone;
     free_slots_.clear();
     for (char* block : blocks_) release_block(block);
@@ -169,11 +171,35 @@ const char* FileWindows::at(std::uint64_t offset, const LineEnds& ends) const {
     const Window& w = windows_[k];
     if (!w.data) {
         load(k, ends);
-    } else if (w.kept == kKept && lists_[kKept].newest != k) {
+    } else if (!w.held) {
         unlink(k);
-        link_first(k);
+        hold(k);
     }
     return windows_[k].data + (offset - static_cast<std::uint64_t>(k) * window_);
+}
+
+void FileWindows::hold(std::size_t k) const {
+    windows_[k].held = true;
+    held_.push_back(k);
+}
+
+void FileWindows::let_go_from(std::size_t mark) const {
+    // In the order first handed out: the last one goes in as the newest.
+    for (std::size_t i = mark; i < held_.size(); ++i) {
+        const std::size_t k = held_[i];
+        windows_[k].held = false;
+        link_first(k);
+    }
+    held_.resize(mark);
+    for (Kept kind : {kQueued, kKept}) {
+        List& list = lists_[kind];
+        const std::size_t limit = kind == kQueued ? std::min(kQueueBytes, budget_) : budget_;
+        while (list.bytes > limit && list.oldest != kNone) {
+            const std::size_t k = list.oldest;
+            unlink(k);
+            give_back(windows_[k]);
+        }
+    }
 }
 
 void FileWindows::load(std::size_t k, const LineEnds& ends) const {
@@ -198,7 +224,7 @@ void FileWindows::load(std::size_t k, const LineEnds& ends) const {
     w.kept = w.read_before || !walking ? kKept : kQueued;
     w.read_before = true;
     last_read_ = k;
-    link_first(k);
+    hold(k);
 }
 
 bool FileWindows::newlines_in_place(const char* data, std::uint64_t start, std::size_t size, const LineEnds& ends,
@@ -250,18 +276,6 @@ void FileWindows::stream(std::uint64_t from, std::uint64_t to, const LineEnds& e
         if (after == 0 || ends.end(after - 1) != from + piece) fail();
         sink(std::string_view(data, piece));
         from += piece;
-    }
-}
-
-void FileWindows::settle() {
-    for (Kept kind : {kQueued, kKept}) {
-        List& list = lists_[kind];
-        const std::size_t limit = kind == kQueued ? std::min(kQueueBytes, budget_) : budget_;
-        while (list.bytes > limit && list.oldest != kNone) {
-            const std::size_t k = list.oldest;
-            unlink(k);
-            give_back(windows_[k]);
-        }
     }
 }
 

@@ -3,12 +3,15 @@
 // slow, so windows kept within a budget and reused cost far less than a copy of the file.
 //
 // Window k holds the lines that start in bytes [k * W, (k + 1) * W) of the file, each whole.
-// A pointer into a window stays valid until `settle`, which the caller calls only where no
-// view of a line is held (between commands). A window read for the first time next to the
-// one read before waits in a small queue; one read again after it left the queue, or reached
-// by a jump, is kept, the least recently used going first beyond the budget. So a walk
-// through the file reuses a few windows' memory, and the parts of a file a run goes back to
-// stay read in.
+// A window handed out is held, and a pointer into it stays valid, until it is let go: by
+// `settle`, which the caller calls only where no view of a line is held (between commands),
+// or by `let_go(mark)`, which lets go of the windows first handed out after `hold_mark()`
+// gave `mark` (a command inside a block, a step of a pass through the file). Windows let go
+// of stay in memory within the budget: one read for the first time next to the one read
+// before waits in a small queue; one read again after it left the queue, or reached by a
+// jump, is kept, the least recently used going first beyond the budget. So a walk through
+// the file reuses a few windows' memory, and the parts of a file a run goes back to stay
+// read in.
 #pragma once
 
 #include <cstddef>
@@ -78,7 +81,13 @@ public:
     void drop_read_ahead() const { ahead_bytes_ = 0; }
 
     // Views handed out before may go: the least recently used windows beyond the budget.
-    void settle();
+    void settle() const { let_go(0); }
+    // The windows handed out from now on are the ones a later `let_go` of this mark lets go.
+    std::size_t hold_mark() const { return held_.size(); }
+    // Views into the windows first handed out since `hold_mark()` gave `mark` may go.
+    void let_go(std::size_t mark) const {
+        if (mark < held_.size()) let_go_from(mark);
+    }
 
 private:
     static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
@@ -90,6 +99,7 @@ private:
         std::size_t older = kNone;
         Kept kept = kQueued;
         bool read_before = false;
+        bool held = false;  // in held_, in no list
     };
     struct List {
         std::size_t newest = kNone;
@@ -100,6 +110,8 @@ private:
     void add_block(char* block) const;
     void give_back(Window& w) const;
     void load(std::size_t k, const LineEnds& ends) const;
+    void hold(std::size_t k) const;
+    void let_go_from(std::size_t mark) const;
     void link_first(std::size_t k) const;
     void unlink(std::size_t k) const;
     [[noreturn]] void fail() const;
@@ -119,7 +131,8 @@ private:
     bool ends_with_newline_ = true;
     Failure on_failure_;
     mutable std::vector<Window> windows_;  // index k; data null while not read in
-    mutable List lists_[2];  // by Kept
+    mutable List lists_[2];  // by Kept: the windows let go of
+    mutable std::vector<std::size_t> held_;  // the windows held, in the order first handed out
     mutable std::size_t last_read_ = kNone;
     // Window slots, carved from blocks of huge pages: a first touch of small pages is slow.
     std::size_t slot_bytes_ = 0;

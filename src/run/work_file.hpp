@@ -66,6 +66,23 @@ public:
                    FileWindows::Failure on_failure);
     // No view of a line is held: windows of the file beyond the few kept may go.
     void settle() { windows_.settle(); }
+    // Views of lines handed out from now on are the ones a later `let_go` of this mark lets go
+    // of: a command run inside a block holds none once it ended.
+    std::size_t hold_mark() const { return windows_.hold_mark(); }
+    void let_go(std::size_t mark) const { windows_.let_go(mark); }
+    // A pass through the file that holds no view of a line from one step to the next: at each
+    // step the views handed out for the steps before may go, so that a pass through a file
+    // read in windows holds no more of it than the budget. Views the caller held before the
+    // pass began stay valid.
+    class Pass {
+    public:
+        explicit Pass(const WorkFile& wf) : wf_(wf), mark_(wf.hold_mark()) {}
+        void step() const { wf_.let_go(mark_); }
+
+    private:
+        const WorkFile& wf_;
+        std::size_t mark_;
+    };
 
     // Switches.
     bool fast_mode() const { return fast_mode_; }
