@@ -359,21 +359,6 @@ private:
     std::size_t valid_ = 0;
     mutable int sorted_ = 1;  // 1 non-decreasing, -1 not, 0 not known
 
-    // Every method that can change a line or an element moves the generation on. A lookup
-    // keeps the elements it read in the first steps of its halving, which are the same for
-    // every lookup in a table of one size: while the generation holds, the next lookup reads
-    // them from here instead of from the lines and the pending shifts.
-    void changed() { ++generation_; }
-    std::uint64_t generation_ = 1;
-    static constexpr std::size_t kKeptSteps = 16384;
-    static constexpr std::size_t kKeepStepsFrom = 4096;  // elements
-    struct KeptStep {
-        std::uint64_t generation = 0;
-        std::size_t index = 0;
-        long long value = 0;
-    };
-    mutable std::vector<KeptStep> kept_steps_;
-
     long long total_lines_ = 0;
     long long cursor_line_ = 1;
     long long cursor_column_ = 0;
