@@ -16,9 +16,8 @@
 namespace fdc {
 namespace {
 
-// Windows read once wait in a queue of this many bytes.
-constexpr std::size_t kQueueBytes = std::size_t{1} << 20;
-constexpr std::size_t kStreamBytes = std::size_t{1} << 20;
+using memory_sizes::kStreamBytes;
+using memory_sizes::kWalkQueueBytes;
 
 }  // namespace
 
@@ -193,7 +192,7 @@ void FileWindows::let_go_from(std::size_t mark) const {
     held_.resize(mark);
     for (Kept kind : {kQueued, kKept}) {
         List& list = lists_[kind];
-        const std::size_t limit = kind == kQueued ? std::min(kQueueBytes, budget_) : budget_;
+        const std::size_t limit = kind == kQueued ? std::min(kWalkQueueBytes, budget_) : budget_;
         while (list.bytes > limit && list.oldest != kNone) {
             const std::size_t k = list.oldest;
             unlink(k);

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "run/line_ends.hpp"
+#include "run/memory_sizes.hpp"
 
 namespace fdc {
 
@@ -52,7 +53,7 @@ public:
     FileWindows& operator=(FileWindows&& other) noexcept;
 
     // Window slots are carved from blocks of this size, in huge pages.
-    static constexpr std::size_t kBlockBytes = std::size_t{2} << 20;
+    static constexpr std::size_t kBlockBytes = memory_sizes::kSlotBlockBytes;
     static char* new_block();
     static void release_block(char* block);
 
