@@ -14,10 +14,25 @@
 #include "results/status_ops.hpp"
 #include "search/search_operations.hpp"
 #include "debugger/debugger.hpp"
+#include "run/run.hpp"
 
 namespace fdc {
 
 namespace {
+
+// An operation that reads the working file's lines, called from evaluated text (a command
+// inside a block, a function): the views of lines it took may go once it returned, so that a
+// block holds no more of a file read in windows than a command does.
+template <Operation op>
+Value lets_lines_go(Run& run, Args& args) {
+    struct LetGo {
+        Run& run;
+        std::size_t mark;
+        ~LetGo() { run.work_file.let_go(mark); }
+    } let_go{run, run.work_file.hold_mark()};
+    return op(run, args);
+}
+
 const OperationEntry table[] = {
     // variables
     {"SVGet", op_SVGet},
@@ -34,31 +49,31 @@ const OperationEntry table[] = {
     {"Require", op_Require},
     // workfile
     {"Delimiter", op_Delimiter},
-    {"movetoWord", op_movetoWord},
-    {"movetoLine", op_movetoLine},
-    {"movetoColumn", op_movetoColumn},
-    {"movetoAbsolute", op_movetoAbsolute},
+    {"movetoWord", lets_lines_go<op_movetoWord>},
+    {"movetoLine", lets_lines_go<op_movetoLine>},
+    {"movetoColumn", lets_lines_go<op_movetoColumn>},
+    {"movetoAbsolute", lets_lines_go<op_movetoAbsolute>},
     {"movetoFileStart", op_movetoFileStart},
     {"movetoFileEnd", op_movetoFileEnd},
     {"movetoLineStart", op_movetoLineStart},
-    {"movetoLineEnd", op_movetoLineEnd},
+    {"movetoLineEnd", lets_lines_go<op_movetoLineEnd>},
     // dispatch
     {"EvalCheck", op_EvalCheck},
     // search
-    {"Find", op_Find, text_op_Find},
-    {"QueryFunction", op_QueryFunction, text_op_QueryFunction},
-    {"Read", op_Read, text_op_Read},
+    {"Find", lets_lines_go<op_Find>, text_op_Find},
+    {"QueryFunction", lets_lines_go<op_QueryFunction>, text_op_QueryFunction},
+    {"Read", lets_lines_go<op_Read>, text_op_Read},
     // replace
     {"Format", op_Format, text_op_Format},
-    {"Replace", op_Replace, text_op_Replace},
-    {"ReplaceWord", op_ReplaceWord, text_op_ReplaceWord},
+    {"Replace", lets_lines_go<op_Replace>, text_op_Replace},
+    {"ReplaceWord", lets_lines_go<op_ReplaceWord>, text_op_ReplaceWord},
     // edit
-    {"Delete", op_Delete},
-    {"writeFormat", op_writeFormat},
-    {"writeString", op_writeString},
-    {"writeNumber", op_writeNumber},
-    {"writeKeyword", op_writeKeyword},
-    {"writeVariable", op_writeVariable},
+    {"Delete", lets_lines_go<op_Delete>},
+    {"writeFormat", lets_lines_go<op_writeFormat>},
+    {"writeString", lets_lines_go<op_writeString>},
+    {"writeNumber", lets_lines_go<op_writeNumber>},
+    {"writeKeyword", lets_lines_go<op_writeKeyword>},
+    {"writeVariable", lets_lines_go<op_writeVariable>},
     // functions
     {"tan", functions::op_tan},
     {"sec", functions::op_sec},
@@ -97,7 +112,7 @@ const OperationEntry table[] = {
     {"min", functions::op_min},
     {"max", functions::op_max},
     {"sum", functions::op_sum},
-    {"wordCount", functions::op_wordCount},
+    {"wordCount", lets_lines_go<functions::op_wordCount>},
     // blocks
     {"Globalize", blocks::op_Globalize},
     {"CallTooDeep", blocks::op_CallTooDeep},

@@ -25,10 +25,21 @@ std::optional<WriteRange> range_of(Run& run, std::string_view options) {
     return optionalParse(run, options);
 }
 
+// The blanks a write at the cursor adds past the end of its line (its newline aside): none
+// in insert mode, which puts the data at the line's end at the furthest.
+long long blanks_past_line_end(Run& run) {
+    if (insert_mode()) return 0;
+    const WorkFile& wf = run.work_file;
+    const long long line = wf.cursor_line();
+    long long length = wf.numbered_length(line);
+    if (length > 0 && wf.numbered(line)->back() == '\n') --length;
+    return std::max(0LL, wf.cursor_column() - length);
+}
+
 // The engine of the run: with a template or without one.
 void engine(Run& run, std::string data, const std::optional<WriteRange>& range) {
     // Writing past the end of a line pads it with blanks up to the cursor column.
-    if (run.options.template_file && !range && run.work_file.cursor_column() > kMaxPadColumn) {
+    if (run.options.template_file && !range && blanks_past_line_end(run) > kMaxPadColumn) {
         ReturnFatal(run, kStopForced, 129,
                     "write at column " + std::to_string(run.work_file.cursor_column()) +
                         "\n A write may pad a line up to column " + std::to_string(kMaxPadColumn));

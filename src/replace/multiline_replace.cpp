@@ -51,7 +51,9 @@ int MultipleLinesFind(Run& run, std::string_view string, bool ignore) {
     const std::string first_with_newline = pieces[0] + "\n";
     const long long total = static_cast<long long>(run.work_file.size());
 
+    const WorkFile::Pass pass(run.work_file);
     for (long long s = std::max(run.work_file.cursor_line(), 1LL); s <= total; ++s) {
+        pass.step();
         const std::string_view text = run.work_file.line(static_cast<std::size_t>(s - 1));
         std::size_t from = 0;
         if (s == run.work_file.cursor_line())

@@ -35,7 +35,9 @@ int ReplaceForward(Run& run, std::string_view string, std::string_view replaceWi
     const bool skipping = string.find('\n') == std::string_view::npos && occ.count > 0;
     const LiteralSearcher searcher(string, ignore);
     LineSkip skip;
+    const WorkFile::Pass pass(run.work_file);
     for (long long line = first_line; line <= total; ++line) {
+        pass.step();
         if (skipping && line > first_line) {
             line = static_cast<long long>(next_line_to_examine(run.work_file, searcher, static_cast<std::size_t>(line - 1),
                                                                static_cast<std::size_t>(total), skip)) + 1;
@@ -112,6 +114,7 @@ int ReplaceBackward(Run& run, std::string_view string, std::string_view replaceW
     const std::string needle = reversed(string);
     const std::string inserted = reversed(replaceWith);
     bool replaced = false;
+    const WorkFile::Pass pass(run.work_file);
     while (true) {
         const bool hole = examined.empty() && aside.empty();
         if (!hole) {
@@ -149,6 +152,7 @@ int ReplaceBackward(Run& run, std::string_view string, std::string_view replaceW
         // Lines without an occurrence are only examined, which gives them their final newline:
         // no copy of them is reversed.
         for (; occ.count > 0 && line >= 1; --line) {
+            pass.step();
             const std::string_view text = run.work_file.line(static_cast<std::size_t>(line - 1));
             if (text.empty()) continue;  // a hole
             if (find_literal(text, string, 0, ignore) != std::string::npos) break;
@@ -174,7 +178,9 @@ int ReplaceAll(Run& run, std::string_view find, std::string_view replace, bool i
     const bool skipping = find.find('\n') == std::string_view::npos;
     const LiteralSearcher searcher(find, ignoreSwitch);
     LineSkip skip;
+    const WorkFile::Pass pass(wf);
     for (std::size_t i = 0; i < wf.size() && !find.empty(); ++i) {
+        pass.step();
         if (skipping) i = next_line_to_examine(wf, searcher, i, wf.size(), skip);
         const std::string_view text = wf.line(i);
         std::size_t at = find_literal(text, find, 0, ignoreSwitch);

@@ -5,6 +5,7 @@
 
 #include "run/large_memory.hpp"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,16 +16,29 @@
 namespace fdc {
 namespace {
 
-// Windows read once wait in a queue of this many bytes.
-constexpr std::size_t kQueueBytes = std::size_t{1} << 20;
-constexpr std::size_t kStreamBytes = std::size_t{1} << 20;
+using memory_sizes::kStreamBytes;
+using memory_sizes::kWalkQueueBytes;
 
 }  // namespace
+
+bool FileStamp::of(int fd, FileStamp& stamp) {
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) return false;
+    stamp.device = static_cast<std::uint64_t>(info.st_dev);
+    stamp.inode = static_cast<std::uint64_t>(info.st_ino);
+    stamp.size = static_cast<std::uint64_t>(info.st_size);
+    stamp.modified_s = static_cast<std::int64_t>(info.st_mtim.tv_sec);
+    stamp.modified_ns = static_cast<std::int64_t>(info.st_mtim.tv_nsec);
+    stamp.changed_s = static_cast<std::int64_t>(info.st_ctim.tv_sec);
+    stamp.changed_ns = static_cast<std::int64_t>(info.st_ctim.tv_nsec);
+    return true;
+}
 
 FileWindows& FileWindows::operator=(FileWindows&& other) noexcept {
     if (this == &other) return *this;
     close();
     fd_ = std::exchange(other.fd_, -1);
+    stamp_ = other.stamp_;
     size_ = other.size_;
     window_ = other.window_;
     budget_ = other.budget_;
@@ -33,6 +47,7 @@ FileWindows& FileWindows::operator=(FileWindows&& other) noexcept {
     windows_ = std::move(other.windows_);
     lists_[kQueued] = std::exchange(other.lists_[kQueued], List{});
     lists_[kKept] = std::exchange(other.lists_[kKept], List{});
+    held_ = std::move(other.held_);
     last_read_ = std::exchange(other.last_read_, kNone);
     slot_bytes_ = other.slot_bytes_;
     blocks_ = std::move(other.blocks_);
@@ -48,11 +63,12 @@ char* FileWindows::new_block() { return static_cast<char*>(large_memory_allocate
 
 void FileWindows::release_block(char* block) { large_memory_release(block, kBlockBytes); }
 
-void FileWindows::open(int fd, std::uint64_t size, std::size_t window_bytes, std::size_t budget_bytes,
+void FileWindows::open(int fd, const FileStamp& stamp, std::size_t window_bytes, std::size_t budget_bytes,
                        bool ends_with_newline, Failure on_failure, char* first_block) {
     close();
     fd_ = fd;
-    size_ = size;
+    stamp_ = stamp;
+    size_ = stamp.size;
     window_ = std::max<std::size_t>(window_bytes, 1);
     budget_ = budget_bytes;
     // Room for a window's last line running on past its end; a window whose lines run on
@@ -60,7 +76,7 @@ void FileWindows::open(int fd, std::uint64_t size, std::size_t window_bytes, std
     slot_bytes_ = std::min(window_ + window_ / 16 + 64, kBlockBytes);
     ends_with_newline_ = ends_with_newline;
     on_failure_ = std::move(on_failure);
-    windows_.resize(static_cast<std::size_t>(size / window_ + 1));
+    windows_.resize(static_cast<std::size_t>(size_ / window_ + 1));
     if (first_block) add_block(first_block);
 }
 
@@ -72,6 +88,7 @@ void FileWindows::close() {
     }
     windows_.clear();
     lists_[kQueued] = lists_[kKept] = List{};
+    held_.clear();
     last_read_ = kNone;
     free_slots_.clear();
     for (char* block : blocks_) release_block(block);
@@ -138,7 +155,9 @@ bool FileWindows::read_at(char* into, std::size_t bytes, std::uint64_t offset) c
         if (n <= 0) return false;
         got += static_cast<std::size_t>(n);
     }
-    return true;
+    // Newlines in place are not enough: a line rewritten at its length keeps them.
+    FileStamp now;
+    return FileStamp::of(fd_, now) && now == stamp_;
 }
 
 void FileWindows::fail() const {
@@ -151,11 +170,35 @@ const char* FileWindows::at(std::uint64_t offset, const LineEnds& ends) const {
     const Window& w = windows_[k];
     if (!w.data) {
         load(k, ends);
-    } else if (w.kept == kKept && lists_[kKept].newest != k) {
+    } else if (!w.held) {
         unlink(k);
-        link_first(k);
+        hold(k);
     }
     return windows_[k].data + (offset - static_cast<std::uint64_t>(k) * window_);
+}
+
+void FileWindows::hold(std::size_t k) const {
+    windows_[k].held = true;
+    held_.push_back(k);
+}
+
+void FileWindows::let_go_from(std::size_t mark) const {
+    // In the order first handed out: the last one goes in as the newest.
+    for (std::size_t i = mark; i < held_.size(); ++i) {
+        const std::size_t k = held_[i];
+        windows_[k].held = false;
+        link_first(k);
+    }
+    held_.resize(mark);
+    for (Kept kind : {kQueued, kKept}) {
+        List& list = lists_[kind];
+        const std::size_t limit = kind == kQueued ? std::min(kWalkQueueBytes, budget_) : budget_;
+        while (list.bytes > limit && list.oldest != kNone) {
+            const std::size_t k = list.oldest;
+            unlink(k);
+            give_back(windows_[k]);
+        }
+    }
 }
 
 void FileWindows::load(std::size_t k, const LineEnds& ends) const {
@@ -180,7 +223,7 @@ void FileWindows::load(std::size_t k, const LineEnds& ends) const {
     w.kept = w.read_before || !walking ? kKept : kQueued;
     w.read_before = true;
     last_read_ = k;
-    link_first(k);
+    hold(k);
 }
 
 bool FileWindows::newlines_in_place(const char* data, std::uint64_t start, std::size_t size, const LineEnds& ends,
@@ -232,18 +275,6 @@ void FileWindows::stream(std::uint64_t from, std::uint64_t to, const LineEnds& e
         if (after == 0 || ends.end(after - 1) != from + piece) fail();
         sink(std::string_view(data, piece));
         from += piece;
-    }
-}
-
-void FileWindows::settle() {
-    for (Kept kind : {kQueued, kKept}) {
-        List& list = lists_[kind];
-        const std::size_t limit = kind == kQueued ? std::min(kQueueBytes, budget_) : budget_;
-        while (list.bytes > limit && list.oldest != kNone) {
-            const std::size_t k = list.oldest;
-            unlink(k);
-            give_back(windows_[k]);
-        }
     }
 }
 

@@ -3,12 +3,15 @@
 // slow, so windows kept within a budget and reused cost far less than a copy of the file.
 //
 // Window k holds the lines that start in bytes [k * W, (k + 1) * W) of the file, each whole.
-// A pointer into a window stays valid until `settle`, which the caller calls only where no
-// view of a line is held (between commands). A window read for the first time next to the
-// one read before waits in a small queue; one read again after it left the queue, or reached
-// by a jump, is kept, the least recently used going first beyond the budget. So a walk
-// through the file reuses a few windows' memory, and the parts of a file a run goes back to
-// stay read in.
+// A window handed out is held, and a pointer into it stays valid, until it is let go: by
+// `settle`, which the caller calls only where no view of a line is held (between commands),
+// or by `let_go(mark)`, which lets go of the windows first handed out after `hold_mark()`
+// gave `mark` (a command inside a block, a step of a pass through the file). Windows let go
+// of stay in memory within the budget: one read for the first time next to the one read
+// before waits in a small queue; one read again after it left the queue, or reached by a
+// jump, is kept, the least recently used going first beyond the budget. So a walk through
+// the file reuses a few windows' memory, and the parts of a file a run goes back to stay
+// read in.
 #pragma once
 
 #include <cstddef>
@@ -20,8 +23,24 @@
 #include <vector>
 
 #include "run/line_ends.hpp"
+#include "run/memory_sizes.hpp"
 
 namespace fdc {
+
+// What fstat says of a file: where it is and when it last changed. Reading on from a file
+// whose stamp moved would mix two versions of it.
+struct FileStamp {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::uint64_t size = 0;
+    std::int64_t modified_s = 0;
+    std::int64_t modified_ns = 0;
+    std::int64_t changed_s = 0;
+    std::int64_t changed_ns = 0;
+    // The stamp of the file open on `fd`; false when fstat fails.
+    static bool of(int fd, FileStamp& stamp);
+    friend bool operator==(const FileStamp&, const FileStamp&) = default;
+};
 
 class FileWindows {
 public:
@@ -34,15 +53,16 @@ public:
     FileWindows& operator=(FileWindows&& other) noexcept;
 
     // Window slots are carved from blocks of this size, in huge pages.
-    static constexpr std::size_t kBlockBytes = std::size_t{2} << 20;
+    static constexpr std::size_t kBlockBytes = memory_sizes::kSlotBlockBytes;
     static char* new_block();
     static void release_block(char* block);
 
     // Takes `fd` over; `ends_with_newline` tells whether the file's last line has its newline.
+    // `stamp` is the file's when it was indexed: each read checks that it still holds.
     // `ends`, given to each read, are the file's lines: they say where a window ends.
     // `first_block`, when given, is taken over as the first block of slots: memory the caller
     // already touched serves the first windows.
-    void open(int fd, std::uint64_t size, std::size_t window_bytes, std::size_t budget_bytes,
+    void open(int fd, const FileStamp& stamp, std::size_t window_bytes, std::size_t budget_bytes,
               bool ends_with_newline, Failure on_failure, char* first_block = nullptr);
     void close();
     bool active() const { return fd_ >= 0; }
@@ -62,7 +82,13 @@ public:
     void drop_read_ahead() const { ahead_bytes_ = 0; }
 
     // Views handed out before may go: the least recently used windows beyond the budget.
-    void settle();
+    void settle() const { let_go(0); }
+    // The windows handed out from now on are the ones a later `let_go` of this mark lets go.
+    std::size_t hold_mark() const { return held_.size(); }
+    // Views into the windows first handed out since `hold_mark()` gave `mark` may go.
+    void let_go(std::size_t mark) const {
+        if (mark < held_.size()) let_go_from(mark);
+    }
 
 private:
     static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
@@ -74,6 +100,7 @@ private:
         std::size_t older = kNone;
         Kept kept = kQueued;
         bool read_before = false;
+        bool held = false;  // in held_, in no list
     };
     struct List {
         std::size_t newest = kNone;
@@ -84,9 +111,12 @@ private:
     void add_block(char* block) const;
     void give_back(Window& w) const;
     void load(std::size_t k, const LineEnds& ends) const;
+    void hold(std::size_t k) const;
+    void let_go_from(std::size_t mark) const;
     void link_first(std::size_t k) const;
     void unlink(std::size_t k) const;
     [[noreturn]] void fail() const;
+    // Reads the bytes, and checks that the file's stamp held.
     bool read_at(char* into, std::size_t bytes, std::uint64_t offset) const;
     // Whether every line that ends within bytes [start, start + size) of the file, held in
     // `data`, still ends with its newline where the file was indexed; `after` is then the
@@ -95,13 +125,15 @@ private:
                            std::size_t& after) const;
 
     int fd_ = -1;
+    FileStamp stamp_;
     std::uint64_t size_ = 0;
     std::size_t window_ = 1;
     std::size_t budget_ = 0;
     bool ends_with_newline_ = true;
     Failure on_failure_;
     mutable std::vector<Window> windows_;  // index k; data null while not read in
-    mutable List lists_[2];  // by Kept
+    mutable List lists_[2];  // by Kept: the windows let go of
+    mutable std::vector<std::size_t> held_;  // the windows held, in the order first handed out
     mutable std::size_t last_read_ = kNone;
     // Window slots, carved from blocks of huge pages: a first touch of small pages is slow.
     std::size_t slot_bytes_ = 0;

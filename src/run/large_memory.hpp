@@ -1,6 +1,7 @@
 // Memory for the large arrays of the working file (one element per line) and its buffer:
-// blocks of 2 MiB and more come from huge pages where the system has them, since every first
-// touch of a small page is slow. Defined apart (large_memory.cpp), with the system calls.
+// blocks of memory_sizes::kMappedFrom and more come from huge pages where the system has
+// transparent ones, since every first touch of a small page is slow. Defined apart
+// (large_memory.cpp), with the system calls.
 #pragma once
 
 #include <cstddef>
@@ -8,8 +9,9 @@
 
 namespace fdc {
 
-// Puts the process heap in huge pages where the system has them: called once, first thing in
-// the process, before the interpreter and the files fill the heap.
+// Puts the process heap in huge pages where the system has them (glibc; not where the system
+// refuses to overcommit memory, which would charge the heap's pad in full): called once,
+// first thing in the process, before the interpreter and the files fill the heap.
 void use_huge_pages_for_heap();
 
 void* large_memory_allocate(std::size_t bytes);

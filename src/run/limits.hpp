@@ -8,8 +8,9 @@ namespace fdc {
 // (2^62), so a column plus a count never wraps.
 constexpr long long kMaxCursorColumn = 4611686018427387904LL;
 
-// Lines one move may add past the end of the file, and the column up to which a move or a
-// write may pad a line with blanks (input parse).
+// Lines one move may add past the end of the file, and the blanks a move or a write may add
+// past the end of a line (input parse); the messages call it the column reached from an
+// empty line.
 constexpr long long kMaxPadLines = 100'000;
 constexpr long long kMaxPadColumn = 1'000'000;
 

@@ -11,9 +11,6 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
-#if defined(__x86_64__) && defined(__GNUC__)
-#include <immintrin.h>
-#endif
 
 namespace fdc {
 
@@ -54,7 +51,6 @@ void WorkFile::load(std::string_view contents) {
 
 void WorkFile::adopt(char* data, std::size_t size, Release release,
                      const std::function<void()>& make_writable) {
-    changed();
     // CR LF becomes LF in place: only the CR right before a newline goes.
     if (const void* cr = size > 0 ? std::memchr(data, '\r', size) : nullptr) {
         if (make_writable) make_writable();
@@ -77,61 +73,12 @@ void WorkFile::adopt(char* data, std::size_t size, Release release,
 
 namespace {
 
-#if defined(__x86_64__) && defined(__GNUC__)
-#define FDC_SCAN_AVX2 1
-constexpr std::size_t kStopped = static_cast<std::size_t>(-1);
-
-bool has_avx2() {
-    static const bool yes = __builtin_cpu_supports("avx2");
-    return yes;
-}
-
-// The whole steps of sixty-four bytes of scan_newlines, in two AVX2 blocks each: the bytes it
-// took, or kStopped. Chosen when the processor has it; the binary runs on any x86-64.
-template <class AtEnd>
-[[gnu::target("avx2")]] std::size_t scan_newlines_avx2(const char* data, std::size_t size, AtEnd& at_end, char stop,
-                                                       char stop_too, bool stops) {
-    const __m256i newline = _mm256_set1_epi8('\n');
-    const __m256i first_stop = _mm256_set1_epi8(stop);
-    const __m256i second_stop = _mm256_set1_epi8(stop_too);
-    const bool two_stops = stop != stop_too;
-    std::size_t i = 0;
-    for (; i + 64 <= size; i += 64) {
-        const __m256i b0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + i));
-        const __m256i b1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + i + 32));
-        if (stops) {
-            __m256i hits = _mm256_or_si256(_mm256_cmpeq_epi8(b0, first_stop), _mm256_cmpeq_epi8(b1, first_stop));
-            if (two_stops) {
-                hits = _mm256_or_si256(hits, _mm256_or_si256(_mm256_cmpeq_epi8(b0, second_stop),
-                                                             _mm256_cmpeq_epi8(b1, second_stop)));
-            }
-            if (!_mm256_testz_si256(hits, hits)) return kStopped;
-        }
-        std::uint64_t mask =
-            static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(b0, newline)))) |
-            static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(b1, newline))))
-                << 32;
-        while (mask != 0) {
-            at_end(i + static_cast<std::size_t>(std::countr_zero(mask)) + 1);
-            mask &= mask - 1;
-        }
-    }
-    return i;
-}
-#endif
-
 // Calls `at_end(i + 1)` for each newline at data[i], in order. False, at once, at a byte that
 // equals `stop` or `stop_too` (bytes the caller cannot take; pass '\n' for none).
 template <class AtEnd>
 bool scan_newlines(const char* data, std::size_t size, AtEnd&& at_end, char stop = '\n', char stop_too = '\n') {
     const bool stops = stop != '\n' || stop_too != '\n';
     std::size_t i = 0;
-#if defined(FDC_SCAN_AVX2)
-    if (size >= 64 && has_avx2()) {
-        i = scan_newlines_avx2(data, size, at_end, stop, stop_too, stops);
-        if (i == kStopped) return false;
-    }
-#endif
 #if defined(__SSE2__)
     // Blocks of sixteen bytes, the newlines as a bit mask: a call to memchr per line costs
     // more than the line's bytes on files of short lines.
@@ -226,7 +173,6 @@ void WorkFile::index_buffer() {
 }
 
 void WorkFile::reset_after_index(bool plain_lines) {
-    changed();
     // While the lines are the file's own, each table element is where its line ends.
     pristine_ = true;
     base_.clear();
@@ -248,11 +194,12 @@ void WorkFile::reset_after_index(bool plain_lines) {
 
 bool WorkFile::load_file(int fd, std::uint64_t size, std::size_t window_bytes, std::size_t budget_bytes,
                          FileWindows::Failure on_failure) {
-    changed();
     // The file is read in pieces into what becomes the windows' first block of slots: the
     // memory is touched once for both.
     constexpr std::size_t kPiece = FileWindows::kBlockBytes;
     constexpr std::size_t kFound = std::size_t{16} << 10;
+    FileStamp stamp;
+    if (!FileStamp::of(fd, stamp) || stamp.size != size) return false;
     std::unique_ptr<char, void (*)(char*)> piece(FileWindows::new_block(), FileWindows::release_block);
     LineEnds ends;
     ends.reserve(static_cast<std::size_t>(size / 16 + 16));
@@ -294,6 +241,9 @@ bool WorkFile::load_file(int fd, std::uint64_t size, std::size_t window_bytes, s
         start = size;
     }
     if (std::max(longest, size - start) >= kSide) return false;
+    // A file changed while it was indexed is read whole.
+    FileStamp after;
+    if (!FileStamp::of(fd, after) || after != stamp) return false;
 
     buffer_.reset();
     buffer_size_ = 0;
@@ -301,7 +251,7 @@ bool WorkFile::load_file(int fd, std::uint64_t size, std::size_t window_bytes, s
     side_.clear();
     free_slots_.clear();
     ends_ = std::move(ends);
-    windows_.open(fd, size, window_bytes, budget_bytes, last_is_newline, std::move(on_failure), piece.release());
+    windows_.open(fd, stamp, window_bytes, budget_bytes, last_is_newline, std::move(on_failure), piece.release());
     reset_after_index(true);
     return true;
 }

@@ -66,6 +66,23 @@ public:
                    FileWindows::Failure on_failure);
     // No view of a line is held: windows of the file beyond the few kept may go.
     void settle() { windows_.settle(); }
+    // Views of lines handed out from now on are the ones a later `let_go` of this mark lets go
+    // of: a command run inside a block holds none once it ended.
+    std::size_t hold_mark() const { return windows_.hold_mark(); }
+    void let_go(std::size_t mark) const { windows_.let_go(mark); }
+    // A pass through the file that holds no view of a line from one step to the next: at each
+    // step the views handed out for the steps before may go, so that a pass through a file
+    // read in windows holds no more of it than the budget. Views the caller held before the
+    // pass began stay valid.
+    class Pass {
+    public:
+        explicit Pass(const WorkFile& wf) : wf_(wf), mark_(wf.hold_mark()) {}
+        void step() const { wf_.let_go(mark_); }
+
+    private:
+        const WorkFile& wf_;
+        std::size_t mark_;
+    };
 
     // Switches.
     bool fast_mode() const { return fast_mode_; }
@@ -344,21 +361,6 @@ private:
     std::vector<std::pair<std::size_t, long long>> events_;
     std::size_t valid_ = 0;
     mutable int sorted_ = 1;  // 1 non-decreasing, -1 not, 0 not known
-
-    // Every method that can change a line or an element moves the generation on. A lookup
-    // keeps the elements it read in the first steps of its halving, which are the same for
-    // every lookup in a table of one size: while the generation holds, the next lookup reads
-    // them from here instead of from the lines and the pending shifts.
-    void changed() { ++generation_; }
-    std::uint64_t generation_ = 1;
-    static constexpr std::size_t kKeptSteps = 16384;
-    static constexpr std::size_t kKeepStepsFrom = 4096;  // elements
-    struct KeptStep {
-        std::uint64_t generation = 0;
-        std::size_t index = 0;
-        long long value = 0;
-    };
-    mutable std::vector<KeptStep> kept_steps_;
 
     long long total_lines_ = 0;
     long long cursor_line_ = 1;

@@ -228,13 +228,6 @@ void WorkFile::check_invariants() const {
         expect(table[i] == recount + off, "the table is not the recount plus its events at element", i);
     }
 
-    // Lookups keep the elements they read while the generation holds.
-    for (const KeptStep& kept : kept_steps_) {
-        if (kept.generation != generation_) continue;
-        expect(kept.index < size_ && kept.value == table[kept.index],
-               "a lookup step kept for this generation is stale: element", kept.index);
-    }
-
     // ---- Delimiters ----
     std::bitset<256> bytes;
     for (std::size_t i = 0; i < delim_.size(); ++i) {

@@ -162,7 +162,6 @@ void WorkFile::drop_entry(std::uint64_t entry) {
 }
 
 void WorkFile::set_line(std::size_t index, std::string_view text) {
-    changed();
     unpack();
     materialize();
     const std::size_t c = chunk_of(index);
@@ -189,7 +188,6 @@ void WorkFile::set_line(std::size_t index, std::string_view text) {
 }
 
 void WorkFile::pad_to(std::size_t count) {
-    changed();
     if (size() >= count) return;
     materialize();
     unpack();
@@ -197,7 +195,6 @@ void WorkFile::pad_to(std::size_t count) {
 }
 
 void WorkFile::push_line(std::string_view text) {
-    changed();
     unpack();
     materialize();
     append_entry(make_entry(text));
@@ -205,7 +202,6 @@ void WorkFile::push_line(std::string_view text) {
 }
 
 void WorkFile::insert_lines(std::size_t at, const std::vector<std::string>& texts) {
-    changed();
     unpack();
     materialize();
     if (at >= size()) {
@@ -253,7 +249,6 @@ void WorkFile::insert_lines(std::size_t at, const std::vector<std::string>& text
 }
 
 void WorkFile::erase_lines(std::size_t first, std::size_t end) {
-    changed();
     end = std::min(end, size());
     if (first >= end) return;
     materialize();
@@ -317,7 +312,6 @@ void WorkFile::erase_lines(std::size_t first, std::size_t end) {
 }
 
 void WorkFile::clear_lines() {
-    changed();
     materialize();
     flatten_pieces();
     windows_.close();

@@ -321,7 +321,6 @@ std::optional<long long> WorkFile::table_last() const {
 }
 
 bool WorkFile::shift(long long change, std::size_t first) {
-    changed();
     if (fast_mode_) return false;
     materialize();
     const auto end = static_cast<std::size_t>(std::max<long long>(total_lines_, 0));
@@ -347,9 +346,6 @@ void WorkFile::rebuild(std::size_t count) {
     if (implicit_ && count == size_) return;  // the running totals already
     materialize();
     const std::size_t a = std::min({valid_, size_, count});
-    // The position variables ask for a rebuild at every read: one with nothing to do keeps
-    // the generation, and the lookups their kept steps.
-    if ((!events_.empty() && a > 0) || a < count || size_ != count) changed();
     // Below a, each element is off its running total by the sum of the events up to it:
     // pieces with a non-zero sum take one shift each.
     if (!events_.empty() && a > 0) {
@@ -398,7 +394,6 @@ void WorkFile::rebuild(std::size_t count) {
 }
 
 void WorkFile::append_counted_line() {
-    changed();
     materialize();
     const auto at = static_cast<std::size_t>(std::max<long long>(total_lines_, 0));
     push_line("\n");
@@ -414,7 +409,6 @@ void WorkFile::append_counted_line() {
 }
 
 void WorkFile::clear_table() {
-    changed();
     implicit_ = false;
     base_.clear();
     pieces_.clear();
@@ -440,31 +434,16 @@ std::size_t WorkFile::first_reaching(long long position, std::size_t limit) cons
     limit = std::min(limit, size_);
     std::size_t index = 0;
     if (sorted()) {
-        // The steps of a lower bound by halves; `step` numbers them as a heap does. A small
-        // table is read fast enough without kept steps, and needs no memory for them; a larger
-        // one keeps all but its last few steps, up to a bound.
+        // A lower bound by halves.
         std::size_t len = limit;
-        std::size_t step = 1;
-        const std::size_t kept_below = limit >= kKeepStepsFrom ? std::min(kKeptSteps, std::bit_ceil(limit) / 8) : 0;
-        if (kept_steps_.size() < kept_below) kept_steps_.resize(kept_below);
         while (len > 0) {
             const std::size_t half = len / 2;
             const std::size_t mid = index + half;
-            long long value;
-            if (step < kept_below) {
-                KeptStep& kept = kept_steps_[step];
-                if (kept.generation != generation_ || kept.index != mid) kept = {generation_, mid, table_entry(mid)};
-                value = kept.value;
-            } else {
-                value = table_entry(mid);
-            }
-            if (value < position) {
+            if (table_entry(mid) < position) {
                 index = mid + 1;
                 len -= half + 1;
-                step = 2 * step + 1;
             } else {
                 len = half;
-                step = 2 * step;
             }
         }
     } else {

@@ -63,7 +63,9 @@ long long ForwardFind(Run& run, std::string_view findWord, bool ignoreSwitch, lo
     // Unedited lines next to each other are searched as one text: a needle without a newline
     // cannot run from one line into the next.
     const bool by_stretch = findWord.find('\n') == std::string_view::npos;
+    const WorkFile::Pass pass(wf);
     for (auto i = static_cast<std::size_t>(std::max(start.line, 1LL) - 1); len > 0 && i < last;) {
+        pass.step();
         std::size_t end = i + 1;
         const std::string_view text = by_stretch ? wf.stretch(i, last, end) : wf.line(i);
         std::size_t from = 0;
@@ -104,7 +106,9 @@ int BackwardFind(Run& run, std::string_view findWord, bool ignoreSwitch, long lo
     const long long counted_lines = std::min(wf.total_lines(), static_cast<long long>(wf.size()));
     long long stretch_below = start.line;
     std::size_t budget = 256;
+    const WorkFile::Pass pass(wf);
     for (long long n = start.line; len > 0 && n > 0; --n) {
+        pass.step();
         if (by_stretch && n < stretch_below && n <= counted_lines && n > 1) {
             std::size_t begin = 0;
             const std::string_view text = wf.stretch_back(static_cast<std::size_t>(n - 1), 0, begin, budget);
@@ -156,7 +160,9 @@ void FindAll(Run& run, std::string_view find, bool ignore, bool backward) {
     std::optional<Cursor> first;
     Cursor last{0, 0};
     const long long lines = scan_lines(run.work_file);
+    const WorkFile::Pass pass(run.work_file);
     for (long long n = 1; len > 0 && n <= lines; ++n) {
+        pass.step();
         const std::string_view line = *file_line(run.work_file, n);
         for (std::size_t p = searcher.find(line); p != std::string::npos;
              p = searcher.find(line, p + searcher.size())) {

@@ -16,7 +16,9 @@ constexpr std::size_t kMostSingleLines = 256;
 
 std::size_t skip_to_line_to_examine(const WorkFile& wf, const LiteralSearcher& searcher, std::size_t first,
                                     std::size_t limit, LineSkip& skip) {
+    const WorkFile::Pass pass(wf);
     while (first < limit) {
+        pass.step();
         std::size_t end = first + 1;
         const std::string_view text = wf.stretch(first, limit, end, skip.budget);
         const bool short_stretch = end - first < kShortStretch;

@@ -73,11 +73,31 @@ bool folded_equal(const char* at, std::string_view needle) {
     return true;
 }
 
+// The first byte in [p, end) that is `a` or `b`, or null. Each byte is looked for by memchr in
+// blocks that double from a small one: a byte that does not occur near costs the scan of a
+// block, not of the rest of the text, so that searching a long text from each occurrence in
+// turn costs what one pass does.
+const char* find_either(const char* p, const char* end, char a, char b) {
+    if (a == b) return p < end ? static_cast<const char*>(::memchr(p, a, static_cast<std::size_t>(end - p))) : nullptr;
+    constexpr std::size_t kFirstBlock = 64;
+    constexpr std::size_t kLastBlock = std::size_t{1} << 16;
+    for (std::size_t block = kFirstBlock; p < end; block = std::min(block * 2, kLastBlock)) {
+        const std::size_t n = std::min(block, static_cast<std::size_t>(end - p));
+        const auto* at_a = static_cast<const char*>(::memchr(p, a, n));
+        const std::size_t before_a = at_a ? static_cast<std::size_t>(at_a - p) : n;
+        const auto* at_b = before_a > 0 ? static_cast<const char*>(::memchr(p, b, before_a)) : nullptr;
+        if (at_b) return at_b;
+        if (at_a) return at_a;
+        p += n;
+    }
+    return nullptr;
+}
+
 // First occurrence at or after `from` of a non-empty needle in a long text (from <= size):
 // the candidates are the places of the needle's rare byte (in either case when `folded`),
-// each case found by its own memchr and the nearer taken first, confirmed byte by byte.
-// When the byte turns out common in this text (candidates close together), the rest of the
-// text goes to a search whose cost does not depend on the bytes' frequencies.
+// confirmed byte by byte. When the byte turns out common in this text (candidates close
+// together), the rest of the text goes to a search whose cost does not depend on the bytes'
+// frequencies.
 std::size_t find_long(std::string_view text, std::string_view needle, std::size_t rare, std::size_t from,
                       bool folded) {
     const std::size_t n = needle.size();
@@ -86,24 +106,12 @@ std::size_t find_long(std::string_view text, std::string_view needle, std::size_
     const char* const scan_end = base + (text.size() - n) + rare + 1;  // past the last rare byte of a match
     const char lower = folded ? static_cast<char>(fold(static_cast<unsigned char>(needle[rare]))) : needle[rare];
     const char upper = folded && lower >= 'a' && lower <= 'z' ? static_cast<char>(lower - 'a' + 'A') : lower;
-    auto next = [scan_end](const char* p, char byte) -> const char* {
-        return p < scan_end ? static_cast<const char*>(::memchr(p, byte, static_cast<std::size_t>(scan_end - p))) : nullptr;
-    };
     const char* const first = base + from + rare;
-    const char* at_lower = next(first, lower);
-    const char* at_upper = upper == lower ? nullptr : next(first, upper);
     std::size_t misses = 0;
-    while (at_lower || at_upper) {
-        const bool take_lower = at_lower && (!at_upper || at_lower < at_upper);
-        const char* at = take_lower ? at_lower : at_upper;
+    for (const char* at = find_either(first, scan_end, lower, upper); at; at = find_either(at + 1, scan_end, lower, upper)) {
         const char* candidate = at - rare;
         if (folded ? folded_equal(candidate, needle) : ::memcmp(candidate, needle.data(), n) == 0) {
             return static_cast<std::size_t>(candidate - base);
-        }
-        if (take_lower) {
-            at_lower = next(at + 1, lower);
-        } else {
-            at_upper = next(at + 1, upper);
         }
         // Past 16 misses, fewer than 64 bytes a miss means memchr stops too often to gain.
         if (++misses >= 16 && static_cast<std::size_t>(at + 1 - first) < 64 * misses) {

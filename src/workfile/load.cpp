@@ -12,17 +12,16 @@
 #include <new>
 
 #include "results/status.hpp"
+#include "run/memory_sizes.hpp"
 #include "run/run.hpp"
 #include "workfile/workfile.hpp"
 
 namespace fdc {
 namespace {
 
-constexpr std::uint64_t kReadInWindowsFrom = std::uint64_t{4} << 20;
-constexpr std::size_t kWindowBytes = std::size_t{16} << 10;
-// Windows read in stay while they fit this: the parts of a file a run goes back to are read
-// once, and a run that walks through a larger file reuses the same few pages.
-constexpr std::size_t kWindowBudget = std::size_t{32} << 20;
+using memory_sizes::kReadInWindowsFrom;
+using memory_sizes::kWindowBudget;
+using memory_sizes::kWindowBytes;
 
 // Reads what is left of `fd` into one malloc'd block; false when the memory runs out.
 bool read_all(int fd, char*& data, std::size_t& size) {

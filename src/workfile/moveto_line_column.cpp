@@ -133,7 +133,9 @@ void movetoColumn(Run& run, std::string_view argument) {
             ReturnFatal(run, kStopIfNoReturn, 129, what);
             return;
         }
-        if (n > kMaxPadColumn) {
+        // The cap counts the blanks added past the line's end, not the column they reach.
+        const bool ends_line = length > 0 && run.work_file.numbered(run.work_file.cursor_line())->back() == '\n';
+        if (n - (ends_line ? length - 1 : length) > kMaxPadColumn) {
             ReturnFatal(run, kStopForced, 129,
                         what + "\n A move may pad a line up to column " + std::to_string(kMaxPadColumn));
             return;

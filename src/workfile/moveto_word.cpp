@@ -57,7 +57,9 @@ std::optional<long long> word_forward(Run& run, std::string_view argument, long 
     long long remaining = count;
     long long line = run.work_file.cursor_line();
     std::size_t from = static_cast<std::size_t>(std::max<long long>(run.work_file.cursor_column(), 0));
+    const WorkFile::Pass pass(run.work_file);
     while (remaining > 0) {
+        pass.step();
         std::string_view text = line_text(run.work_file, line);
         const std::size_t end = from < text.size() ? forward_pieces(delim, text, from, remaining)
                                                    : std::string_view::npos;
@@ -87,6 +89,7 @@ void word_backward(Run& run, long long count) {
     std::string_view text = line_text(run.work_file, line);
     const auto column = static_cast<std::size_t>(std::max<long long>(run.work_file.cursor_column(), 0));
     text = text.substr(0, std::min(column, text.size()));
+    const WorkFile::Pass pass(run.work_file);
     for (;;) {
         const std::vector<std::size_t> starts = word_starts(delim, text);
         total += static_cast<long long>(starts.size());
@@ -97,6 +100,7 @@ void word_backward(Run& run, long long count) {
             return;
         }
         if (--line < 1) break;
+        pass.step();
         text = line_text(run.work_file, line);
     }
     ReturnFatal(run, kStopForced, 200);

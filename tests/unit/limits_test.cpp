@@ -41,12 +41,13 @@ TEST_F(LimitsTest, InputParseMovesPadUpToTheLimits) {
                                   "\n A move may add at most " + n(kMaxPadLines) + " lines\n");
     EXPECT_EQ(run.work_file.total_lines(), 1);
 
+    // The cap counts the blanks added past the line's end.
     load("a\n");
-    EXPECT_EQ(ends([&] { movetoColumn(run, n(kMaxPadColumn)); }), -1);
-    EXPECT_EQ(run.work_file.line(0).size(), static_cast<std::size_t>(kMaxPadColumn) + 1);
+    EXPECT_EQ(ends([&] { movetoColumn(run, n(kMaxPadColumn + 1)); }), -1);
+    EXPECT_EQ(run.work_file.line(0).size(), static_cast<std::size_t>(kMaxPadColumn) + 2);
 
     load("a\n");
-    EXPECT_EQ(ends([&] { movetoColumn(run, n(kMaxPadColumn + 1)); }), 129);
+    EXPECT_EQ(ends([&] { movetoColumn(run, n(kMaxPadColumn + 2)); }), 129);
     EXPECT_EQ(run.work_file.line(0), "a\n");
 }
 

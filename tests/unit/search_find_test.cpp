@@ -396,6 +396,44 @@ TEST_F(FindTest, All) {
     EXPECT_EQ(last_message(), "Match_Fail:\n Find failed to locate all occurrence(s) of\n string=\"zzz\"\n");
 }
 
+// One very long line where one case of the needle's letter is common and the other rare:
+// searches that ignore case find, count and place every occurrence as a folded search of
+// the whole line does, forward, backward and all of them.
+TEST_F(FindTest, IgnoringCaseOnAVeryLongLineFindsWhatAFoldedSearchFinds) {
+    std::mt19937 random(5);
+    std::string line(2'000'000, '.');
+    for (char& c : line) {
+        const auto r = random() % 100'000;
+        c = r == 0 ? 'Y' : r < 10'000 ? 'y' : r < 30'000 ? 'a' : '.';
+    }
+    std::string folded = line;
+    for (char& c : folded) c = c == 'Y' ? 'y' : c;
+    std::vector<std::size_t> at;
+    for (std::size_t p = folded.find('y'); p != std::string::npos; p = folded.find('y', p + 1)) at.push_back(p);
+    ASSERT_GT(at.size(), 10'000u);
+    const LiteralSearcher searcher("Y", true);
+    EXPECT_EQ(searcher.count(line), static_cast<long long>(at.size()));
+    for (const std::size_t k : {std::size_t{1}, std::size_t{7}, at.size() / 2, at.size()}) {
+        EXPECT_EQ(searcher.find_kth_from_right(line, static_cast<long long>(k)), at[at.size() - k]) << k;
+        load(line + "\n", 1, 0);
+        ForwardFind(run, "Y", true, static_cast<long long>(k));
+        expect_cursor(1, static_cast<long long>(at[k - 1]) + 1);
+        load(line + "\n", 2, 0);
+        BackwardFind(run, "y", true, static_cast<long long>(k));
+        expect_cursor(1, static_cast<long long>(at[at.size() - k]));
+    }
+    std::size_t pairs = 0;
+    std::size_t last_pair = 0;
+    for (std::size_t p = folded.find("ya"); p != std::string::npos; p = folded.find("ya", p + 2)) {
+        ++pairs;
+        last_pair = p;
+    }
+    load(line + "\n", 1, 0);
+    Find(run, "\"YA\" ignore occurrence all");
+    expect_cursor(1, static_cast<long long>(last_pair) + 2);
+    EXPECT_EQ(LiteralSearcher("yA", true).count(line), static_cast<long long>(pairs));
+}
+
 TEST_F(FindTest, SearchTextForms) {
     load("say \"hi\" 007 it's\n");
     Find(run, "\"\"hi\"\"");

@@ -361,12 +361,17 @@ TEST(WorkFileWindows, CarriageReturnsAndTabsToExpandAreLeftToAWholeRead) {
 TEST(WorkFileWindows, AFileChangedUnderTheRunIsReported) {
     struct Changed {};
     const std::string text = "one\ntwo\nthree\nfour\nfive\n";
+    // The last one keeps every newline in place: only the file's stamp tells.
     for (const std::string& rewritten : {std::string("one\n"), std::string("one\ntwo\nthr\nee\nfour\nfive\n"),
-                                         std::string("xxxxxxxxxxxxxxxxxxxxxxxx\n")}) {
+                                         std::string("xxxxxxxxxxxxxxxxxxxxxxxx\n"),
+                                         std::string("one\ntwo\nTHREE\nfour\nfive\n")}) {
         char name[] = "/tmp/work_file_test.XXXXXX";
         const int fd = ::mkstemp(name);
         ASSERT_GE(fd, 0);
         ASSERT_EQ(::write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+        // Stamped long ago: the rewrite below falls in another tick of the file system's clock.
+        const timespec long_ago[2] = {{1000000000, 0}, {1000000000, 0}};
+        ASSERT_EQ(::futimens(fd, long_ago), 0);
         WorkFile wf;
         int failures = 0;
         ASSERT_TRUE(wf.load_file(fd, text.size(), 4, 8, [&] {
@@ -386,6 +391,39 @@ TEST(WorkFileWindows, AFileChangedUnderTheRunIsReported) {
         EXPECT_THROW((void)text_of(wf), Changed) << rewritten;
         EXPECT_EQ(failures, 3) << rewritten;
     }
+}
+
+// A pass through a file read in windows lets go of the windows of its earlier steps, and
+// only those: a view taken before the pass began, or in its current step, stays valid while
+// the windows let go of are read again into the same memory.
+TEST(WorkFileWindows, APassLetsGoOfTheWindowsOfItsEarlierStepsOnly) {
+    std::string text;
+    for (int i = 0; i < 200; ++i) text += "line " + std::to_string(1000 + i) + "\n";
+    WorkFile wf;
+    ASSERT_TRUE(load_in_windows(wf, text, 16));  // a budget of two windows
+    const std::string_view before = wf.line(3);
+    const std::size_t mark = wf.hold_mark();
+    for (int round = 0; round < 3; ++round) {
+        const WorkFile::Pass pass(wf);
+        std::string_view previous;
+        for (std::size_t i = 0; i < wf.size(); ++i) {
+            pass.step();
+            const std::string_view now = wf.line(i);
+            if (i > 0) previous = wf.line(i - 1);  // the same step: held
+            EXPECT_EQ(now, "line " + std::to_string(1000 + i) + "\n");
+            if (i > 0) {
+                EXPECT_EQ(previous, "line " + std::to_string(999 + i) + "\n");
+            }
+        }
+        EXPECT_EQ(before, "line 1003\n") << round;
+    }
+    // A command inside a block: what it took goes at its end, what was held before stays.
+    wf.let_go(mark);
+    for (std::size_t i = 0; i < wf.size(); i += 7) {
+        (void)wf.line(wf.size() - 1 - i);
+        wf.let_go(mark);
+    }
+    EXPECT_EQ(before, "line 1003\n");
 }
 
 TEST(WorkFileClass, ClearingTheLinesKeepsTheTable) {
