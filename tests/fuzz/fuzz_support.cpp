@@ -66,48 +66,57 @@ constexpr const char* kTripwire =
 
 // What a fresh process has, put back after every input: %SIG entries set by Perl text,
 // %ENV, the special variables that steer reading, writing and joining, the default output
-// handle, package variables and subs the input created in package main, and the fence.
+// handle, package variables and subs the input created in package main, and the fence. The
+// state and the subs are lexicals of one closure that C++ holds: no input can reach them by
+// name, so none can undefine or change them.
 constexpr const char* kStateReset = R"PERL(
-package _fz;
-use Time::HiRes ();
-our (%env, %names, %sig, %fence, @argv, $w, $out, $err, $trip);
-# The thread's CPU time when the budget's handler first ran in this input (0: not yet).
-our $handled_at = 0;
-sub budget_handled {
-    $handled_at ||= Time::HiRes::clock_gettime(Time::HiRes::CLOCK_THREAD_CPUTIME_ID());
+sub {
+    require Time::HiRes;
+    my (%env, %names, %sig, %fence, @argv, $w, $out, $err, $trip);
+    # The thread's CPU time when the budget's handler first ran in this input (0: not yet).
+    my $handled_at = 0;
+    my %op;
+    $op{budget_handled} = sub {
+        $handled_at ||= Time::HiRes::clock_gettime(Time::HiRes::CLOCK_THREAD_CPUTIME_ID());
+    };
+    $op{handled_at} = sub { $handled_at };
+    $op{snapshot} = sub {
+        %env = %ENV; @argv = @ARGV; $w = $^W;
+        %names = map { $_ => 1 } keys %main::;
+        %sig = map { $_ => $SIG{$_} } grep { defined $SIG{$_} } keys %SIG;
+        no strict 'refs';
+        %fence = map { $_ => \&{"CORE::GLOBAL::$_"} } grep { defined &{"CORE::GLOBAL::$_"} }
+                 map { s/::$//r } keys %CORE::GLOBAL::;
+        open($out, '>&', \*STDOUT); open($err, '>&', \*STDERR);
+        $trip = \&main::fz_trip;
+        1
+    };
+    $op{reset} = sub {
+        for my $k (keys %SIG) {
+            if (exists $sig{$k}) { $SIG{$k} = $sig{$k} unless ($SIG{$k} // '') eq $sig{$k}; next }
+            delete $SIG{$k} if defined $SIG{$k};
+        }
+        %ENV = %env;
+        @ARGV = @argv; $^W = $w;
+        $/ = "\n"; $\ = undef; $, = undef; $" = ' '; $; = "\034"; $_ = undef;
+        select(STDOUT);
+        open(STDOUT, '>&', $out) if !defined fileno(STDOUT) || fileno(STDOUT) != 1;
+        open(STDERR, '>&', $err) if !defined fileno(STDERR) || fileno(STDERR) != 2;
+        no strict 'refs';
+        for my $n (keys %main::) {
+            next if $names{$n} || $n =~ /::$/;
+            eval { my $g = "main::$n"; undef ${$g}; @{$g} = (); %{$g} = (); undef &{$g} if defined &{$g}; 1 };
+        }
+        for my $n (keys %fence) { no warnings; *{"CORE::GLOBAL::$n"} = $fence{$n} if \&{"CORE::GLOBAL::$n"} != $fence{$n} }
+        { no warnings; *main::fz_trip = $trip if !defined &main::fz_trip || \&main::fz_trip != $trip }
+        $handled_at = 0;
+        1
+    };
+    my $budget_message = shift;
+    my $budget_handler = sub { $op{budget_handled}->(); die "$budget_message\n" };
+    $op{install_budget} = sub { $SIG{PROF} = $budget_handler; 1 };
+    return sub { my $name = shift; $op{$name}->(@_) };
 }
-sub snapshot {
-    %env = %ENV; @argv = @ARGV; $w = $^W;
-    %names = map { $_ => 1 } keys %main::;
-    %sig = map { $_ => $SIG{$_} } grep { defined $SIG{$_} } keys %SIG;
-    no strict 'refs';
-    %fence = map { $_ => \&{"CORE::GLOBAL::$_"} } grep { defined &{"CORE::GLOBAL::$_"} }
-             map { s/::$//r } keys %CORE::GLOBAL::;
-    open($out, '>&', \*STDOUT); open($err, '>&', \*STDERR);
-    $trip = \&main::fz_trip;
-}
-sub reset {
-    for my $k (keys %SIG) {
-        if (exists $sig{$k}) { $SIG{$k} = $sig{$k} unless ($SIG{$k} // '') eq $sig{$k}; next }
-        delete $SIG{$k} if defined $SIG{$k};
-    }
-    %ENV = %env;
-    @ARGV = @argv; $^W = $w;
-    $/ = "\n"; $\ = undef; $, = undef; $" = ' '; $; = "\034"; $_ = undef;
-    select(STDOUT);
-    open(STDOUT, '>&', $out) if !defined fileno(STDOUT) || fileno(STDOUT) != 1;
-    open(STDERR, '>&', $err) if !defined fileno(STDERR) || fileno(STDERR) != 2;
-    no strict 'refs';
-    for my $n (keys %main::) {
-        next if $names{$n} || $n =~ /::$/;
-        eval { my $g = "main::$n"; undef ${$g}; @{$g} = (); %{$g} = (); undef &{$g} if defined &{$g}; 1 };
-    }
-    for my $n (keys %fence) { no warnings; *{"CORE::GLOBAL::$n"} = $fence{$n} if \&{"CORE::GLOBAL::$n"} != $fence{$n} }
-    { no warnings; *main::fz_trip = $trip if !defined &main::fz_trip || \&main::fz_trip != $trip }
-    $handled_at = 0;
-    1
-}
-1
 )PERL";
 
 // The dispositions and the mask of every signal as the engine left them: Perl text may
@@ -143,12 +152,15 @@ double input_start = 0;
     std::abort();
 }
 
-// Perl text evaluated by the harness itself after an input: a budget signal still pending
-// runs its handler (and dies) at the first Perl operation, so it is tried again.
-Value harness_eval(const char* code) {
+// The harness's own Perl: one closure over its state, held here and called by reference.
+sv* harness = nullptr;
+
+// An operation of the harness's Perl, run after an input: a budget signal still pending runs
+// its handler (and dies) at the first Perl operation, so it is tried again.
+Value harness_call(const char* operation) {
     for (int attempt = 0;; ++attempt) {
         try {
-            return eval_text(code);
+            return call_perl(harness, {Value::text(operation)});
         } catch (const PerlError& e) {
             if (attempt == 3 || std::string_view(e.what()).find(kBudgetMessage) == std::string_view::npos) {
                 finding(e.what());
@@ -159,7 +171,7 @@ Value harness_eval(const char* code) {
 
 void check_time_spent() {
     const double spent = thread_cpu_seconds() - input_start;
-    const double handled_at = harness_eval("$_fz::handled_at").num();
+    const double handled_at = harness_call("handled_at").num();
     if (handled_at > 0) {
         const double late = handled_at - input_start - static_cast<double>(kBudgetSeconds);
         if (late > kSlowSeconds) slow_finding("an operation of the system kept the CPU budget waiting", late);
@@ -175,10 +187,10 @@ void start_once() {
         start_interpreter_for_tests(1, argv, fdcparse_program());
         // Compiled before the fence, so that they call the real builtins.
         eval_text(kTripwire);
-        eval_text(kStateReset);
+        harness = call_perl(compile_sub(kStateReset).get(), {Value::text(kBudgetMessage)}).release();
         eval_text(kFencedBuiltins);
-        eval_text(std::string("$SIG{PROF} = sub { _fz::budget_handled(); die \"") + kBudgetMessage + "\\n\" }; 1");
-        eval_text("_fz::snapshot(); 1");
+        harness_call("install_budget");
+        harness_call("snapshot");
         SignalState& state = initial_signals();
         for (int signal = 1; signal < _NSIG; ++signal) ::sigaction(signal, nullptr, &state.actions[signal]);
         ::sigprocmask(SIG_SETMASK, nullptr, &state.mask);
@@ -188,7 +200,7 @@ void start_once() {
 }
 
 void restore_process_state() {
-    harness_eval("_fz::reset()");
+    harness_call("reset");
     const SignalState& state = initial_signals();
     for (int signal = 1; signal < _NSIG; ++signal) {
         if (signal == SIGKILL || signal == SIGSTOP || signal == SIGPROF) continue;
