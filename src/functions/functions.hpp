@@ -13,7 +13,7 @@ namespace fdc {
 Value wordCount(Run& run, std::string_view arg);
 
 // Seeds the interpreter's random generator; returns 1.
-Value srandom(Run& run, const Value& seed);
+Value srandom(const Value& seed);
 
 namespace functions {
 

@@ -12,6 +12,7 @@
 #include "run/loop_state.hpp"
 #include "run/name_values.hpp"
 #include "run/outcome.hpp"
+#include "run/reserved_names.hpp"
 #include "run/run_options.hpp"
 #include "run/work_file.hpp"
 
@@ -30,8 +31,7 @@ struct Run {
 
     NameValueState name_values;
     ArrayShapes arrays;
-    // Name -> flag: 0 may not be assigned, 1 may.
-    std::unordered_map<std::string, int> reserved_names;
+    ReservedNames reserved_names;
 
     RunOutcome outcome;
     LoopState loop;

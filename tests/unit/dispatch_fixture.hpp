@@ -57,7 +57,7 @@ class DispatchTest : public testing_support::RunTest {
 protected:
     void SetUp() override {
         start(fdc::ParseType::none);
-        build_reserved_names(run);
+        build_reserved_names(run.reserved_names);
         write_no_result_files();
     }
     void TearDown() override {
