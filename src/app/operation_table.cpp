@@ -18,7 +18,7 @@
 namespace fdc {
 
 namespace {
-const OperationEntry table[] = {
+constexpr RunOperation table[] = {
     // variables
     {"SVGet", op_SVGet},
     {"SVSet", op_SVSet},
@@ -109,7 +109,8 @@ const OperationEntry table[] = {
 }  // namespace
 
 std::span<const OperationEntry> system_operations() {
-    return std::span<const OperationEntry>(table, std::size(table) - 1);
+    static constexpr auto entries = bridge_entries<table>();
+    return entries;
 }
 
 }  // namespace fdc
