@@ -56,10 +56,12 @@ TEST_F(DebuggerTest, BreakPointAnswersInTheirOrder) {
     }
     EXPECT_TRUE(break_point_at(run.debugger, "03"));
     EXPECT_EQ(set_break_point(run, std::nullopt, false)->text, "break command must specify line number");
-    EXPECT_EQ(show_break_points(run.debugger, false).text, "List of Currently Defined Break Points:\n line    03\n line     3\n");
+    EXPECT_EQ(show_break_points(run.debugger, false).text,
+              "List of Currently Defined Break Points:\n line    03\n line     3\n");
     EXPECT_FALSE(delete_break_point(run.debugger, std::string("7"), false));
     EXPECT_EQ(delete_break_point(run.debugger, std::string("3"), false)->text, " deleted break point at line 3");
-    EXPECT_EQ(delete_break_point(run.debugger, std::string(" all "), false)->text, " all break points have been deleted");
+    EXPECT_EQ(delete_break_point(run.debugger, std::string(" all "), false)->text,
+              " all break points have been deleted");
     EXPECT_EQ(delete_break_point(run.debugger, std::string("all"), false)->text, "no break points exist");
     EXPECT_TRUE(show_break_points(run.debugger, false).error);
     EXPECT_EQ(show_break_points(run.debugger, true).text,
