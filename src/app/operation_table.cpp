@@ -109,7 +109,7 @@ constexpr RunOperation table[] = {
 }  // namespace
 
 std::span<const OperationEntry> system_operations() {
-    static constexpr auto entries = bridge_entries<table>();
+    static const auto entries = bridge_entries<table>();
     return entries;
 }
 

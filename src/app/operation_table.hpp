@@ -30,19 +30,16 @@ Value call_row_texts(OperationContext& context, TextArgs args) {
     return Table[I].text_fn(run_of(context), args);
 }
 
-constexpr bool has_text_form(const RunOperation& row) { return row.text_fn != nullptr; }
+inline bool has_text_form(const RunOperation& row) { return row.text_fn != nullptr; }
 
-template <const auto& Table, std::size_t I>
-constexpr TextOperation text_form() {
-    return has_text_form(Table[I]) ? call_row_texts<Table, I> : nullptr;
-}
-
-// The bridge's entries for a table of rows that ends in an empty row, made at compile time.
+// The bridge's entries for a table of rows that ends in an empty row: one function for each
+// row is made at compile time; whether a row has a text form is read when the entries are
+// made (a function's address compared with null is no constant expression in every build).
 template <const auto& Table>
-constexpr auto bridge_entries() {
+auto bridge_entries() {
     return []<std::size_t... I>(std::index_sequence<I...>) {
-        return std::array<OperationEntry, sizeof...(I)>{
-            OperationEntry{Table[I].name, call_row<Table, I>, text_form<Table, I>()}...};
+        return std::array<OperationEntry, sizeof...(I)>{OperationEntry{
+            Table[I].name, call_row<Table, I>, has_text_form(Table[I]) ? call_row_texts<Table, I> : nullptr}...};
     }(std::make_index_sequence<std::size(Table) - 1>());
 }
 

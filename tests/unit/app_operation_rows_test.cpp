@@ -31,12 +31,11 @@ constexpr RunOperation rows[] = {
     {nullptr, nullptr},
 };
 
-constexpr auto entries = bridge_entries<rows>();
-
-static_assert(entries.size() == 2, "the closing empty row makes no entry");
-static_assert(entries[0].text_fn != nullptr && entries[1].text_fn == nullptr);
-
 TEST(OperationRows, EachEntryCallsItsRowOnTheRunHandedOn) {
+    const auto entries = bridge_entries<rows>();
+    ASSERT_EQ(entries.size(), 2u);  // the closing empty row makes no entry
+    ASSERT_NE(entries[0].text_fn, nullptr);
+    EXPECT_EQ(entries[1].text_fn, nullptr);
     fdc::Run run;
     OperationContext& context = run;
     Args args{Value::text("a")};
