@@ -113,7 +113,7 @@ std::vector<double> bench_file(const std::string& file) {
     fdc::connect_run(run);
     fdc::set_current_run(&run);
     fdc::shared::vars_clear();
-    fdc::SVInit(run);
+    fdc::SVInit();
     run.options.parse_type = fdc::ParseType::input;
     run.options.template_file = file;
     run.options.conditions_end_run = false;

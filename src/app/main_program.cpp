@@ -39,10 +39,10 @@ void initialise(Run& run) {
     shared::vars_clear();
     shared::errors_clear();
     run.loop.warnings_enabled = eval_text("$^W").truthy();
-    build_reserved_names(run);
+    build_reserved_names(run.reserved_names);
     connect_run(run);
-    install_result_writers(run);
-    install_block_handlers(run);
+    install_result_writers(run.result_writers);
+    install_block_handlers(run.block_handlers);
 }
 
 void load_data(Run& run) {
@@ -82,7 +82,7 @@ void client_run_loop(Run& run) {
 void main_program(Run& run) {
     initialise(run);
     std::vector<std::string> args = command_line_arguments();
-    SVInit(run);
+    SVInit();
     io::set_stderr_unbuffered();
     read_command_line(run, args);
     if (run.options.server_port) CreateConnection(run);

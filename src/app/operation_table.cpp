@@ -23,7 +23,7 @@ namespace {
 // An operation that reads the working file's lines, called from evaluated text (a command
 // inside a block, a function): the views of lines it took may go once it returned, so that a
 // block holds no more of a file read in windows than a command does.
-template <Operation op>
+template <Value (*op)(Run&, Args&)>
 Value lets_lines_go(Run& run, Args& args) {
     struct LetGo {
         Run& run;
@@ -33,7 +33,7 @@ Value lets_lines_go(Run& run, Args& args) {
     return op(run, args);
 }
 
-const OperationEntry table[] = {
+constexpr RunOperation table[] = {
     // variables
     {"SVGet", op_SVGet},
     {"SVSet", op_SVSet},
@@ -124,7 +124,8 @@ const OperationEntry table[] = {
 }  // namespace
 
 std::span<const OperationEntry> system_operations() {
-    return std::span<const OperationEntry>(table, std::size(table) - 1);
+    static const auto entries = bridge_entries<table>();
+    return entries;
 }
 
 }  // namespace fdc

@@ -7,9 +7,9 @@
 
 namespace fdc {
 
-void install_block_handlers(Run& run) {
-    run.block_handlers.Loop = Loop;
-    run.block_handlers.includeSub = includeSub;
+void install_block_handlers(BlockHandlers& handlers) {
+    handlers.Loop = Loop;
+    handlers.includeSub = includeSub;
 }
 
 namespace blocks {

@@ -3,6 +3,10 @@
 
 #include "embed/operations.hpp"
 
+namespace fdc {
+struct Run;
+}  // namespace fdc
+
 namespace fdc::blocks {
 
 Value op_Globalize(Run& run, Args& args);

@@ -70,8 +70,8 @@ std::string command_text(Run& run, const std::string& line) {
 
 bool guard_loops(Run& run) { return SVGet(run, "Max_Iterations_Limit").num() > 0; }
 
-std::string iteration_guard(Run& run, std::string_view head) {
-    const std::string k = std::to_string(++run.loop.loops_translated);
+std::string iteration_guard(LoopState& loop, std::string_view head) {
+    const std::string k = std::to_string(++loop.loops_translated);
     const std::string counter = "$__LoopIterator__" + k;
     return counter + " = 0;\n" + std::string(head) + " if (" + counter +
            " >= $Max_Iterations_Limit) {\n push(@main::_g_ErrorMsgs, &ReturnSet(216));\n } else {\n " + counter +

@@ -7,6 +7,7 @@
 
 namespace fdc {
 
+struct BlockHandlers;
 struct Run;
 
 // Translates a whole block (its lines, each followed by "\n") into Perl text and evaluates
@@ -27,7 +28,7 @@ void Globalize(Run& run, std::string_view fromName, std::string_view toName);
 int customCheck(Run& run, std::string_view fdcFile);
 
 // Makes the top-level loop hand blocks and include lines to Loop and includeSub.
-void install_block_handlers(Run& run);
+void install_block_handlers(BlockHandlers& handlers);
 
 // The -custom option: the custom check of the last command-line argument, whose result
 // ends the process as its exit status.

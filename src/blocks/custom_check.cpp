@@ -27,9 +27,9 @@ TextLines read_lines(Run& run, const std::string& file) {
 }
 
 // The warning and error text of one block; "" when it passed.
-std::string test_block(Run& run, const std::string& text) {
+std::string test_block(LoopState& loop, const std::string& text) {
     std::string error;
-    std::string warning = with_trapped_warnings(run, [&] {
+    std::string warning = with_trapped_warnings(loop, [&] {
         try {
             eval_text(text);
         } catch (const PerlError& e) {
@@ -76,7 +76,7 @@ int customCheck(Run& run, std::string_view fdcFile) {
         block.front().replace(block.front().find("custom"), 6, "custom:");
         const std::string text = join(block, " ");
         block.clear();
-        const std::string result = test_block(run, text);
+        const std::string result = test_block(run.loop, text);
         if (result.empty()) continue;
         io::print_stdout(listing(text, result) + "\n");
         return 1;

@@ -106,7 +106,7 @@ private:
             const std::string head = one_line_head(current.substr(0, m.end(1)));
             std::string statement = hook(hookLine, line_id(), false);
             const bool loop = head.starts_with("while") || head.starts_with("for");
-            statement += loop && guard_loops(run_) ? iteration_guard(run_, head + " {\n") : head + " {";
+            statement += loop && guard_loops(run_) ? iteration_guard(run_.loop, head + " {\n") : head + " {";
             statements_.push_back(statement);
             const std::string body = g(m, 2);
             if (!assignment(body, hookLine)) other(body, hookLine);
@@ -150,7 +150,7 @@ private:
         if (Match m = for_head.match(current)) {
             std::string statement = hook(hookLine, line_id(), true);
             const std::string head = For(run_, m.group(1)) + "{";
-            statements_.push_back(statement + (guard_loops(run_) ? iteration_guard(run_, head) : head));
+            statements_.push_back(statement + (guard_loops(run_) ? iteration_guard(run_.loop, head) : head));
             return;
         }
         if (else_line.test(current)) {
@@ -180,7 +180,7 @@ private:
                 statement = hook(hookLine, id, true);
             }
             if (keyword == "while" && guard_loops(run_)) {
-                statement += iteration_guard(run_, "while (" + condition + ") {\n");
+                statement += iteration_guard(run_.loop, "while (" + condition + ") {\n");
             } else {
                 statement += keyword + " (" + condition + ") {";
             }

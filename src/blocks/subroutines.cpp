@@ -199,7 +199,7 @@ void Globalize(Run& run, std::string_view fromName, std::string_view toName) {
     // A reserved name is refused as an assignment to it would be; the name stored into may
     // come from a value.
     auto refuse_reserved = [&](const std::string& name) {
-        if (!is_unassignable(run, name)) return;
+        if (!is_unassignable(run.reserved_names, name)) return;
         ReturnFatal(run, kStopAlways, 197, run.options.fdc_file.value_or(""),
                     "global " + std::string(fromName) + " " + std::string(toName), name);
     };

@@ -11,6 +11,7 @@
 
 namespace fdc {
 
+struct LoopState;
 struct Run;
 
 // A debugger line id handed down by the subroutine translator; none: take the next number.
@@ -39,7 +40,7 @@ std::string table_name_rewrite(std::string_view text);
 std::string debugger_hook(std::string_view hookLine, std::string_view lineId, bool spaced);
 
 // The loop statement with its iteration guard around `head`, which ends in its opening text.
-std::string iteration_guard(Run& run, std::string_view head);
+std::string iteration_guard(LoopState& loop, std::string_view head);
 // True while loops translated now get an iteration guard.
 bool guard_loops(Run& run);
 

@@ -33,31 +33,32 @@ std::optional<DebugAnswer> set_break_point(Run& run, const std::optional<std::st
     return plain(" set break point at line " + line);
 }
 
-std::optional<DebugAnswer> delete_break_point(Run& run, const std::optional<std::string>& argument, bool afterEnd) {
+std::optional<DebugAnswer> delete_break_point(DebuggerState& debugger, const std::optional<std::string>& argument,
+                                              bool afterEnd) {
     static const Pattern all(R"(^\s*all\s*$)");
     if (blank(argument)) return error("must specify break point to delete or \"all\"");
     if (afterEnd) return plain("ERROR: no break points are defined\nERROR: after debug session has completed.");
-    if (run.debugger.break_points.empty()) return error("no break points exist");
+    if (debugger.break_points.empty()) return error("no break points exist");
     const std::string& line = *argument;
-    if (run.debugger.break_points.erase(line)) return plain(" deleted break point at line " + line);
+    if (debugger.break_points.erase(line)) return plain(" deleted break point at line " + line);
     if (all.test(line)) {
-        run.debugger.break_points.clear();
+        debugger.break_points.clear();
         return plain(" all break points have been deleted");
     }
     return std::nullopt;
 }
 
-DebugAnswer show_break_points(const Run& run, bool afterEnd) {
+DebugAnswer show_break_points(const DebuggerState& debugger, bool afterEnd) {
     if (afterEnd) return plain("ERROR: no break points are defined\nERROR: after debug session has completed.\n");
-    if (run.debugger.break_points.empty()) return error("no break points exist");
+    if (debugger.break_points.empty()) return error("no break points exist");
     std::string text = "List of Currently Defined Break Points:\n";
     // The map keeps its keys in text order, so "10" comes before "9".
-    for (const auto& [line, set] : run.debugger.break_points) text += " line " + pad5(line) + "\n";
+    for (const auto& [line, set] : debugger.break_points) text += " line " + pad5(line) + "\n";
     return plain(text);
 }
 
-bool break_point_at(const Run& run, const std::string& lineNumber) {
-    return run.debugger.break_points.count(lineNumber) != 0;
+bool break_point_at(const DebuggerState& debugger, const std::string& lineNumber) {
+    return debugger.break_points.count(lineNumber) != 0;
 }
 
 }  // namespace fdc

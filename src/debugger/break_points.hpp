@@ -6,6 +6,7 @@
 
 namespace fdc {
 
+struct DebuggerState;
 struct Run;
 
 struct DebugAnswer {
@@ -16,9 +17,10 @@ struct DebugAnswer {
 // `argument`: as typed after the command word; none when the command had none.
 // `afterEnd`: the FDC lines are used up.
 std::optional<DebugAnswer> set_break_point(Run& run, const std::optional<std::string>& argument, bool afterEnd);
-std::optional<DebugAnswer> delete_break_point(Run& run, const std::optional<std::string>& argument, bool afterEnd);
-DebugAnswer show_break_points(const Run& run, bool afterEnd);
+std::optional<DebugAnswer> delete_break_point(DebuggerState& debugger, const std::optional<std::string>& argument,
+                                              bool afterEnd);
+DebugAnswer show_break_points(const DebuggerState& debugger, bool afterEnd);
 
-bool break_point_at(const Run& run, const std::string& lineNumber);
+bool break_point_at(const DebuggerState& debugger, const std::string& lineNumber);
 
 }  // namespace fdc

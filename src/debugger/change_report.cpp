@@ -61,13 +61,12 @@ long long saturated_number(std::string_view digits) {
     return value;
 }
 
-RangeEnd range_end(Run& run, const std::optional<std::string>& designator) {
+RangeEnd range_end(const WorkFile& wf, const std::optional<std::string>& designator) {
     static const Pattern byte(R"(BYTE\/(\d+))");
     std::string text = designator.value_or("");
     Match m = byte.match(text);
-    if (!m) return {run.work_file.cursor_line(), text, Value::text(text).num()};
+    if (!m) return {wf.cursor_line(), text, Value::text(text).num()};
     const long long b = saturated_number(m.group(1));
-    const WorkFile& wf = run.work_file;
     const long long last = std::min<long long>(wf.total_lines(), static_cast<long long>(wf.table_size()));
     if (last > 0) {
         const std::size_t index = wf.first_reaching(b, static_cast<std::size_t>(last));
@@ -77,7 +76,7 @@ RangeEnd range_end(Run& run, const std::optional<std::string>& designator) {
             return {line, std::to_string(column), static_cast<double>(column)};
         }
     }
-    return {run.work_file.total_lines() + 1, "0", 0};
+    return {wf.total_lines() + 1, "0", 0};
 }
 
 // The converted value's name and the rest, split at the first run of white space.
@@ -149,8 +148,8 @@ std::string codes_text(const std::vector<int>& codes) {
 std::string ConvertFromBytes(Run& run, const std::string& start, const std::optional<std::string>& end,
                              const std::string& codes) {
     const long long remembered = run.work_file.cursor_line();
-    const RangeEnd from = range_end(run, start);
-    const RangeEnd to = range_end(run, end);
+    const RangeEnd from = range_end(run.work_file, start);
+    const RangeEnd to = range_end(run.work_file, end);
     std::string records;
     try {
         for (long long line = from.line; line <= to.line; ++line) {

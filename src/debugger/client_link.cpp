@@ -62,12 +62,12 @@ int bound_socket(Run& run, const sockaddr_in& local) {
 // Only a program of the user who runs the tool may drive it: anyone else could run commands
 // with the user's rights. A peer of another user, or one whose owner cannot be found, is
 // closed and the run ends before a byte is exchanged with it.
-void check_peer(Run& run, int& fd, const std::string& what) {
+void check_peer(RunOptions& options, int& fd, const std::string& what) {
     std::optional<uid_t> owner = peer_owner(fd);
     if (owner && *owner == ::geteuid()) return;
     ::close(fd);
     fd = -1;
-    delete_temporary_fdc(run);
+    delete_temporary_fdc(options);
     std::string reason = owner ? what + " belongs to another user" : "the owner of " + what + " cannot be found";
     io::print_stderr("client link: " + reason + "; connection refused\n");
     throw RunEnd{kRefusedStatus};
@@ -100,7 +100,7 @@ void CreateConnection(Run& run) {
         connected = ::connect(run.client_link.errors_fd, reinterpret_cast<const sockaddr*>(&client), sizeof client);
     } while (connected != 0 && errno == EINTR);
     if (connected != 0) link_failed(run, "connect: ");
-    check_peer(run, run.client_link.errors_fd, "the program listening on port " + std::to_string(ntohs(port)));
+    check_peer(run.options, run.client_link.errors_fd, "the program listening on port " + std::to_string(ntohs(port)));
     send_error_raw(run, std::to_string(ntohs(listening.sin_port)) + "\n");
 
     int accepted;
@@ -108,7 +108,7 @@ void CreateConnection(Run& run) {
         accepted = ::accept(run.client_link.listener_fd, nullptr, nullptr);
     } while (accepted < 0 && errno == EINTR);
     if (accepted < 0) link_failed(run, "accept: ");
-    check_peer(run, accepted, "the program connecting to port " + std::to_string(ntohs(listening.sin_port)));
+    check_peer(run.options, accepted, "the program connecting to port " + std::to_string(ntohs(listening.sin_port)));
     run.client_link.command_fd = accepted;
     run.client_link.connected = true;
 

@@ -45,11 +45,11 @@ struct DebugCall {
 
 bool is_zero(std::string_view number) { return Value::text(number).num() == 0; }
 
-void release(Run& run, DebugCall& call, bool stepping) {
-    run.debugger.line_client_token.reset();
-    run.debugger.replaying_client = false;
-    run.debugger.running_to_end = false;
-    run.debugger.stepping = stepping;
+void release(DebuggerState& debugger, DebugCall& call, bool stepping) {
+    debugger.line_client_token.reset();
+    debugger.replaying_client = false;
+    debugger.running_to_end = false;
+    debugger.stepping = stepping;
     call.released = true;
 }
 
@@ -58,14 +58,14 @@ void report_value(Run& run, const std::string& value, const std::string& printed
     if (ShowDebugData(run, value) == 0) io::print_stdout(printed);
 }
 
-bool element_index_fits(Run& run, const std::string& name, std::string_view brackets) {
+bool element_index_fits(ArrayShapes& arrays, const std::string& name, std::string_view brackets) {
     static const Pattern subscript(R"(\[([^\[\]]*)\])");
     static const Pattern number(R"(^\s*[0-9]+\s*$)");
     static const Pattern word(R"(^\s*\$?(\w+)\s*$)");
-    auto dimension = run.arrays.dimensions.find(name);
-    if (dimension == run.arrays.dimensions.end()) return false;
+    auto dimension = arrays.dimensions.find(name);
+    if (dimension == arrays.dimensions.end()) return false;
     std::vector<std::string> sizes;
-    for (const std::string& s : perl_split(Pattern(","), run.arrays.sizes[name])) sizes.push_back(s);
+    for (const std::string& s : perl_split(Pattern(","), arrays.sizes[name])) sizes.push_back(s);
     std::vector<Match> subscripts = subscript.match_all(brackets);
     if (subscripts.empty() || static_cast<long long>(subscripts.size()) > dimension->second) return false;
     for (std::size_t d = 0; d < subscripts.size(); ++d) {
@@ -91,7 +91,7 @@ std::optional<DebugAnswer> print_element(Run& run, const std::string& reference)
     static const Pattern parts(R"(^(\w+)\s*(.*?)\s*$)");
     Match m = parts.match(reference);
     const std::string name(m.group(1));
-    if (!shared::var_get(name).is_array_ref() || !element_index_fits(run, name, m.group(2))) {
+    if (!shared::var_get(name).is_array_ref() || !element_index_fits(run.arrays, name, m.group(2))) {
         return DebugAnswer{" index is outside the array bounds", true};
     }
     Value value = ArrayGet(run, name + std::string(m.group(2)), 0);
@@ -119,7 +119,7 @@ std::optional<DebugAnswer> print_variable(Run& run, const std::optional<std::str
 }
 
 void next_show(Run& run, DebugCall& call, const std::string& rest) {
-    if (next_info_traced()) DebugPrint(run, "QEL: (NextShow) info=" + ShowInfo(run));
+    if (next_info_traced()) DebugPrint(run.client_link, "QEL: (NextShow) info=" + ShowInfo(run));
     if (rest == "NONE") {
         run.debugger.line_client_token.reset();
     } else {
@@ -182,33 +182,33 @@ void run_command(Run& run, DebugCall& call, const std::string& typed) {
             if (end) {
                 call.answer = plain(kCannotContinue);
             } else {
-                release(run, call, true);
+                release(run.debugger, call, true);
             }
             break;
         case DebugCmd::Continue:
             if (end) {
                 call.answer = plain(kCannotBreak);
             } else {
-                release(run, call, false);
+                release(run.debugger, call, false);
             }
             break;
         case DebugCmd::Show:
-            call.answer = show_break_points(run, end);
+            call.answer = show_break_points(run.debugger, end);
             break;
         case DebugCmd::Break:
             call.answer = set_break_point(run, c.argument, end);
             break;
         case DebugCmd::Delete:
-            call.answer = delete_break_point(run, c.argument, end);
+            call.answer = delete_break_point(run.debugger, c.argument, end);
             break;
         case DebugCmd::List:
-            call.answer = plain(end ? std::string(kCannotList) : fdc_listing(run));
+            call.answer = plain(end ? std::string(kCannotList) : fdc_listing(run.fdc_lines));
             break;
         case DebugCmd::Go:
             if (end) {
                 call.answer = plain(kCannotGo);
             } else {
-                release(run, call, false);
+                release(run.debugger, call, false);
                 run.debugger.running_to_end = true;
                 run.options.debug_mode = false;
             }
@@ -222,7 +222,7 @@ void run_command(Run& run, DebugCall& call, const std::string& typed) {
             call.answer = print_variable(run, c.argument);
             break;
         case DebugCmd::Errors:
-            call.answer = DebugAnswer{ShowErrors(run, true, true), true};
+            call.answer = DebugAnswer{ShowErrors(run.client_link, true, true), true};
             break;
         case DebugCmd::All: {
             const std::string listing = variable_listing(run);
@@ -233,7 +233,7 @@ void run_command(Run& run, DebugCall& call, const std::string& typed) {
             call.answer = plain(name_value_listing(run));
             break;
         case DebugCmd::Memory:
-            call.answer = plain(memory_listing(run));
+            call.answer = plain(memory_listing(run.work_file));
             break;
         case DebugCmd::Empty:
             break;
@@ -267,24 +267,27 @@ std::string debug_line_number(std::string_view lineId) {
 
 bool ShowStartPrintMsg(Run& run, std::string_view shownLine, std::string_view fdcLine, std::string_view lineNumber,
                        std::string_view lineId) {
-    const bool client = client_connected(run);
+    const bool client = client_connected(run.client_link);
     const bool end = is_zero(lineNumber) || shownLine.empty();
     std::string message;
     if (end) {
         message = "Finished processing all FDC\n";
         run.debugger.line_client_token.reset();
-        if (socket_msgs_traced()) DebugPrint(run, "QEL: (Debugger) #" + std::string(lineId) + ", msg=<" + message + ">");
+        if (socket_msgs_traced()) {
+            DebugPrint(run.client_link, "QEL: (Debugger) #" + std::string(lineId) + ", msg=<" + message + ">");
+        }
         if (client) {
-            const std::string report = ShowErrors(run, true, false);
+            const std::string report = ShowErrors(run.client_link, true, false);
             if (!report.empty()) send_error_line(run, report);
             CreateAllFiles(run, 0);
         } else {
-            message += ShowErrors(run, false, false);
+            message += ShowErrors(run.client_link, false, false);
         }
         run.debugger.replaying_client = false;
     } else {
         if (socket_msgs_traced()) {
-            DebugPrint(run, "QEL: (Debugger) #" + std::string(lineId) + ", line=<" + std::string(shownLine) + ">");
+            DebugPrint(run.client_link,
+                       "QEL: (Debugger) #" + std::string(lineId) + ", line=<" + std::string(shownLine) + ">");
         }
         message = "Next FDC to Process (line #" + std::string(lineId) + ") =<" + banner_line(shownLine) + ">";
     }
@@ -306,7 +309,7 @@ bool ShowStartPrintMsg(Run& run, std::string_view shownLine, std::string_view fd
             }
         }
     }
-    if (break_point_at(run, number) && !run.debugger.running_to_end) run.debugger.stepping = true;
+    if (break_point_at(run.debugger, number) && !run.debugger.running_to_end) run.debugger.stepping = true;
     return end;
 }
 
@@ -323,7 +326,7 @@ std::optional<std::string> FindDebugCmd(Run& run, std::string_view lineNumber, s
             command = "next_show ";
         }
     } else {
-        const bool client = client_connected(run);
+        const bool client = client_connected(run.client_link);
         if (!client) io::print_stdout(run.debugger.prompt);
         io::flush_stdout();
         std::optional<std::string> line = io::read_stdin_line();
@@ -333,12 +336,12 @@ std::optional<std::string> FindDebugCmd(Run& run, std::string_view lineNumber, s
         std::erase(command, '\r');
         if (client) echo_to_client(run, command);
     }
-    if (socket_msgs_traced()) DebugPrint(run, "DBG: FindDebugCmd=" + command);
+    if (socket_msgs_traced()) DebugPrint(run.client_link, "DBG: FindDebugCmd=" + command);
     return command;
 }
 
 void ShowEndPrintMsg(Run& run, std::string_view text, bool isError) {
-    const bool client = client_connected(run);
+    const bool client = client_connected(run.client_link);
     if (isError) {
         const std::string line = "DEBUG_ERROR: " + std::string(text);
         if (client) {

@@ -23,8 +23,8 @@ bool hidden_from_listing(const std::string& name) {
     return name == "_g_Insert_" || name == "_g_TimeIt_" || name == "Perl" || name.starts_with("__LoopIterator__");
 }
 
-std::string cursor_place(const Run& run) {
-    return std::to_string(run.work_file.cursor_line()) + "." + std::to_string(run.work_file.cursor_column());
+std::string cursor_place(const WorkFile& wf) {
+    return std::to_string(wf.cursor_line()) + "." + std::to_string(wf.cursor_column());
 }
 
 }  // namespace
@@ -67,9 +67,9 @@ std::string debug_help_text() {
     return text;
 }
 
-std::string ShowErrors(Run& run, bool showTitle, bool forceDisplay) {
+std::string ShowErrors(const ClientLink& link, bool showTitle, bool forceDisplay) {
     const std::vector<std::string> messages = shared::error_messages();
-    if (messages.empty() && client_connected(run) && !forceDisplay) return "";
+    if (messages.empty() && client_connected(link) && !forceDisplay) return "";
     std::string text = showTitle ? "List of Syntax/Parsing Errors found so far:\n" : "";
     for (const std::string& message : messages) text += message;
     if (messages.empty()) {
@@ -95,12 +95,12 @@ std::string ShowInfo(Run& run, std::string_view title) {
     return text;
 }
 
-std::string fdc_listing(const Run& run) {
+std::string fdc_listing(const FdcLines& lines) {
     static const Pattern custom_head(R"(^\s*custom)");
     std::string text;
     long long number = 0;
     long long open = 0;  // braces of a custom block being passed over
-    for (std::string_view line : run.fdc_lines.prepared) {
+    for (std::string_view line : lines.prepared) {
         if (open > 0) {
             if (line.find('{') != std::string::npos) {
                 ++open;
@@ -150,11 +150,11 @@ std::string name_value_listing(Run& run) {
     return text;
 }
 
-std::string memory_listing(const Run& run) {
+std::string memory_listing(const WorkFile& wf) {
     std::string text = "File in Memory Contents:\n";
-    for (std::size_t i = 0; i < run.work_file.size(); ++i) {
+    for (std::size_t i = 0; i < wf.size(); ++i) {
         if (i > 0) text += " ";
-        text += run.work_file.line(i);
+        text += wf.line(i);
     }
     return text;
 }
@@ -173,7 +173,7 @@ std::string with_session_summary(Run& run, std::string message) {
     std::string values;
     for (const auto& [key, value] : run.debugger.collected_values) values += "V: {" + key + " " + value + "} \n";
     const std::size_t count = affects.size() + run.debugger.collected_values.size();
-    const std::string position = "V: {NONE Current_Position " + cursor_place(run) + "} \n";
+    const std::string position = "V: {NONE Current_Position " + cursor_place(run.work_file) + "} \n";
     if (count == 0) return message + position;
 
     message += "N: " + std::to_string(count) + " \n";
@@ -181,7 +181,7 @@ std::string with_session_summary(Run& run, std::string message) {
     message += position + values;
     static const Pattern before_tag(R"([ \t,]+(?=A:|V:))");
     message = before_tag.replace_all(message, [](const Match&) { return std::string(); });
-    if (socket_msgs_traced()) DebugPrint(run, "QEL: (AFFECT/VALUE) msg=" + message);
+    if (socket_msgs_traced()) DebugPrint(run.client_link, "QEL: (AFFECT/VALUE) msg=" + message);
     return message;
 }
 

@@ -23,9 +23,9 @@ namespace {
 
 bool given(const std::string& field) { return !field.empty() && field != "{}"; }
 
-void clear_collected_records(Run& run) {
-    run.debugger.collected_affects.assign(1, std::nullopt);
-    run.debugger.collected_values.clear();
+void clear_collected_records(DebuggerState& debugger) {
+    debugger.collected_affects.assign(1, std::nullopt);
+    debugger.collected_values.clear();
 }
 
 void full_reset(Run& run) {
@@ -84,17 +84,17 @@ void reset_for_rerun(Run& run, std::string_view mode) {
 
     const bool full = mode == kRerunReplay || mode == kRerunTypeChange;
     if (full) full_reset(run);
-    SVInit(run);
+    SVInit();
     reload_files(run);
 
     if (mode == kRerunTypeChange) {
         run.debugger.stepping = false;
     } else if (mode == kRerunReplay || mode == kRerunAppend) {
         run.debugger.stepping = false;
-        clear_collected_records(run);
+        clear_collected_records(run.debugger);
         run.debugger.break_points["1"] = 1;
     } else {
-        clear_collected_records(run);
+        clear_collected_records(run.debugger);
         run.debugger.stepping = true;
     }
 }
@@ -180,8 +180,8 @@ void take_client_payload(Run& run, std::string_view payload, bool appendOnly) {
         for (std::size_t i = 0; i < run.fdc_lines.client_data.size(); ++i) {
             client += (i ? " " : "") + run.fdc_lines.client_data[i].value_or("");
         }
-        DebugPrint(run, "QEL: (ParseFdc) fdc=<" + fdc + ">");
-        DebugPrint(run, "QEL: (ParseFdc) client=<" + client + ">");
+        DebugPrint(run.client_link, "QEL: (ParseFdc) fdc=<" + fdc + ">");
+        DebugPrint(run.client_link, "QEL: (ParseFdc) client=<" + client + ">");
     }
 }
 

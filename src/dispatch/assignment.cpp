@@ -45,7 +45,7 @@ std::optional<std::string> FoundAssignment(Run& run, std::string_view leftSide, 
 
     std::string right = trim(rewrite_calls(rightSide));
     right = double_call.replace_first(right, [](const Match&) { return std::string("&"); });
-    if (is_unassignable(run, name)) {
+    if (is_unassignable(run.reserved_names, name)) {
         ReturnFatal(run, kStopAlways, 197, run.options.fdc_file.value_or(""), right, name);
         return std::nullopt;
     }

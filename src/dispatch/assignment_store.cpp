@@ -34,8 +34,8 @@ std::string report_text(const RewrittenAssignment& a, const std::string& read) {
     return "&ShowDebugData('" + a.name + " '." + read + ");";
 }
 
-std::string with_report(Run& run, std::string text, const std::string& report) {
-    return run.options.debug_mode ? text + report : text;
+std::string with_report(const RunOptions& options, std::string text, const std::string& report) {
+    return options.debug_mode ? text + report : text;
 }
 
 // Removes the concatenation operators outside quoted texts: a "." with white space on both
@@ -106,7 +106,7 @@ Text concatenation(Run& run, const RewrittenAssignment& a, bool execute) {
         std::replace(value.begin(), value.end(), '"', '\'');
         value += ");";
     }
-    return with_report(run, "&SVSet ('" + a.target + "', " + value,
+    return with_report(run.options, "&SVSet ('" + a.target + "', " + value,
                        report_text(a, "&SVGet('" + a.target + "')"));
 }
 
@@ -116,7 +116,7 @@ Text word_count(Run& run, const RewrittenAssignment& a, bool execute, const Matc
         report(run, a.name, [&] { return std::string(SVGet(run, a.target).str()); });
         return std::nullopt;
     }
-    return with_report(run, "&SVSet ('" + a.target + "'," + "&wordCount('" + g(m, 1) + "'));",
+    return with_report(run.options, "&SVSet ('" + a.target + "'," + "&wordCount('" + g(m, 1) + "'));",
                        report_text(a, "&SVGet('" + a.target + "')"));
 }
 
@@ -126,7 +126,7 @@ Text literal(Run& run, const RewrittenAssignment& a, bool execute, bool blank) {
         report(run, a.name, [&] { return std::string(blank ? "" : a.right); });
         return std::nullopt;
     }
-    return with_report(run, "&SVSet ('" + a.target + "', " + (blank ? "''" : a.right) + ");",
+    return with_report(run.options, "&SVSet ('" + a.target + "', " + (blank ? "''" : a.right) + ");",
                        "&ShowDebugData('" + a.name + " " + (blank ? "\"\"" : a.right) + "');");
 }
 
@@ -143,7 +143,7 @@ Text query(Run& run, const RewrittenAssignment& a, bool execute, const Match& m)
     q = read_back.replace_all(q, [](const Match& r) { return "$" + g(r, 1); });
     // Restores the ")" that the pattern leaves out of a call argument; a bare name gets none.
     if (q.find('(') != std::string::npos && q.back() != ')') q += ")";
-    return with_report(run, "&SVSet ('" + a.target + "'," + "&QueryFunction('" + single_quote_body(q) + "'));",
+    return with_report(run.options, "&SVSet ('" + a.target + "'," + "&QueryFunction('" + single_quote_body(q) + "'));",
                        report_text(a, "&SVGet ('" + a.target + "')"));
 }
 
@@ -156,7 +156,7 @@ Text element_target(Run& run, const RewrittenAssignment& a, bool execute) {
         report(run, a.name, [&] { return std::string(ArrayDebug(run, a.name)); });
         return std::nullopt;
     }
-    return with_report(run,
+    return with_report(run.options,
                        "&ArraySet ('" + a.target + "', " + "(grep { defined && length } scalar(" + a.right +
                            "))[0] // 0);",
                        report_text(a, "&ArrayDebug('" + a.name + "')"));
@@ -176,17 +176,17 @@ Text expression(Run& run, const RewrittenAssignment& a, bool execute) {
         }
         return std::nullopt;
     }
-    if (reads) return with_report(run, "&SVSet('" + a.name + "', " + a.right + ", 0, 1);", value_report);
+    if (reads) return with_report(run.options, "&SVSet('" + a.name + "', " + a.right + ", 0, 1);", value_report);
     if (initialiser) {
         ArrayDeclare(run, a.name, a.right, true);
-        return with_report(run, "", report_text(a, "&ArrayDebug('" + a.name + "')"));
+        return with_report(run.options, "", report_text(a, "&ArrayDebug('" + a.name + "')"));
     }
     std::string right;
     for (char c : a.right) {
         if (c == '\'') right += '\\';
         right += c;
     }
-    return with_report(run, "&SVSet('" + a.name + "', " + "&EvalCheck('" + right + "'),0,1);", value_report);
+    return with_report(run.options, "&SVSet('" + a.name + "', " + "&EvalCheck('" + right + "'),0,1);", value_report);
 }
 
 const Pattern& word_count_call() {

@@ -5,6 +5,8 @@
 
 namespace fdc {
 
+struct Run;
+
 Value op_EvalCheck(Run& run, Args& args);
 
 }  // namespace fdc

@@ -62,17 +62,17 @@ void evalDie(Run& run, std::string_view error_text) {
     NoVarMsg(run, message);
 }
 
-void TrapWarnings(Run& run, bool enable) {
+void TrapWarnings(LoopState& loop, bool enable) {
     if (enable) {
         warnings::set_switch(true);
         warnings::capture_with(store_warning);
-    } else if (!run.loop.warnings_enabled) {
+    } else if (!loop.warnings_enabled) {
         warnings::set_switch(false);
     }
-    run.loop.warning_found = std::string();
+    loop.warning_found = std::string();
 }
 
-std::string captured_warning(const Run& run) { return run.loop.warning_found.value_or(""); }
+std::string captured_warning(const LoopState& loop) { return loop.warning_found.value_or(""); }
 
 Value op_EvalCheck(Run& run, Args& args) { return EvalCheck(run, arg(args, 0)); }
 

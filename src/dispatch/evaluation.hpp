@@ -9,6 +9,7 @@
 
 namespace fdc {
 
+struct LoopState;
 struct Run;
 
 // A plain value comes back unchanged, "" gives 0, anything else is evaluated as Perl in
@@ -21,26 +22,26 @@ Value EvalCheck(Run& run, const Value& value);
 [[noreturn]] void evalDie(Run& run, std::string_view error_text);
 
 // 1: the warning switch on and the capturing hook installed; 0: the switch back as it was at
-// start-up. Either way run.loop.warning_found becomes "".
-void TrapWarnings(Run& run, bool enable);
+// start-up. Either way loop.warning_found becomes "".
+void TrapWarnings(LoopState& loop, bool enable);
 
 // The captured warning text ("" when none since the last switch).
-std::string captured_warning(const Run& run);
+std::string captured_warning(const LoopState& loop);
 
 // Runs `f` between TrapWarnings(1) and TrapWarnings(0); returns the captured warning text
 // ("" when none). The capture ends even when `f` throws.
 template <typename F>
-std::string with_trapped_warnings(Run& run, F f) {
+std::string with_trapped_warnings(LoopState& loop, F f) {
     struct Guard {
-        Run& r;
-        ~Guard() { TrapWarnings(r, false); }
+        LoopState& l;
+        ~Guard() { TrapWarnings(l, false); }
     };
-    TrapWarnings(run, true);
+    TrapWarnings(loop, true);
     std::string captured;
     {
-        Guard guard{run};
+        Guard guard{loop};
         f();
-        captured = captured_warning(run);
+        captured = captured_warning(loop);
     }
     return captured;
 }

@@ -32,12 +32,12 @@ RowText move(Dispatch& d, const char* op, const std::optional<std::string>& argu
 }
 
 // Sets the write mode from the option words, which count only outside quoted texts.
-bool set_write_mode(Run& run, std::string_view rest) {
+bool set_write_mode(const RunOptions& options, std::string_view rest) {
     bool insert;
-    if (run.options.template_file) {
+    if (options.template_file) {
         insert = contains_outside_quotes(rest, "insert");
     } else {
-        const std::optional<std::string>& file = run.options.input_output_file;
+        const std::optional<std::string>& file = options.input_output_file;
         const bool file_named = file && !file->empty() && *file != "0";
         insert = !(contains_outside_quotes(rest, "overwrite") && file_named);
     }
@@ -109,7 +109,7 @@ RowText write_row(Dispatch& d, const Match& m) {
     static const Pattern single_quote(R"(^\s+\$?SingleQuote\b\s*(.*)$)");
     static const Pattern double_quote(R"(^\s+\$?DoubleQuote\b\s*(.*)$)");
 
-    const bool insert = set_write_mode(d.run, m.group(1));
+    const bool insert = set_write_mode(d.run.options, m.group(1));
     const std::string rest = drop_mode_words(m.group(1));
     const std::string insert_text = insert ? "$_g_Insert_ = 1;" : "$_g_Insert_ = 0;";
 

@@ -34,8 +34,7 @@ struct ColumnCut {
 };
 
 // One line of a column delete; a missing line is created empty.
-ColumnCut cut_columns(Run& run, std::size_t index, long long column, long long width) {
-    WorkFile& wf = run.work_file;
+ColumnCut cut_columns(WorkFile& wf, std::size_t index, long long column, long long width) {
     wf.pad_to(index + 1);
     std::string line(wf.line(index));
     const long long len = static_cast<long long>(line.size());
@@ -72,7 +71,7 @@ void DeleteColumns(Run& run, std::string_view argument, const Value& c, const Va
     bool any = false;
     long long start = 0, end = 0, added = 0;
     for (long long k = 0; k < lines; ++k) {
-        ColumnCut cut = cut_columns(run, first + static_cast<std::size_t>(k), column, width);
+        ColumnCut cut = cut_columns(run.work_file, first + static_cast<std::size_t>(k), column, width);
         if (!cut.touched) continue;
         if (!any) {
             start = column;

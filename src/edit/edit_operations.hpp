@@ -5,6 +5,8 @@
 
 namespace fdc {
 
+struct Run;
+
 Value op_Delete(Run& run, Args& args);
 Value op_writeFormat(Run& run, Args& args);
 Value op_writeString(Run& run, Args& args);

@@ -16,48 +16,48 @@ namespace {
 std::size_t cursor_index(const WorkFile& work) { return static_cast<std::size_t>(work.cursor_line() - 1); }
 
 // The text of the cursor line; a missing line is created empty.
-std::string cursor_line(Run& run) {
-    run.work_file.pad_to(cursor_index(run.work_file) + 1);
-    return std::string(run.work_file.line(cursor_index(run.work_file)));
+std::string cursor_line(WorkFile& wf) {
+    wf.pad_to(cursor_index(wf) + 1);
+    return std::string(wf.line(cursor_index(wf)));
 }
 
-void store_cursor_line(Run& run, const std::string& text) { run.work_file.set_line(cursor_index(run.work_file), text); }
+void store_cursor_line(WorkFile& wf, const std::string& text) { wf.set_line(cursor_index(wf), text); }
 
 bool ends_in_newline(const std::string& s) { return !s.empty() && s.back() == '\n'; }
 
 // Steps a to c of a range write: the cursor goes to `from`, the range data is placed and
 // the column advances. Returns the start column.
-long long place_range(Run& run, const std::string& data, const WriteRange& range) {
-    run.work_file.set_cursor_line(1);
-    run.work_file.set_cursor_column(0);
-    const CursorPlace place = run.work_file.lookup(range.from);
-    run.work_file.set_cursor_line(place.line);
-    run.work_file.set_cursor_column(place.column);
+long long place_range(WorkFile& wf, const std::string& data, const WriteRange& range) {
+    wf.set_cursor_line(1);
+    wf.set_cursor_column(0);
+    const CursorPlace place = wf.lookup(range.from);
+    wf.set_cursor_line(place.line);
+    wf.set_cursor_column(place.column);
     const std::size_t width = static_cast<std::size_t>(std::max<long long>(range.to - range.from, 0));
     std::string range_data = data.substr(0, width);
     range_data.resize(width, ' ');
-    store_cursor_line(run, OverwriteWithDelim(run, cursor_line(run), width, range_data));
-    const long long start = run.work_file.cursor_column();
-    run.work_file.set_cursor_column(run.work_file.cursor_column() + (static_cast<long long>(width)));
+    store_cursor_line(wf, OverwriteWithDelim(wf, cursor_line(wf), width, range_data));
+    const long long start = wf.cursor_column();
+    wf.set_cursor_column(wf.cursor_column() + (static_cast<long long>(width)));
     return start;
 }
 
 }  // namespace
 
-std::string OverwriteWithDelim(Run& run, const std::string& line, std::size_t length,
+std::string OverwriteWithDelim(const WorkFile& wf, const std::string& line, std::size_t length,
                                const std::string& data) {
-    const std::size_t c = std::min(static_cast<std::size_t>(run.work_file.cursor_column()), line.size());
+    const std::size_t c = std::min(static_cast<std::size_t>(wf.cursor_column()), line.size());
     std::string before = line.substr(0, c);
     std::string rest = line.substr(c);
     if (insert_mode()) return before + data + rest;
 
     static const Pattern single_space(R"(^[ \t\n]$)");
     std::size_t start = 0;
-    if (!single_space.test(data) && run.work_file.delimiters() != kDefaultDelimiters) {
+    if (!single_space.test(data) && wf.delimiters() != kDefaultDelimiters) {
         // ^([$_g_Delim]*)?([^$_g_Delim]+): the first word after the cursor, when it is as
         // long as the data.
-        const std::size_t lead = delimiter_span(run.work_file, rest, 0, true);
-        const std::size_t word = delimiter_span(run.work_file, rest, lead, false);
+        const std::size_t lead = delimiter_span(wf, rest, 0, true);
+        const std::size_t word = delimiter_span(wf, rest, lead, false);
         if (word > 0 && word == data.size()) start = lead;
     }
     rest.replace(start, length, data);
@@ -71,17 +71,17 @@ void parse(Run& run, std::string data, const std::optional<WriteRange>& range) {
     const long long n = static_cast<long long>(data.size());
 
     if (range) {
-        const long long start = place_range(run, data, *range);
+        const long long start = place_range(run.work_file, data, *range);
         report_positions(run, start, run.work_file.cursor_column());
-        std::string line = cursor_line(run);
+        std::string line = cursor_line(run.work_file);
         if (!ends_in_newline(line) && run.work_file.cursor_line() < run.work_file.total_lines()) {
             line.push_back('\n');
-            store_cursor_line(run, line);
+            store_cursor_line(run.work_file, line);
         }
         return;
     }
 
-    std::string line = cursor_line(run);
+    std::string line = cursor_line(run.work_file);
     const long long old_length = static_cast<long long>(line.size());
     const long long column = run.work_file.cursor_column();
     if (insert_mode()) {
@@ -95,10 +95,10 @@ void parse(Run& run, std::string data, const std::optional<WriteRange>& range) {
             if (ends_in_newline(line)) line.pop_back();
             line.append(static_cast<std::size_t>(n - (old_length - column)), ' ');
         }
-        line = OverwriteWithDelim(run, line, static_cast<std::size_t>(n), data);
+        line = OverwriteWithDelim(run.work_file, line, static_cast<std::size_t>(n), data);
         if (!ends_in_newline(line)) line.push_back('\n');
     }
-    store_cursor_line(run, line);
+    store_cursor_line(run.work_file, line);
     const long long change = static_cast<long long>(line.size()) - old_length;
     report_positions(run, column, column + n - 1);
     run.work_file.set_cursor_column(column + n);
@@ -113,14 +113,15 @@ void parseNoTemp(Run& run, std::string data, const std::optional<WriteRange>& ra
     const long long n = static_cast<long long>(data.size());
 
     if (range) {
-        const long long start = place_range(run, data, *range);
+        const long long start = place_range(run.work_file, data, *range);
         report_positions(run, start, run.work_file.cursor_column() - 1);
         return;
     }
 
     if (run.work_file.total_lines() == 0) run.work_file.set_total_lines(1);
     const long long column = run.work_file.cursor_column();
-    store_cursor_line(run, OverwriteWithDelim(run, cursor_line(run), static_cast<std::size_t>(n), data));
+    WorkFile& wf = run.work_file;
+    store_cursor_line(wf, OverwriteWithDelim(wf, cursor_line(wf), static_cast<std::size_t>(n), data));
     report_positions(run, column, column + n - 1);
     run.work_file.set_cursor_column(column + n);
 }

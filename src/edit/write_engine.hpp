@@ -8,6 +8,7 @@
 namespace fdc {
 
 struct Run;
+class WorkFile;
 
 // The byte range of the write option "from A to B": to - from bytes from position from.
 struct WriteRange {
@@ -23,7 +24,7 @@ void parseNoTemp(Run& run, std::string data, const std::optional<WriteRange>& ra
 // `line` with `data` put at the cursor column, inserted or overwritten by the write mode.
 // In overwrite mode with a delimiter set of the user's, data as wide as the next word
 // replaces that word.
-std::string OverwriteWithDelim(Run& run, const std::string& line, std::size_t length,
+std::string OverwriteWithDelim(const WorkFile& wf, const std::string& line, std::size_t length,
                                const std::string& data);
 
 }  // namespace fdc

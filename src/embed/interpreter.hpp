@@ -12,7 +12,7 @@ namespace fdc {
 struct Program {
     void (*main)();                              // the main code unit; creates the run
     std::span<const OperationEntry> operations;  // registered as subs of package main
-    Run& (*current_run)();                       // the run an operation called from Perl acts on
+    OperationContext& (*current_context)();      // what an operation called from Perl acts on
 };
 
 // The whole process: create, parse an empty program with the user's arguments as @ARGV,

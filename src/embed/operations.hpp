@@ -12,13 +12,15 @@
 
 namespace fdc {
 
-struct Run;
+// What an operation acts on. The program defines it; the bridge only hands it on, from the
+// program's own calls or, for a call from Perl, from where the program said to find it.
+struct OperationContext;
 
 using Args = std::vector<Value>;
-using Operation = Value (*)(Run&, Args&);
+using Operation = Value (*)(OperationContext&, Args&);
 // Arguments that are texts, as the dispatcher has them: no interpreter value is made.
 using TextArgs = std::span<const std::string_view>;
-using TextOperation = Value (*)(Run&, TextArgs);
+using TextOperation = Value (*)(OperationContext&, TextArgs);
 
 struct OperationEntry {
     const char* name;
@@ -27,9 +29,9 @@ struct OperationEntry {
     TextOperation text_fn = nullptr;
 };
 
-// The program's registration table and the run its operations act on, handed in once by the
-// composition root, which knows every subsystem; the bridge knows none of them.
-void use_operations(std::span<const OperationEntry> table, Run& (*current_run)());
+// The program's registration table and where a call from Perl finds its context, handed in
+// once by the composition root, which knows every subsystem; the bridge knows none of them.
+void use_operations(std::span<const OperationEntry> table, OperationContext& (*current_context)());
 
 // The table handed in (empty before).
 std::span<const OperationEntry> operation_table();
@@ -47,11 +49,11 @@ void register_operations(std::span<const OperationEntry> table);
 
 // Calls the operation `name` as the system's own command forms do: the registered C++
 // function directly, or the sub that evaluated text has since defined under that name.
-Value call_operation(Run& run, std::string_view name, Args args);
+Value call_operation(OperationContext& context, std::string_view name, Args args);
 
 // The same with text arguments: the operation's text form when `name` still holds the
 // registered operation and it has one, else the texts made values and called as above.
-Value call_operation_texts(Run& run, std::string_view name, TextArgs args);
+Value call_operation_texts(OperationContext& context, std::string_view name, TextArgs args);
 
 // True while `name` still holds the registered operation.
 bool operation_is_builtin(std::string_view name);

@@ -8,12 +8,14 @@
 
 namespace fdc {
 
+struct Run;
+
 // The FDC WordCount: the words of the working file up to line `arg` (or up to the line
 // before the cursor when `arg` is empty). Reports 211 for an argument without a digit.
 Value wordCount(Run& run, std::string_view arg);
 
 // Seeds the interpreter's random generator; returns 1.
-Value srandom(Run& run, const Value& seed);
+Value srandom(const Value& seed);
 
 namespace functions {
 

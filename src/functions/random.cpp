@@ -19,14 +19,14 @@ sv* draw_sub() {
 
 }  // namespace
 
-Value srandom(Run&, const Value& seed) {
+Value srandom(const Value& seed) {
     call_perl(seed_sub(), {seed});
     return Value::integer(1);
 }
 
 namespace functions {
 
-Value op_srandom(Run& run, Args& a) { return srandom(run, arg(a, 0)); }
+Value op_srandom(Run&, Args& a) { return srandom(arg(a, 0)); }
 
 Value op_random(Run&, Args&) { return call_perl(draw_sub(), {}); }
 

@@ -5,6 +5,8 @@
 
 namespace fdc {
 
+struct Run;
+
 Value op_Format(Run& run, Args& args);       // Format('format, value')
 Value op_Replace(Run& run, Args& args);      // Replace(this, that, format, options)
 Value op_ReplaceWord(Run& run, Args& args);  // ReplaceWord(word, format, options)

@@ -18,23 +18,23 @@ struct Span {
 };
 
 // The first word of `text`, if any.
-bool first_word(Run& run, std::string_view text, Span& word) {
+bool first_word(const WorkFile& wf, std::string_view text, Span& word) {
     std::size_t i = 0;
-    while (i < text.size() && run.work_file.is_delimiter(static_cast<unsigned char>(text[i]))) ++i;
+    while (i < text.size() && wf.is_delimiter(static_cast<unsigned char>(text[i]))) ++i;
     if (i == text.size()) return false;
     word.start = i;
-    while (i < text.size() && !run.work_file.is_delimiter(static_cast<unsigned char>(text[i]))) ++i;
+    while (i < text.size() && !wf.is_delimiter(static_cast<unsigned char>(text[i]))) ++i;
     word.end = i;
     return true;
 }
 
 // The last word of `text`: the last run of word characters followed only by delimiters.
-bool last_word(Run& run, std::string_view text, Span& word) {
+bool last_word(const WorkFile& wf, std::string_view text, Span& word) {
     std::size_t i = text.size();
-    while (i > 0 && run.work_file.is_delimiter(static_cast<unsigned char>(text[i - 1]))) --i;
+    while (i > 0 && wf.is_delimiter(static_cast<unsigned char>(text[i - 1]))) --i;
     if (i == 0) return false;
     word.end = i;
-    while (i > 0 && !run.work_file.is_delimiter(static_cast<unsigned char>(text[i - 1]))) --i;
+    while (i > 0 && !wf.is_delimiter(static_cast<unsigned char>(text[i - 1]))) --i;
     word.start = i;
     return true;
 }
@@ -77,13 +77,13 @@ int ReplaceWord(Run& run, std::string_view replaceWord, std::string_view replace
             prefix = text.substr(0, col);
             taken = text.substr(col);
         }
-        if (!first_word(run, taken, word)) {
+        if (!first_word(run.work_file, taken, word)) {
             prefix.clear();
             const auto total = static_cast<long long>(run.work_file.size());
             do {
                 if (++line > total) return no_word(run, replacement);
                 taken = line_text(run.work_file, line);
-            } while (!first_word(run, taken, word));
+            } while (!first_word(run.work_file, taken, word));
         }
         const auto word_len = static_cast<long long>(word.end - word.start);
         const long long first_col = static_cast<long long>(prefix.size() + word.start);
@@ -105,7 +105,7 @@ int ReplaceWord(Run& run, std::string_view replaceWord, std::string_view replace
         taken = text.substr(0, col);
         aside = text.substr(col);
     }
-    while (!last_word(run, taken, word)) {
+    while (!last_word(run.work_file, taken, word)) {
         aside.clear();
         line = std::min<long long>(line - 1, static_cast<long long>(run.work_file.size()));
         if (line < 1) return no_word(run, replacement);

@@ -2,11 +2,12 @@
 #include "replace/warning_capture.hpp"
 
 #include "dispatch/evaluation.hpp"
+#include "run/run.hpp"
 
 namespace fdc {
 
 std::string capture_format_warnings(Run& run, void (*call)(void* context), void* context) {
-    return with_trapped_warnings(run, [call, context] { call(context); });
+    return with_trapped_warnings(run.loop, [call, context] { call(context); });
 }
 
 }  // namespace fdc

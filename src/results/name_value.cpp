@@ -259,7 +259,7 @@ void readNV(Run& run, const std::optional<std::string>& file) {
             // The "$" signs go when the value is stored, so "$pi" would set pi.
             std::string stored_as(words[0]);
             if (stored_as.find('$') != std::string::npos) std::erase(stored_as, '$');
-            if (is_unassignable(run, stored_as)) {
+            if (is_unassignable(run.reserved_names, stored_as)) {
                 record_message(ReturnSet(run, 207, path, std::to_string(line_number), std::string(words[0])));
                 Output(run, kEndForced);
             }

@@ -11,6 +11,7 @@
 
 namespace fdc {
 
+struct ResultWriters;
 struct Run;
 
 // Reads a name/value file into the variable table; no file = the -n file.
@@ -45,6 +46,6 @@ void createNV(Run& run, int status, const std::string& file);
 void CreateAllFiles(Run& run, int status = 0);
 
 // Installs createNV and CreateAllFiles as the writers that the end of the run calls.
-void install_result_writers(Run& run);
+void install_result_writers(ResultWriters& writers);
 
 }  // namespace fdc

@@ -5,6 +5,8 @@
 
 namespace fdc {
 
+struct Run;
+
 Value op_Provide(Run& run, Args& args);
 Value op_Require(Run& run, Args& args);
 

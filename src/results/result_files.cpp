@@ -199,9 +199,9 @@ void CreateAllFiles(Run& run, int status) {
     if (run.options.parse_type == ParseType::input) write_input_file(run, status);
 }
 
-void install_result_writers(Run& run) {
-    run.result_writers.createNV = [](Run& r, int status) { createNV(r, status); };
-    run.result_writers.CreateAllFiles = [](Run& r, int status) { CreateAllFiles(r, status); };
+void install_result_writers(ResultWriters& writers) {
+    writers.createNV = [](Run& r, int status) { createNV(r, status); };
+    writers.CreateAllFiles = [](Run& r, int status) { CreateAllFiles(r, status); };
 }
 
 }  // namespace fdc

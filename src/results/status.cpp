@@ -43,7 +43,9 @@ const StatusVariable status_variables[] = {
     {196, "$End_of_File", "End_of_File"},
 };
 
-int exit_status_of(const Run& run) { return run.outcome.exit_statuses.empty() ? 0 : run.outcome.exit_statuses.back(); }
+int exit_status_of(const RunOutcome& outcome) {
+    return outcome.exit_statuses.empty() ? 0 : outcome.exit_statuses.back();
+}
 
 // Perl's int() of a code, as the exit status takes it.
 int as_status(double code) {
@@ -106,7 +108,7 @@ Conditions& status_conditions() {
     return conditions;
 }
 
-void ReturnCalled(Run& run) { run.outcome.return_called = true; }
+void ReturnCalled(RunOutcome& outcome) { outcome.return_called = true; }
 
 std::string StatusConditions::set(Run& run, std::string_view code_arg, std::string_view a2_in,
                                   std::string_view a3_in, std::string_view a4_in) {
@@ -176,7 +178,7 @@ void StatusConditions::end(Run& run, int level) {
     try {
         end_run(run, level);
     } catch (const NestedEnd&) {
-        throw RunEnd{exit_status_of(run)};
+        throw RunEnd{exit_status_of(run.outcome)};
     } catch (const ResetStack&) {
         // The run is over but the process goes on (the client's next pass): a later end
         // is a new end, not a nested one.
@@ -187,10 +189,10 @@ void StatusConditions::end(Run& run, int level) {
 
 namespace {
 
-bool is_included(const Run& run, const std::optional<std::string>& file) {
+bool is_included(const RunOutcome& outcome, const std::optional<std::string>& file) {
     struct stat st {};
     if (!file || file->empty() || ::stat(file->c_str(), &st) != 0) return false;
-    return std::any_of(run.outcome.included_files.begin(), run.outcome.included_files.end(),
+    return std::any_of(outcome.included_files.begin(), outcome.included_files.end(),
                        [&](const FileIdentity& f) { return f.device == st.st_dev && f.inode == st.st_ino; });
 }
 
@@ -199,11 +201,11 @@ bool is_included(const Run& run, const std::optional<std::string>& file) {
 bool refuse_included_result(Run& run) {
     const RunOptions& options = run.options;
     std::string refusal;
-    if (options.parse_type == ParseType::output && is_included(run, options.name_value_file)) {
+    if (options.parse_type == ParseType::output && is_included(run.outcome, options.name_value_file)) {
         refusal = "Output parse requires a NameValue file different from the include files.";
-    } else if (options.parse_type == ParseType::input && is_included(run, options.input_output_file)) {
+    } else if (options.parse_type == ParseType::input && is_included(run.outcome, options.input_output_file)) {
         refusal = "Input parse requires an input file different from the include files.";
-    } else if (options.parse_type == ParseType::input && is_included(run, options.io_name_value_file)) {
+    } else if (options.parse_type == ParseType::input && is_included(run.outcome, options.io_name_value_file)) {
         refusal = "Input parse requires a -io NameValue file different from the include files.";
     }
     if (refusal.empty()) return false;
@@ -213,7 +215,7 @@ bool refuse_included_result(Run& run) {
 }
 
 [[noreturn]] void end_run(Run& run, int level) {
-    delete_temporary_fdc(run);
+    delete_temporary_fdc(run.options);
     const bool debugging = level != kEndDebuggerQuit && run.options.debug_mode;
     if (level == kEndDebuggerQuit) level = kEndNormal;
 
@@ -235,14 +237,14 @@ bool refuse_included_result(Run& run) {
     auto write_result = [&](void (*writer)(Run&, int)) {
         if (!writer || run.outcome.result_files_refused || refuse_included_result(run)) return;
         try {
-            writer(run, exit_status_of(run));
+            writer(run, exit_status_of(run.outcome));
         } catch (const NestedEnd&) {
         }
     };
     auto finish = [&]() -> int {
         std::vector<std::string> now = shared::error_messages();
         if (now.size() > printed) print_messages(run, joined_messages(now, printed));
-        return exit_status_of(run);
+        return exit_status_of(run.outcome);
     };
 
     const RunOptions& options = run.options;
@@ -275,7 +277,7 @@ bool refuse_included_result(Run& run) {
 void OpenFailed(Run& run, std::string_view file, bool forced) {
     record_message(ReturnSet(run, 205, file));
     if (forced && !run.client_link.connected) {
-        delete_temporary_fdc(run);
+        delete_temporary_fdc(run.options);
         throw RunEnd{1};
     }
     Output(run, kEndForcedArgs);

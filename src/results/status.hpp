@@ -10,12 +10,13 @@
 namespace fdc {
 
 struct Run;
+struct RunOutcome;
 
 // The conditions that the program hands to the run.
 Conditions& status_conditions();
 
 // The FDC `return` command has begun.
-void ReturnCalled(Run& run);
+void ReturnCalled(RunOutcome& outcome);
 
 // A file (or a step of the client link) cannot be opened. `forced`: end the process at once
 // with status 1 when no client is connected.

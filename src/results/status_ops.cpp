@@ -6,6 +6,7 @@
 
 #include "results/status.hpp"
 #include "run/change_reports.hpp"
+#include "run/run.hpp"
 
 namespace fdc {
 
@@ -24,7 +25,7 @@ Value op_ReturnSet(Run& run, Args& args) {
 }
 
 Value op_ReturnCalled(Run& run, Args&) {
-    ReturnCalled(run);
+    ReturnCalled(run.outcome);
     return Value::integer(1);
 }
 

@@ -5,6 +5,8 @@
 
 namespace fdc {
 
+struct Run;
+
 Value op_ReturnSet(Run& run, Args& args);
 Value op_ReturnCalled(Run& run, Args& args);
 Value op_Output(Run& run, Args& args);

@@ -29,16 +29,16 @@ std::string with_bel(std::string_view text) {
 }
 
 // The client is gone: nobody can read a report any more, so the run ends without one.
-[[noreturn]] void client_gone(Run& run) {
-    delete_temporary_fdc(run);
+[[noreturn]] void client_gone(RunOptions& options) {
+    delete_temporary_fdc(options);
     throw RunEnd{kClientGoneStatus};
 }
 
-void send_all(Run& run, int fd, std::string_view bytes) {
+void send_all(RunOptions& options, int fd, std::string_view bytes) {
     while (!bytes.empty()) {
         ssize_t n = ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) client_gone(run);
+        if (n <= 0) client_gone(options);
         bytes.remove_prefix(static_cast<std::size_t>(n));
     }
 }
@@ -49,18 +49,18 @@ std::string framed_message(std::string_view text) { return with_bel(text) + "\x0
 
 std::string error_channel_line(std::string_view text) { return with_bel(text) + "\n"; }
 
-bool client_connected(const Run& run) { return run.client_link.connected; }
+bool client_connected(const ClientLink& link) { return link.connected; }
 
 void send_framed(Run& run, std::string_view text) {
     io::print_stdout(framed_message(text));
     if (run.client_link.connected) {
         io::flush_stdout();
-        if (io::stdout_write_failed()) client_gone(run);
+        if (io::stdout_write_failed()) client_gone(run.options);
     }
 }
 
 void send_error_raw(Run& run, std::string_view text) {
-    if (run.client_link.errors_fd >= 0) send_all(run, run.client_link.errors_fd, text);
+    if (run.client_link.errors_fd >= 0) send_all(run.options, run.client_link.errors_fd, text);
 }
 
 void send_error_line(Run& run, std::string_view text) { send_error_raw(run, error_channel_line(text)); }
@@ -73,8 +73,8 @@ std::string trace_log_line(long long seconds, std::string_view text) {
     return "time=" + std::to_string(seconds) + ", " + std::string(text);
 }
 
-void DebugPrint(Run& run, std::string_view text) {
-    if (!run.client_link.connected) {
+void DebugPrint(const ClientLink& link, std::string_view text) {
+    if (!link.connected) {
         io::print_stdout(std::string(text) + "\n");
         return;
     }

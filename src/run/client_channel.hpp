@@ -7,10 +7,11 @@
 
 namespace fdc {
 
+struct ClientLink;
 struct Run;
 
 // True once the command connection is accepted (for the rest of the process).
-bool client_connected(const Run& run);
+bool client_connected(const ClientLink& link);
 
 // Framed message: every newline as BEL, then the end marker "\x01@EOD" and a newline.
 std::string framed_message(std::string_view text);
@@ -28,7 +29,7 @@ void send_error_raw(Run& run, std::string_view text);
 
 // One trace line: "time=" + seconds + ", " + text appended to "qel_dbg.log" while a client is
 // connected, else text and a newline on standard output.
-void DebugPrint(Run& run, std::string_view text);
+void DebugPrint(const ClientLink& link, std::string_view text);
 // The trace log line without its newline, for a given time.
 std::string trace_log_line(long long seconds, std::string_view text);
 

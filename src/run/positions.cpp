@@ -7,20 +7,20 @@
 
 namespace fdc {
 
-void computePosition(Run& run) {
-    run.work_file.rebuild(static_cast<std::size_t>(std::max<long long>(run.work_file.total_lines(), 1)));
+void computePosition(WorkFile& wf) {
+    wf.rebuild(static_cast<std::size_t>(std::max<long long>(wf.total_lines(), 1)));
 }
 
-void computePositionNoTemp(Run& run) {
-    run.work_file.rebuild(std::max<std::size_t>(run.work_file.size(), 1));
+void computePositionNoTemp(WorkFile& wf) {
+    wf.rebuild(std::max<std::size_t>(wf.size(), 1));
 }
 
 PositionValues position_values(Run& run) {
     if (run.options.parse_type == ParseType::input) {
         if (run.options.template_file) {
-            computePosition(run);
+            computePosition(run.work_file);
         } else {
-            computePositionNoTemp(run);
+            computePositionNoTemp(run.work_file);
         }
     }
     const WorkFile& wf = run.work_file;

@@ -4,6 +4,7 @@
 namespace fdc {
 
 struct Run;
+class WorkFile;
 
 struct PositionValues {
     long long line_start = 0;
@@ -14,8 +15,8 @@ struct PositionValues {
 
 // Byte-table rebuilds of an input parse with and without a template: the running totals up
 // to the line count, or up to the line array's size (at least one element either way).
-void computePosition(Run& run);
-void computePositionNoTemp(Run& run);
+void computePosition(WorkFile& wf);
+void computePositionNoTemp(WorkFile& wf);
 
 // Rebuilds the byte table as the parse type asks (input parse with or without a template;
 // an output parse rebuilds nothing), then applies the position formulas to the cursor.

@@ -40,15 +40,15 @@ static_assert(std::size(fixed) == 129);
 
 }  // namespace
 
-void build_reserved_names(Run& run) {
-    run.reserved_names.clear();
-    for (const char* name : fixed) run.reserved_names[name] = 0;
-    for (const char* name : assignable) run.reserved_names[name] = 1;
+void build_reserved_names(ReservedNames& names) {
+    names.clear();
+    for (const char* name : fixed) names[name] = 0;
+    for (const char* name : assignable) names[name] = 1;
 }
 
-bool is_unassignable(const Run& run, const std::string& name) {
-    auto it = run.reserved_names.find(name);
-    return it != run.reserved_names.end() && it->second == 0;
+bool is_unassignable(const ReservedNames& names, const std::string& name) {
+    auto it = names.find(name);
+    return it != names.end() && it->second == 0;
 }
 
 }  // namespace fdc

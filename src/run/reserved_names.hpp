@@ -3,15 +3,17 @@
 #pragma once
 
 #include <string>
+#include <unordered_map>
 
 namespace fdc {
 
-struct Run;
+// Name -> flag: 0 may not be assigned, 1 may.
+using ReservedNames = std::unordered_map<std::string, int>;
 
-// Fills run.reserved_names with the 140 reserved names and their flags.
-void build_reserved_names(Run& run);
+// Fills the table with the 140 reserved names and their flags.
+void build_reserved_names(ReservedNames& names);
 
 // True for a reserved name that may not be assigned (flag 0); compared exactly.
-bool is_unassignable(const Run& run, const std::string& name);
+bool is_unassignable(const ReservedNames& names, const std::string& name);
 
 }  // namespace fdc

@@ -12,6 +12,7 @@
 #include "run/loop_state.hpp"
 #include "run/name_values.hpp"
 #include "run/outcome.hpp"
+#include "run/reserved_names.hpp"
 #include "run/run_options.hpp"
 #include "run/work_file.hpp"
 
@@ -20,7 +21,11 @@ namespace fdc {
 class ChangeReports;
 class Conditions;
 
-struct Run {
+// The run as the bridge to Perl names it: what the operations act on. Every context that the
+// bridge hands on is a run (app/ gives it the run and its operations take it as one).
+struct OperationContext {};
+
+struct Run : OperationContext {
     RunOptions options;
 
     FdcLines fdc_lines;
@@ -30,8 +35,7 @@ struct Run {
 
     NameValueState name_values;
     ArrayShapes arrays;
-    // Name -> flag: 0 may not be assigned, 1 may.
-    std::unordered_map<std::string, int> reserved_names;
+    ReservedNames reserved_names;
 
     RunOutcome outcome;
     LoopState loop;
@@ -48,6 +52,8 @@ struct Run {
     // Lines of a custom block inside a subroutine, gathered one call at a time.
     std::vector<std::string> custom_block_found;
 };
+
+inline Run& run_of(OperationContext& context) { return static_cast<Run&>(context); }
 
 // The process-wide run; set by the main program (and by test fixtures).
 Run& current_run();

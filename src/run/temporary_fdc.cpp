@@ -4,7 +4,7 @@
 #include <unistd.h>
 
 #include "base/exit_cleanup.hpp"
-#include "run/run.hpp"
+#include "run/run_options.hpp"
 
 namespace fdc {
 namespace {
@@ -15,13 +15,13 @@ int held_copy = -1;
 
 void own_temporary_fdc(const std::string& name) { held_copy = cleanup::remove_on_exit(name); }
 
-void delete_temporary_fdc(Run& run) {
-    if (run.options.temporary_fdc_file) {
+void delete_temporary_fdc(RunOptions& options) {
+    if (options.temporary_fdc_file) {
         cleanup::let_go(held_copy);
-        ::unlink(run.options.temporary_fdc_file->c_str());
+        ::unlink(options.temporary_fdc_file->c_str());
     }
     held_copy = -1;
-    run.options.temporary_fdc_file.reset();
+    options.temporary_fdc_file.reset();
 }
 
 }  // namespace fdc

@@ -6,12 +6,12 @@
 
 namespace fdc {
 
-struct Run;
+struct RunOptions;
 
 // Takes charge of `name`, which this process has just created.
 void own_temporary_fdc(const std::string& name);
 
-// Removes the copy, once; run.options.temporary_fdc_file is forgotten with it.
-void delete_temporary_fdc(Run& run);
+// Removes the copy, once; options.temporary_fdc_file is forgotten with it.
+void delete_temporary_fdc(RunOptions& options);
 
 }  // namespace fdc

@@ -46,16 +46,16 @@ std::string_view trim_right(std::string_view s) {
 }
 
 // The cursor's line from the cursor on; the whole line when the column lies past its end.
-std::string_view examined_text(const Run& run) {
-    const auto line = file_line(run.work_file, run.work_file.cursor_line());
+std::string_view examined_text(const WorkFile& wf) {
+    const auto line = file_line(wf, wf.cursor_line());
     if (!line) return {};
-    if (run.work_file.cursor_column() > static_cast<long long>(line->size())) return *line;
-    return std::string_view(*line).substr(static_cast<std::size_t>(run.work_file.cursor_column()));
+    if (wf.cursor_column() > static_cast<long long>(line->size())) return *line;
+    return std::string_view(*line).substr(static_cast<std::size_t>(wf.cursor_column()));
 }
 
 template <typename F>
-void for_each_word(Run& run, std::string_view text, F f) {
-    const Delimiters delims = delimiters(run);
+void for_each_word(const WorkFile& wf, std::string_view text, F f) {
+    const Delimiters delims = delimiters(wf);
     for (std::size_t p = delims.skip_delims(text, 0); p < text.size();
          p = delims.skip_delims(text, p)) {
         std::size_t end = delims.skip_word(text, p);
@@ -64,9 +64,9 @@ void for_each_word(Run& run, std::string_view text, F f) {
     }
 }
 
-long long count_words(Run& run, std::string_view text, bool (*counts)(std::string_view)) {
+long long count_words(const WorkFile& wf, std::string_view text, bool (*counts)(std::string_view)) {
     long long n = 0;
-    for_each_word(run, text, [&](std::string_view w) {
+    for_each_word(wf, text, [&](std::string_view w) {
         if (!counts(w)) return false;
         ++n;
         return true;
@@ -95,17 +95,17 @@ Value query_at_cursor(Run& run, Query query, std::string_view arg) {
             return Value::integer(p == file_end ? 1 : p > file_end ? -1 : 0);
         }
         case Query::Blank: {
-            std::string_view text = examined_text(run);
-            return Value::integer(!text.empty() && delimiters(run).all_delims(text) ? 1 : 0);
+            std::string_view text = examined_text(run.work_file);
+            return Value::integer(!text.empty() && delimiters(run.work_file).all_delims(text) ? 1 : 0);
         }
         case Query::Columns:
-            return Value::integer(static_cast<long long>(without_newline(examined_text(run)).size()));
+            return Value::integer(static_cast<long long>(without_newline(examined_text(run.work_file)).size()));
         case Query::Words:
-            return Value::integer(count_words(run, examined_text(run), any_word));
+            return Value::integer(count_words(run.work_file, examined_text(run.work_file), any_word));
         case Query::Integers:
-            return Value::integer(count_words(run, examined_text(run), is_integer_word));
+            return Value::integer(count_words(run.work_file, examined_text(run.work_file), is_integer_word));
         case Query::Reals:
-            return Value::integer(count_words(run, examined_text(run), is_number_word));
+            return Value::integer(count_words(run.work_file, examined_text(run.work_file), is_number_word));
         default:
             return Value();
     }
@@ -188,11 +188,11 @@ Value query_find(Run& run, std::string_view arg) {
             const auto text = file_line(run.work_file, *n);
             return pattern_matches(run, pattern, text ? std::string_view(*text) : "");
         }
-        return pattern_matches(run, arg, examined_text(run));
+        return pattern_matches(run, arg, examined_text(run.work_file));
     }
     std::string pattern(arg);
     if (!pattern.empty() && pattern[0] == '$') pattern = SVGetText(run, pattern);
-    return pattern_matches(run, pattern, examined_text(run));
+    return pattern_matches(run, pattern, examined_text(run.work_file));
 }
 
 }  // namespace

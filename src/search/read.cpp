@@ -47,19 +47,19 @@ std::optional<ReadCommand> parse_command(Run& run, std::string_view args) {
 bool blank(std::string_view s) { return s.find_first_not_of(" \t\n\r\f") == std::string::npos; }
 
 // The rest of the cursor's line, newline included; the cursor moves past it.
-ReadOutcome read_characters(Run& run) {
+ReadOutcome read_characters(WorkFile& wf) {
     ReadOutcome out;
-    out.affect_start = run.work_file.cursor_column();
-    std::string_view text = text_from(run.work_file, run.work_file.cursor_line(), run.work_file.cursor_column());
+    out.affect_start = wf.cursor_column();
+    std::string_view text = text_from(wf, wf.cursor_line(), wf.cursor_column());
     out.text = std::string(text);
-    run.work_file.set_cursor_column(run.work_file.cursor_column() + (static_cast<long long>(text.size())));
-    out.affect_end = run.work_file.cursor_column() - 1;
+    wf.set_cursor_column(wf.cursor_column() + (static_cast<long long>(text.size())));
+    out.affect_end = wf.cursor_column() - 1;
     return out;
 }
 
 // The next word from the cursor on, over following lines when the rest of a line is blank.
 ReadOutcome read_word(Run& run, std::string_view rest) {
-    const Delimiters delims = delimiters(run);
+    const Delimiters delims = delimiters(run.work_file);
     std::string_view text = text_from(run.work_file, run.work_file.cursor_line(), run.work_file.cursor_column());
     while (!file_line(run.work_file, run.work_file.cursor_line()) || delims.all_delims(text)) {
         if (run.work_file.cursor_line() >= run.work_file.total_lines()) {
@@ -121,7 +121,7 @@ void Read(Run& run, std::string_view readArgs) {
         ReturnFatal(run, kStopAlways, 198, "read " + rest.substr(first));
         return;
     } else if (format && format->letter == 'c') {
-        read = read_characters(run);
+        read = read_characters(run.work_file);
     } else {
         read = read_word(run, rest);
     }

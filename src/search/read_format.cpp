@@ -26,9 +26,9 @@ const LazyPattern* anchored_pattern(char letter) {
     }
 }
 
-void move_back(Run& run, std::size_t bytes, long long& affect_end) {
-    run.work_file.set_cursor_column(std::max(0LL, run.work_file.cursor_column() - static_cast<long long>(bytes)));
-    affect_end = run.work_file.cursor_column() - 1;
+void move_back(WorkFile& wf, std::size_t bytes, long long& affect_end) {
+    wf.set_cursor_column(std::max(0LL, wf.cursor_column() - static_cast<long long>(bytes)));
+    affect_end = wf.cursor_column() - 1;
 }
 
 // "1.5D+03" -> "1.5e+03", "-.25" -> "-0.25".
@@ -74,14 +74,14 @@ std::optional<ReadFormat> parse_read_format(Run& run, const std::string& written
 
 void apply_read_format(Run& run, const ReadFormat& format, std::string& text,
                        long long& affect_end) {
-    if (format.letter != 'c') text.erase(0, delimiters(run).skip_delims(text, 0));
+    if (format.letter != 'c') text.erase(0, delimiters(run.work_file).skip_delims(text, 0));
     if (format.width > 0 && static_cast<long long>(text.size()) > format.width) {
-        move_back(run, text.size() - static_cast<std::size_t>(format.width), affect_end);
+        move_back(run.work_file, text.size() - static_cast<std::size_t>(format.width), affect_end);
         text.resize(static_cast<std::size_t>(format.width));
     }
     Match m = anchored_pattern(format.letter)->match(text);
     if (m) {
-        move_back(run, text.size() - m.end(), affect_end);
+        move_back(run.work_file, text.size() - m.end(), affect_end);
         text.resize(m.end());
     } else {
         ReturnFatal(run, kStopIfNoReturn, 132, text, format.written);

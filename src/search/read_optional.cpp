@@ -61,7 +61,7 @@ ReadOutcome read_words(Run& run, std::string_view rest, const std::string& token
     }
     const long long start_line = run.work_file.cursor_line();
     const long long start_column = run.work_file.cursor_column();
-    const Delimiters delims = delimiters(run);
+    const Delimiters delims = delimiters(run.work_file);
     const long long last = scan_lines(run.work_file);
     for (long long n = start_line;; ++n) {
         if (n > last) return ran_out(run, rest, start_line, start_column);

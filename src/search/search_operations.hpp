@@ -6,6 +6,8 @@
 
 namespace fdc {
 
+struct Run;
+
 Value op_Find(Run& run, Args& args);
 Value op_QueryFunction(Run& run, Args& args);
 Value op_Read(Run& run, Args& args);

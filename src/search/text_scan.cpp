@@ -27,7 +27,7 @@ bool Delimiters::all_delims(std::string_view text) const {
     return skip_delims(text, 0) == text.size();
 }
 
-Delimiters delimiters(Run& run) { return Delimiters(run.work_file.delimiter_bytes()); }
+Delimiters delimiters(const WorkFile& wf) { return Delimiters(wf.delimiter_bytes()); }
 
 std::optional<std::string_view> file_line(const WorkFile& work, long long n) { return work.numbered(n); }
 

@@ -27,7 +27,7 @@ private:
 };
 
 // The delimiter set of the run (valid until the working file's set changes).
-Delimiters delimiters(Run& run);
+Delimiters delimiters(const WorkFile& wf);
 
 // Line n (1-based) of the working file; none when it does not exist.
 std::optional<std::string_view> file_line(const WorkFile& work, long long n);

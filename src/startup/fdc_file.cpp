@@ -65,7 +65,7 @@ std::string copy_to_temporary_fdc(Run& run, const std::string& name, int fd) {
     copied = ::close(copy) == 0 && copied;
     if (!copied) {
         // An incomplete copy is ours: remove it before the process ends.
-        delete_temporary_fdc(run);
+        delete_temporary_fdc(run.options);
         OpenFailed(run, name, true);
     }
     return text;

@@ -66,7 +66,7 @@ public:
             record_message(ReturnSet(run_, 208, run_.options.fdc_file.value_or("")));
             Output(run_, kEndNormal);
         }
-        if (socket_msgs_traced()) DebugPrint(run_, "QEL: FormatFDC new=" + lines_.joined());
+        if (socket_msgs_traced()) DebugPrint(run_.client_link, "QEL: FormatFDC new=" + lines_.joined());
         return std::move(lines_);
     }
 

@@ -5,6 +5,8 @@
 
 namespace fdc {
 
+struct Run;
+
 Value op_ArrayGet(Run& run, Args& args);
 Value op_ArraySet(Run& run, Args& args);
 Value op_ArrayDebug(Run& run, Args& args);

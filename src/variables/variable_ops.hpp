@@ -5,6 +5,8 @@
 
 namespace fdc {
 
+struct Run;
+
 Value op_SVGet(Run& run, Args& args);
 Value op_SVSet(Run& run, Args& args);
 Value op_Remember(Run& run, Args& args);

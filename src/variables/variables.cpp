@@ -257,7 +257,7 @@ void SVSet(Run& run, std::string_view name, const Value& value) { store_value(ru
 
 void SVSet(Run& run, std::string_view name, Value&& value) { store_value(run, name, value, &value); }
 
-void SVInit(Run&) {
+void SVInit() {
     using shared::var_set;
     var_set("pi", Value::number(3.14159265358979));
     var_set("Perl", Value::integer(1));

@@ -29,7 +29,7 @@ void SVSet(Run& run, std::string_view name, const Value& value);
 void SVSet(Run& run, std::string_view name, Value&& value);
 
 // Loads the 24 built-in variables.
-void SVInit(Run& run);
+void SVInit();
 
 // Refreshes the position variables in the table.
 void SVDef(Run& run);

@@ -21,7 +21,7 @@ void store_file_end(Run& run) {
 }
 
 void rebuild_all_lines(Run& run) {
-    computePositionNoTemp(run);
+    computePositionNoTemp(run.work_file);
     store_file_end(run);
 }
 

@@ -5,7 +5,7 @@
 
 namespace fdc {
 
-void Delimiter(Run& run, std::string_view text) {
+void Delimiter(WorkFile& wf, std::string_view text) {
     if (text.size() >= 2 && text.front() == '"' && text.back() == '"') {
         text = text.substr(1, text.size() - 2);
     }
@@ -16,7 +16,7 @@ void Delimiter(Run& run, std::string_view text) {
         if (!is_word_char(c)) set.push_back('\\');
         set.push_back(c);
     }
-    run.work_file.set_delimiters(std::move(set));
+    wf.set_delimiters(std::move(set));
 }
 
 }  // namespace fdc

@@ -16,9 +16,9 @@ namespace {
 
 // Where a position that may have a fraction lands: the line of the next whole position,
 // the column cut toward zero.
-CursorPlace place_of(Run& run, double position) {
-    CursorPlace place = run.work_file.lookup(whole(std::ceil(position)));
-    const double first_byte = place.line > 1 ? run.work_file.table_at(place.line - 1) + 1.0 : 1.0;
+CursorPlace place_of(const WorkFile& wf, double position) {
+    CursorPlace place = wf.lookup(whole(std::ceil(position)));
+    const double first_byte = place.line > 1 ? wf.table_at(place.line - 1) + 1.0 : 1.0;
     place.column = place.line == 1 && position <= 0 ? 0 : whole(position - first_byte);
     return place;
 }
@@ -44,7 +44,7 @@ int movetoAbsolute(Run& run, std::optional<std::string_view> position, int quiet
                     "moveto " + text + "\n Position " + value.str() + " " + reason);
         if (std::isnan(p)) return 0;  // no place to go to
     }
-    const CursorPlace place = place_of(run, p);
+    const CursorPlace place = place_of(run.work_file, p);
     run.work_file.set_cursor_line(place.line);
     run.work_file.set_cursor_column(place.column);
     SVSet(run, "Current_Position", value);

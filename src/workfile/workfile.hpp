@@ -42,6 +42,6 @@ void store_file_end(Run& run);
 void rebuild_all_lines(Run& run);
 
 // The FDC `delimiter` command: sets the working file's delimiter set.
-void Delimiter(Run& run, std::string_view text);
+void Delimiter(WorkFile& wf, std::string_view text);
 
 }  // namespace fdc

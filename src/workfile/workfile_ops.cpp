@@ -1,13 +1,14 @@
 // Adapters of the working-file operations: FDC argument texts in, results out.
 #include "workfile/workfile_ops.hpp"
 
+#include "run/run.hpp"
 #include "workfile/moveto.hpp"
 #include "workfile/workfile.hpp"
 
 namespace fdc {
 
 Value op_Delimiter(Run& run, Args& args) {
-    Delimiter(run, arg_text(args, 0));
+    Delimiter(run.work_file, arg_text(args, 0));
     return Value();
 }
 

@@ -5,6 +5,8 @@
 
 namespace fdc {
 
+struct Run;
+
 Value op_Delimiter(Run& run, Args& args);
 Value op_movetoWord(Run& run, Args& args);
 Value op_movetoLine(Run& run, Args& args);

@@ -64,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::uint8_t mode = data[0];
     const RunFiles& files = run_files();
     fdc::fuzzing::FreshRun run((mode & 1) ? fdc::ParseType::input : fdc::ParseType::output);
-    fdc::install_result_writers(*run);
+    fdc::install_result_writers(run->result_writers);
     fdc::fuzzing::run_guarded([&] {
         fdc::RunOptions& options = run->options;
         if (mode & 2) options.conditions_end_run = false;

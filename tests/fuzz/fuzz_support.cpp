@@ -243,9 +243,9 @@ FreshRun::FreshRun(fdc::ParseType parse_type) : run_(std::make_unique<Run>()) {
     run_->options.parse_type = parse_type;
     run_->options.fdc_file = "fuzz.fdc";
     connect_run(*run_);
-    SVInit(*run_);
-    build_reserved_names(*run_);
-    install_block_handlers(*run_);
+    SVInit();
+    build_reserved_names(run_->reserved_names);
+    install_block_handlers(run_->block_handlers);
     set_budget(kBudgetSeconds);
 }
 

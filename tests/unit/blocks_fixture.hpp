@@ -27,7 +27,7 @@ protected:
 
     void SetUp() override {
         start(fdc::ParseType::output);
-        build_reserved_names(run);
+        build_reserved_names(run.reserved_names);
         write_no_result_files();
     }
     void TearDown() override {

@@ -203,7 +203,7 @@ TEST(ClientMessageForms, FramedAndErrorChannelLines) {
 TEST(ClientTraceLines, LogWhileConnectedStandardOutputOtherwise) {
     EXPECT_EQ(trace_log_line(1700000000, "QEL: x"), "time=1700000000, QEL: x");
     fdc::Run run;
-    EXPECT_EQ(printed([&] { DebugPrint(run, "DBG: FindDebugCmd=n"); }), "DBG: FindDebugCmd=n\n");
+    EXPECT_EQ(printed([&] { DebugPrint(run.client_link, "DBG: FindDebugCmd=n"); }), "DBG: FindDebugCmd=n\n");
 
     const auto dir = std::filesystem::temp_directory_path() / ("fdc-trace-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
@@ -212,8 +212,8 @@ TEST(ClientTraceLines, LogWhileConnectedStandardOutputOtherwise) {
     run.client_link.connected = true;
     const long long before = std::time(nullptr);
     std::string out = printed([&] {
-        DebugPrint(run, "one");
-        DebugPrint(run, "two");
+        DebugPrint(run.client_link, "one");
+        DebugPrint(run.client_link, "two");
     });
     const long long after = std::time(nullptr);
     std::filesystem::current_path(here);
@@ -242,7 +242,7 @@ TEST(ClientTraceLines, ALinkAtTheLogNameIsNotFollowed) {
     std::filesystem::current_path(dir);
     fdc::Run run;
     run.client_link.connected = true;
-    EXPECT_EQ(printed([&] { DebugPrint(run, "one"); }), "");
+    EXPECT_EQ(printed([&] { DebugPrint(run.client_link, "one"); }), "");
     std::filesystem::current_path(here);
     std::ifstream victim(dir / "victim");
     std::string text((std::istreambuf_iterator<char>(victim)), std::istreambuf_iterator<char>());
@@ -262,10 +262,10 @@ TEST(ClientTraceLines, OnlyARegularFileOfThisUserTakesTheLine) {
     run.client_link.connected = true;
 
     ASSERT_EQ(::mkfifo("qel_dbg.log", 0666), 0);
-    DebugPrint(run, "no reader");  // returns at once
+    DebugPrint(run.client_link, "no reader");  // returns at once
     const int reader = ::open("qel_dbg.log", O_RDONLY | O_NONBLOCK);
     ASSERT_GE(reader, 0);
-    DebugPrint(run, "with a reader");
+    DebugPrint(run.client_link, "with a reader");
     char buffer[64];
     EXPECT_LE(::read(reader, buffer, sizeof buffer), 0);
     ::close(reader);
@@ -275,7 +275,7 @@ TEST(ClientTraceLines, OnlyARegularFileOfThisUserTakesTheLine) {
         { std::ofstream("qel_dbg.log") << "theirs\n"; }
         constexpr uid_t kOtherUser = 54321;  // a bare number: no such user needs to exist
         ASSERT_EQ(::chown("qel_dbg.log", kOtherUser, kOtherUser), 0);
-        DebugPrint(run, "one");
+        DebugPrint(run.client_link, "one");
         std::ifstream log("qel_dbg.log");
         std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
         EXPECT_EQ(text, "theirs\n");

@@ -54,17 +54,19 @@ TEST_F(DebuggerTest, BreakPointAnswersInTheirOrder) {
         EXPECT_EQ(answer->text, c.text);
         EXPECT_EQ(answer->error, c.error) << c.arg;
     }
-    EXPECT_TRUE(break_point_at(run, "03"));
+    EXPECT_TRUE(break_point_at(run.debugger, "03"));
     EXPECT_EQ(set_break_point(run, std::nullopt, false)->text, "break command must specify line number");
-    EXPECT_EQ(show_break_points(run, false).text, "List of Currently Defined Break Points:\n line    03\n line     3\n");
-    EXPECT_FALSE(delete_break_point(run, std::string("7"), false));
-    EXPECT_EQ(delete_break_point(run, std::string("3"), false)->text, " deleted break point at line 3");
-    EXPECT_EQ(delete_break_point(run, std::string(" all "), false)->text, " all break points have been deleted");
-    EXPECT_EQ(delete_break_point(run, std::string("all"), false)->text, "no break points exist");
-    EXPECT_TRUE(show_break_points(run, false).error);
-    EXPECT_EQ(show_break_points(run, true).text,
+    EXPECT_EQ(show_break_points(run.debugger, false).text,
+              "List of Currently Defined Break Points:\n line    03\n line     3\n");
+    EXPECT_FALSE(delete_break_point(run.debugger, std::string("7"), false));
+    EXPECT_EQ(delete_break_point(run.debugger, std::string("3"), false)->text, " deleted break point at line 3");
+    EXPECT_EQ(delete_break_point(run.debugger, std::string(" all "), false)->text,
+              " all break points have been deleted");
+    EXPECT_EQ(delete_break_point(run.debugger, std::string("all"), false)->text, "no break points exist");
+    EXPECT_TRUE(show_break_points(run.debugger, false).error);
+    EXPECT_EQ(show_break_points(run.debugger, true).text,
               "ERROR: no break points are defined\nERROR: after debug session has completed.\n");
-    EXPECT_EQ(delete_break_point(run, std::string("1"), true)->text,
+    EXPECT_EQ(delete_break_point(run.debugger, std::string("1"), true)->text,
               "ERROR: no break points are defined\nERROR: after debug session has completed.");
     EXPECT_EQ(set_break_point(run, std::string("1"), true)->text,
               "ERROR: no break points can be set\nERROR: after debug session has completed.");
@@ -72,15 +74,15 @@ TEST_F(DebuggerTest, BreakPointAnswersInTheirOrder) {
 
 TEST_F(DebuggerTest, ListingShowsCustomBlockAsOneEntry) {
     run.fdc_lines.prepared = {"x = 1\n", "custom {\n", "if (1) {\n", "print 1;\n", "}\n", "}\n", "y = 2\n"};
-    EXPECT_EQ(fdc_listing(run), "    1. x = 1\n    2. custom ...\n    3. y = 2\n");
+    EXPECT_EQ(fdc_listing(run.fdc_lines), "    1. x = 1\n    2. custom ...\n    3. y = 2\n");
 }
 
 TEST_F(DebuggerTest, ErrorAndInfoReports) {
-    EXPECT_EQ(ShowErrors(run, true, true), "List of Syntax/Parsing Errors found so far:\n No Errors exist");
-    EXPECT_EQ(ShowErrors(run, false, false), " No Errors exist");
+    EXPECT_EQ(ShowErrors(run.client_link, true, true), "List of Syntax/Parsing Errors found so far:\n No Errors exist");
+    EXPECT_EQ(ShowErrors(run.client_link, false, false), " No Errors exist");
     shared::error_push("one\n");
     shared::error_push("two\n");
-    EXPECT_EQ(ShowErrors(run, false), "one\ntwo\n 2 Errors found");
+    EXPECT_EQ(ShowErrors(run.client_link, false), "one\ntwo\n 2 Errors found");
     fdc::set_lines(run.work_file, {"ab\n", "cd\n"});
     run.work_file.set_cursor_line(3);
     const std::string info = ShowInfo(run, "T:");
@@ -183,7 +185,7 @@ TEST_F(DebuggerTest, BannerAndStepping) {
     out = captured_stdout([&] { ShowStartPrintMsg(run, "{", "{\n", "7", "7"); });
     EXPECT_FALSE(run.debugger.stepping);
     EXPECT_FALSE(run.debugger.showing_changes);
-    EXPECT_TRUE(break_point_at(run, "8"));
+    EXPECT_TRUE(break_point_at(run.debugger, "8"));
 
     // Go-to-end ignores break points.
     run.debugger.running_to_end = true;

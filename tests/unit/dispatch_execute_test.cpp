@@ -217,7 +217,7 @@ TEST_F(DispatchEvaluationTest, ErrorOfANestedEvaluation) {
               "Syntax_Error: \nIllegal division by zero\nline = \ny = &EvalCheck('1/0') + 1\n Returned undefined result\n");
 }
 
-Value reset_op(Run&, Args&) { throw ResetStack{}; }
+Value reset_op(OperationContext&, Args&) { throw ResetStack{}; }
 
 TEST_F(DispatchEvaluationTest, ResetStackPassesUnreported) {
     static const OperationEntry table[] = {{"DispatchTestReset", reset_op}};
@@ -228,21 +228,21 @@ TEST_F(DispatchEvaluationTest, ResetStackPassesUnreported) {
 }
 
 TEST_F(DispatchEvaluationTest, WarningCapture) {
-    std::string caught = with_trapped_warnings(run, [] {
+    std::string caught = with_trapped_warnings(run.loop, [] {
         eval_text("warn qq{one\\n}; my $n = 'abc' + 1; warn qq{two\\n}; 1");
     });
     EXPECT_EQ(caught, "two\n");
     EXPECT_EQ(run.loop.warning_found, "");
     EXPECT_FALSE(eval_text("$^W").truthy());
-    EXPECT_EQ(with_trapped_warnings(run, [] { eval_text("my $n = 1 + 1; 1"); }), "");
+    EXPECT_EQ(with_trapped_warnings(run.loop, [] { eval_text("my $n = 1 + 1; 1"); }), "");
     // Inside the capture the switch is on: a numeric warning is caught.
-    EXPECT_EQ(with_trapped_warnings(run, [] { eval_text("my $n = 'abc' + 1; 1"); }).rfind("Argument \"abc\"", 0),
+    EXPECT_EQ(with_trapped_warnings(run.loop, [] { eval_text("my $n = 'abc' + 1; 1"); }).rfind("Argument \"abc\"", 0),
               0u);
     // The hook stays: a warning outside a capture is not printed, and the next switch clears it.
     eval_text("warn qq{late\\n}; 1");
-    TrapWarnings(run, true);
+    TrapWarnings(run.loop, true);
     EXPECT_EQ(run.loop.warning_found, "");
-    TrapWarnings(run, false);
+    TrapWarnings(run.loop, false);
 }
 
 }  // namespace

@@ -35,7 +35,7 @@ inline const char* const kStandIns[] = {
 };
 
 template <std::size_t N>
-Value stand_in(Run&, Args& args) {
+Value stand_in(OperationContext&, Args& args) {
     std::string call = std::string(kStandIns[N]) + "(";
     for (std::size_t i = 0; i < args.size(); ++i) call += (i ? "|" : "") + args[i].str();
     calls().push_back(call + ")");
@@ -57,7 +57,7 @@ class DispatchTest : public testing_support::RunTest {
 protected:
     void SetUp() override {
         start(fdc::ParseType::none);
-        build_reserved_names(run);
+        build_reserved_names(run.reserved_names);
         write_no_result_files();
     }
     void TearDown() override {

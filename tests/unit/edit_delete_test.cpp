@@ -154,7 +154,7 @@ TEST_F(DeleteTest, WordsCountFromTheCursorAndNothingIsRepeated) {
 
 TEST_F(DeleteTest, WordsFollowTheDelimiterSet) {
     with_template("ab,cd,ef\n");
-    fdc::Delimiter(run, ",");
+    fdc::Delimiter(run.work_file, ",");
     Delete(run, "word 2");
     EXPECT_EQ(file(), "ab,,ef\n");
 }
@@ -178,7 +178,7 @@ TEST_F(DeleteTest, WordsOfSetsWithPatternCharacters) {
         SCOPED_TRACE(std::string(c.delimiter) + " " + c.before);
         with_template(c.before);
         cursor(1, 0);
-        fdc::Delimiter(run, c.delimiter);
+        fdc::Delimiter(run.work_file, c.delimiter);
         Delete(run, c.argument);
         EXPECT_EQ(file(), c.after);
     }

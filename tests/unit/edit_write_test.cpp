@@ -338,7 +338,7 @@ TEST_F(WriteTest, OverwriteAlignsToTheWordWithADelimiterSetOfTheUsers) {
         SCOPED_TRACE(std::string(c.delimiter) + c.data);
         fresh();
         with_template(">,,abc,def\n");
-        Delimiter(run, c.delimiter);
+        Delimiter(run.work_file, c.delimiter);
         cursor(1, 1);
         mode(false);
         writeString(run, c.data, "");

@@ -22,28 +22,28 @@ struct Tracked {
     ~Tracked() { --live_objects; }
 };
 
-Value op_join_args(Run&, Args& args) {
+Value op_join_args(OperationContext&, Args& args) {
     std::string out;
     for (const Value& a : args) out += "<" + a.str() + ">";
     return Value::text(out);
 }
 
-Value op_half(Run&, Args& args) { return Value::number(arg(args, 0).num() / 2); }
+Value op_half(OperationContext&, Args& args) { return Value::number(arg(args, 0).num() / 2); }
 
-Value op_fail(Run&, Args&) {
+Value op_fail(OperationContext&, Args&) {
     auto keep = std::make_unique<Tracked>();
     throw PerlError("operation failed\n");
 }
 
-Value op_end_run(Run&, Args& args) {
+Value op_end_run(OperationContext&, Args& args) {
     Tracked keep;
     throw RunEnd{static_cast<int>(arg(args, 0).num())};
 }
 
-Value op_is_defined(Run&, Args& args) { return Value::integer(arg(args, 1).defined() ? 1 : 0); }
+Value op_is_defined(OperationContext&, Args& args) { return Value::integer(arg(args, 1).defined() ? 1 : 0); }
 
 // A text form that tells itself apart from the value form.
-Value text_op_join(Run&, TextArgs args) {
+Value text_op_join(OperationContext&, TextArgs args) {
     std::string out = "texts";
     for (std::string_view a : args) out += "<" + std::string(a) + ">";
     return Value::text(out + "[" + std::string(text_arg(args, 5)) + "]");

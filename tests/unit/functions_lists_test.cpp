@@ -145,7 +145,7 @@ TEST_F(FunctionsTest, SeedGivesTheSameSequenceAsPerl) {
 }
 
 TEST_F(FunctionsTest, RandomIsARealBelowTwoToThe31) {
-    srandom(run, Value::integer(1));
+    srandom(Value::integer(1));
     bool fraction_seen = false;
     for (int i = 0; i < 20; ++i) {
         double r = eval_text("&random()").num();

@@ -133,7 +133,7 @@ TEST_F(NvFilesTest, BadLinesEndTheRunAfterTheLinesBefore) {
         set_current_run(&fresh);
         shared::vars_clear();
         shared::errors_clear();
-        SVInit(fresh);
+        SVInit();
         std::string file = write_file("bad.nv", c.content);
         EXPECT_EQ(end_status([&] { readNV(fresh, file); }), c.status) << c.content;
         std::string want = c.message;
@@ -148,7 +148,7 @@ TEST_F(NvFilesTest, BadLinesEndTheRunAfterTheLinesBefore) {
     connect_run(fresh);
     fresh.reserved_names = run.reserved_names;
     set_current_run(&fresh);
-    SVInit(fresh);
+    SVInit();
     readNV(fresh, write_file("ok.nv", "pi {1 2}\nMatch_Fail 4\n"));
     EXPECT_EQ(var("pi"), "1 2");
     EXPECT_EQ(var("Match_Fail"), "4");
@@ -312,7 +312,7 @@ TEST_F(NvFilesTest, ArraysAndListsReadBackFromAWrittenFile) {
     connect_run(back);
     set_current_run(&back);
     shared::vars_clear();
-    SVInit(back);
+    SVInit();
     readNV(back, path("round.nv"));
     EXPECT_EQ(ArrayGet(back, "a", 0).str(), "0,7,0,x");
     EXPECT_EQ(back.arrays.sizes["a"], "2,2");

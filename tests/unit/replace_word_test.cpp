@@ -78,11 +78,11 @@ TEST_F(ReplaceWordTest, NoWordLeft) {
 
 TEST_F(ReplaceWordTest, UserDelimitersEndWords) {
     load("a,b;c\n");
-    Delimiter(run, ",;");
+    Delimiter(run.work_file, ",;");
     cursor(1, 2);
     ReplaceWord(run, "\"X\"", "", "");
     EXPECT_EQ(text(), "a,X;c\n");
-    Delimiter(run, "");
+    Delimiter(run.work_file, "");
 }
 
 TEST_F(ReplaceWordTest, ReplacementWithNewLinesIsSplit) {

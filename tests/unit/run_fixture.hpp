@@ -50,7 +50,7 @@ protected:
         connect_run(run);
         clear_shared();
         run.options.parse_type = parse_type;
-        SVInit(run);
+        SVInit();
     }
     // The end of a run writes no result files.
     void write_no_result_files() { run.result_writers = ResultWriters{}; }

@@ -44,7 +44,7 @@ protected:
         fdc::connect_run(run);
         fdc::set_current_run(&run);
         fdc::shared::errors_clear();
-        fdc::SVInit(run);
+        fdc::SVInit();
         run.options.syntax_only = true;
     }
     void TearDown() override {

@@ -27,7 +27,7 @@ protected:
         fdc::connect_run(run);
         fdc::set_current_run(&run);
         fdc::shared::errors_clear();
-        fdc::SVInit(run);
+        fdc::SVInit();
         run.options.fdc_file = "t.fdc";
         run.options.syntax_only = true;  // an end of the run writes no file
     }
@@ -207,7 +207,7 @@ TEST_F(StartupPreparation, WriteCommandInAPlainOutputParse) {
         fdc::Run r;
         fdc::connect_run(r);
         fdc::set_current_run(&r);
-        fdc::SVInit(r);
+        fdc::SVInit();
         fdc::shared::errors_clear();
         r.options.syntax_only = true;
         r.options.parse_type = c.type;
@@ -295,7 +295,7 @@ TEST_F(StartupPreparation, CheckFileAcceptsReadableFilesOnly) {
 
 TEST(StartupReservedNames, FlagsOfTheTable) {
     fdc::Run run;
-    fdc::build_reserved_names(run);
+    fdc::build_reserved_names(run.reserved_names);
     EXPECT_EQ(run.reserved_names.size(), 140u);
     int assignable = 0;
     for (const auto& [name, flag] : run.reserved_names) assignable += flag;

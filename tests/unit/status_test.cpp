@@ -71,7 +71,7 @@ TEST_F(StatusTest, StatusVariablesAndRecording) {
 }
 
 TEST_F(StatusTest, ReturnCommandEndsTheRunWithoutItsMessage) {
-    ReturnCalled(run);
+    ReturnCalled(run.outcome);
     EXPECT_EQ(end_status([&] { ReturnSet(run, "150"); }), 150);
     EXPECT_EQ(shared::error_count(), 0u);
 }

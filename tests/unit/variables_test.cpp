@@ -256,7 +256,7 @@ TEST_F(VariablesTest, BuiltInsComeBackOnReinitialisationWhileUserVariablesStay) 
     SVSet(run, "undef", Value());
     EXPECT_TRUE(shared::var_exists("undef"));
     EXPECT_FALSE(shared::var_defined("undef"));
-    SVInit(run);
+    SVInit();
     EXPECT_EQ(stored("pi"), "3.14159265358979");
     EXPECT_EQ(stored("Max_Iterations_Limit"), "2000");
     EXPECT_EQ(stored("Match_Fail"), "0");

@@ -93,7 +93,7 @@ TEST_F(WorkfileTest, InputParseWithoutTemplateStartsWithOneEmptyLine) {
 TEST_F(WorkfileTest, ZeroByteLinesAddNothingToTheRunningTotal) {
     load("ab\ncd\nef\n", 'i');
     run.work_file.set_line(1, "");
-    fdc::computePosition(run);
+    fdc::computePosition(run.work_file);
     EXPECT_EQ(table(), (Table{3, 3, 6}));
 }
 
@@ -204,7 +204,7 @@ TEST_F(WorkfileTest, PartialRebuildsGiveWhatAFullRebuildGives) {
         ASSERT_NO_THROW(wf.check_invariants()) << "step " << step;
         const Lines lines = fdc::lines_of(wf);
         if (random() % 3 == 0) run.work_file.set_total_lines(static_cast<long long>(lines.size()));
-        fdc::computePosition(run);
+        fdc::computePosition(run.work_file);
         Table expected;
         long long sum = 0;
         const auto count = static_cast<std::size_t>(std::max<long long>(run.work_file.total_lines(), 1));
@@ -236,15 +236,15 @@ TEST_F(WorkfileTest, DelimiterSetsAreEscapedForACharacterClass) {
         {"a-]_", " \t\n\r\x0c" "a\\-\\]_"},
     };
     for (const Case& c : cases) {
-        fdc::Delimiter(run, c.text);
+        fdc::Delimiter(run.work_file, c.text);
         EXPECT_EQ(run.work_file.delimiters(), c.set) << c.text;
     }
-    fdc::Delimiter(run, ",\\");
+    fdc::Delimiter(run.work_file, ",\\");
     EXPECT_TRUE(run.work_file.is_delimiter(','));
     EXPECT_TRUE(run.work_file.is_delimiter('\\'));
     EXPECT_TRUE(run.work_file.is_delimiter('\n'));
     EXPECT_FALSE(run.work_file.is_delimiter('a'));
-    fdc::Delimiter(run, "");
+    fdc::Delimiter(run.work_file, "");
     EXPECT_FALSE(run.work_file.is_delimiter(','));
 }
 

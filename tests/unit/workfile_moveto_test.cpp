@@ -107,7 +107,7 @@ TEST_F(MovetoTest, WordCountsInsideAWordAndWithAddedDelimiters) {
     fdc::movetoWord(run, "-1");  // "alpha,be" before the cursor is one word
     expect_cursor(1, 0);
 
-    fdc::Delimiter(run, ",");
+    fdc::Delimiter(run.work_file, ",");
     cursor(1, 0);
     fdc::movetoWord(run, "+1");
     expect_cursor(1, 5);
