@@ -157,7 +157,7 @@ void writeFormat(Run& run, std::string_view value_text, std::string_view format_
 
     std::string result;
     const std::string warning = capture_format_warnings(
-        run, [&] { result = TelmarSprintf(run, format, Value::text(text)); });
+        run.loop, [&] { result = TelmarSprintf(run, format, Value::text(text)); });
     if (result == "\"" || result == "\"\n") result = "$DoubleQuote";
     else if (result == "'" || result == "'\n") result = "$SingleQuote";
 

@@ -19,7 +19,7 @@ bool holds_percent(const Value& v) { return v.str().find('%') != std::string::np
 // Formats inside the capture; "" back when no warning was raised.
 std::string sprintf_captured(Run& run, const Value& format, const Value& value,
                              std::string& text) {
-    return capture_format_warnings(run, [&] { text = TelmarSprintf(run, format, value); });
+    return capture_format_warnings(run.loop, [&] { text = TelmarSprintf(run, format, value); });
 }
 
 }  // namespace

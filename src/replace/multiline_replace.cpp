@@ -44,33 +44,33 @@ std::string number_text(double n) { return Value::number(n).str(); }
 
 }  // namespace
 
-int MultipleLinesFind(Run& run, std::string_view string, bool ignore) {
+int MultipleLinesFind(WorkFile& work, std::string_view string, bool ignore) {
     const std::vector<std::string> pieces = split_lines(string);
     if (pieces.empty() || pieces[0].empty()) return 0;
     const std::size_t n = pieces.size();
     const std::string first_with_newline = pieces[0] + "\n";
-    const long long total = static_cast<long long>(run.work_file.size());
+    const long long total = static_cast<long long>(work.size());
 
-    const WorkFile::Pass pass(run.work_file);
-    for (long long s = std::max(run.work_file.cursor_line(), 1LL); s <= total; ++s) {
+    const WorkFile::Pass pass(work);
+    for (long long s = std::max(work.cursor_line(), 1LL); s <= total; ++s) {
         pass.step();
-        const std::string_view text = run.work_file.line(static_cast<std::size_t>(s - 1));
+        const std::string_view text = work.line(static_cast<std::size_t>(s - 1));
         std::size_t from = 0;
-        if (s == run.work_file.cursor_line())
-            from = std::min<std::size_t>(static_cast<std::size_t>(std::max(run.work_file.cursor_column(), 0LL)),
+        if (s == work.cursor_line())
+            from = std::min<std::size_t>(static_cast<std::size_t>(std::max(work.cursor_column(), 0LL)),
                                          text.size());
         const std::size_t at =
             find_literal(text, n == 1 ? pieces[0] : first_with_newline, from, ignore);
         if (at == std::string::npos) continue;
         bool all = true;
         for (std::size_t k = 1; k < n && all; ++k) {
-            const auto next = line_at(run.work_file, s + static_cast<long long>(k));
+            const auto next = line_at(work, s + static_cast<long long>(k));
             all = next && (k + 1 < n ? is_whole_line(*next, pieces[k], ignore)
                                      : starts_with(*next, pieces[k], ignore));
         }
         if (!all) continue;
-        run.work_file.set_cursor_line(s);
-        run.work_file.set_cursor_column(static_cast<long long>(at));
+        work.set_cursor_line(s);
+        work.set_cursor_column(static_cast<long long>(at));
         span_end.line = s + static_cast<long long>(n) - 1;
         span_end.bytes = static_cast<long long>(n == 1 ? at + pieces[0].size() : pieces[n - 1].size());
         return 1;
@@ -123,17 +123,17 @@ int MultipleLinesForward(Run& run, std::string_view string, std::string_view rep
                          std::string_view replaceNum, bool ignore, long long /*numLines*/) {
     Occurrences occ = parse_occurrences(replaceNum);
     for (; occ.pass_over > 0; --occ.pass_over) {
-        if (!MultipleLinesFind(run, string, ignore)) break;
+        if (!MultipleLinesFind(run.work_file, string, ignore)) break;
         run.work_file.set_cursor_line(span_end.line);
         run.work_file.set_cursor_column(span_end.bytes);
     }
     int made = 0;
     for (; made < occ.count; ++made) {
-        if (!MultipleLinesFind(run, string, ignore)) {
+        if (!MultipleLinesFind(run.work_file, string, ignore)) {
             ReturnFatal(run, kStopIfNoReturn, 131, number_text(occ.count - made), string);
             return 0;
         }
-        clear_match_fail(run);
+        clear_match_fail();
         MultipleLinesReplace(run, replaceWith);
     }
     return made;

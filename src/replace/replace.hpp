@@ -8,6 +8,7 @@
 namespace fdc {
 
 struct Run;
+class WorkFile;
 
 // The FDC `replace X with Y [as F] [ignore] [backward] [occurrence ...]` command.
 // Arguments as passed by the dispatcher (unresolved); reports 131/198 itself.
@@ -34,7 +35,7 @@ int MultipleLinesForward(Run& run, std::string_view string, std::string_view rep
 int MultipleLinesBack(Run& run, std::string_view string, std::string_view replaceWith,
                       std::string_view replaceNum, bool ignore, long long numLines);
 // 1 when found from the cursor (cursor on the first byte, span end stored), else 0.
-int MultipleLinesFind(Run& run, std::string_view string, bool ignore);
+int MultipleLinesFind(WorkFile& work, std::string_view string, bool ignore);
 // Replaces the span found by MultipleLinesFind.
 void MultipleLinesReplace(Run& run, std::string_view replacement);
 

@@ -93,7 +93,7 @@ void Replace(Run& run, std::string_view replaceThis, std::string_view replaceWit
     if (result == 0) {
         ReturnFatal(run, kStopIfNoReturn, 131, occurrences, search);
     } else {
-        clear_match_fail(run);
+        clear_match_fail();
     }
 }
 

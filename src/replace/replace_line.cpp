@@ -13,10 +13,10 @@ namespace fdc {
 namespace {
 
 // Stores an examined line back: it must end with a newline; other code learns it changed.
-void store_examined(Run& run, long long line, std::string text) {
+void store_examined(WorkFile& work, long long line, std::string text) {
     end_with_newline(text);
     const auto index = static_cast<std::size_t>(line - 1);
-    if (run.work_file.line(index) != text) run.work_file.set_line(index, text);
+    if (work.line(index) != text) work.set_line(index, text);
 }
 
 }  // namespace
@@ -82,7 +82,7 @@ int ReplaceForward(Run& run, std::string_view string, std::string_view replaceWi
             }
         }
         out.append(text.substr(pos));
-        store_examined(run, line, std::move(out));
+        store_examined(run.work_file, line, std::move(out));
         if (reached_zero || occ.count <= 0) break;
     }
     return replaced ? 1 : 0;
@@ -145,7 +145,7 @@ int ReplaceBackward(Run& run, std::string_view string, std::string_view replaceW
                 }
             }
             out.append(text, pos, std::string::npos);
-            store_examined(run, line, reversed(out) + aside);
+            store_examined(run.work_file, line, reversed(out) + aside);
             if (reached_zero || occ.count <= 0) break;
         }
         if (--line < 1) break;
@@ -156,7 +156,7 @@ int ReplaceBackward(Run& run, std::string_view string, std::string_view replaceW
             const std::string_view text = run.work_file.line(static_cast<std::size_t>(line - 1));
             if (text.empty()) continue;  // a hole
             if (find_literal(text, string, 0, ignore) != std::string::npos) break;
-            if (text.back() != '\n') store_examined(run, line, std::string(text));
+            if (text.back() != '\n') store_examined(run.work_file, line, std::string(text));
         }
         if (line < 1) break;
         examined = run.work_file.line(static_cast<std::size_t>(line - 1));

@@ -74,7 +74,7 @@ void report_range(Run& run, const std::string& start, const std::string& end,
 }
 
 // A plain name and a number: what SVSet would store, stored straight into the table.
-void clear_match_fail(Run&) { shared::var_set_integer(shared::Known::match_fail, 0); }
+void clear_match_fail() { shared::var_set_integer(shared::Known::match_fail, 0); }
 
 bool make_lines_whole(Run& run, std::size_t first, std::size_t last) {
     WorkFile& wf = run.work_file;

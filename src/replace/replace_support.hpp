@@ -41,7 +41,7 @@ void report_range(Run& run, const std::string& start, const std::string& end,
 
 
 // Match_Fail back to 0 after a successful replace.
-void clear_match_fail(Run& run);
+void clear_match_fail();
 
 // Elements of the line array from `first` on that hold a newline before their end, or lack
 // their final one while a line follows, are cut and joined into whole lines again; the

@@ -55,7 +55,7 @@ void finish(Run& run, long long line, std::string text, long long change) {
     RecomputePosition(run, change);
     const auto index = static_cast<std::size_t>(line - 1);
     make_lines_whole(run, index, index);
-    clear_match_fail(run);
+    clear_match_fail();
 }
 
 }  // namespace

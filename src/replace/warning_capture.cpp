@@ -6,8 +6,8 @@
 
 namespace fdc {
 
-std::string capture_format_warnings(Run& run, void (*call)(void* context), void* context) {
-    return with_trapped_warnings(run.loop, [call, context] { call(context); });
+std::string capture_format_warnings(LoopState& loop, void (*call)(void* context), void* context) {
+    return with_trapped_warnings(loop, [call, context] { call(context); });
 }
 
 }  // namespace fdc

@@ -24,9 +24,9 @@ struct Cursor {
 
 Cursor cursor_of(const WorkFile& work) { return {work.cursor_line(), work.cursor_column()}; }
 
-void place(Run& run, Cursor c) {
-    run.work_file.set_cursor_line(c.line);
-    run.work_file.set_cursor_column(c.column);
+void place(WorkFile& work, Cursor c) {
+    work.set_cursor_line(c.line);
+    work.set_cursor_column(c.column);
 }
 
 // Plain names and numbers: what SVSet would store, stored straight into the table.
@@ -45,7 +45,7 @@ bool count_is_valid(Run& run, std::string_view word, long long total) {
 }
 
 void not_found(Run& run, Cursor start, std::string_view remaining, std::string_view word) {
-    place(run, start);
+    place(run.work_file, start);
     ReturnFatal(run, kStopIfNoReturn, 131, remaining, word);
 }
 
@@ -81,7 +81,7 @@ long long ForwardFind(Run& run, std::string_view findWord, bool ignoreSwitch, lo
             const auto [line_index, at] = wf.place_in_stretch(first, end, p);
             const auto n = static_cast<long long>(line_index) + 1;
             const long long column = static_cast<long long>(at) + len;
-            place(run, {n, column});
+            place(run.work_file, {n, column});
             set_match(absolute_position(run.work_file, n, column) - len, len);
             if (showDebug) report_positions(run, column - len, column - 1);
             return total;
@@ -143,7 +143,7 @@ int BackwardFind(Run& run, std::string_view findWord, bool ignoreSwitch, long lo
             start.column < static_cast<long long>(without_newline(*line).size())) {
             column = first > 0 ? first - 1 : 0;
         }
-        place(run, {n, column});
+        place(run.work_file, {n, column});
         const PositionValues pos = position_values(run);
         set_match(pos.line_start + first, len);
         if (showDebug) report_positions(run, column + len - 1, column);
@@ -169,7 +169,7 @@ void FindAll(Run& run, std::string_view find, bool ignore, bool backward) {
             const long long column = static_cast<long long>(p) + len;
             if (!first) first = Cursor{n, column - len};
             last = {n, column};
-            place(run, last);
+            place(run.work_file, last);
             report_positions(run, column - len, column - 1);
         }
     }
@@ -177,7 +177,7 @@ void FindAll(Run& run, std::string_view find, bool ignore, bool backward) {
         not_found(run, start, "all", find);
         return;
     }
-    place(run, backward ? *first : last);
+    place(run.work_file, backward ? *first : last);
     set_match(absolute_position(run.work_file, last.line, last.column) - len, len);
 }
 

@@ -78,8 +78,8 @@ protected:
         std::string through_us;
         std::string through_interpreter;
         const std::string warned_us = capture_format_warnings(
-            run, [&] { through_us = TelmarSprintf(run, Value::text(format), source.make()); });
-        const std::string warned_interpreter = capture_format_warnings(run, [&] {
+            run.loop, [&] { through_us = TelmarSprintf(run, Value::text(format), source.make()); });
+        const std::string warned_interpreter = capture_format_warnings(run.loop, [&] {
             through_interpreter = TelmarSprintfThroughInterpreter(run, Value::text(format), source.make());
         });
         EXPECT_EQ(through_us, through_interpreter) << "format \"" << format << "\" of " << source.shown();

@@ -74,7 +74,7 @@ TEST_F(TelmarSprintfTest, NumbersKeepTheirValueAndUndefinedStaysUndefined) {
               "0.30000000000000004");
     std::string text = "x";
     std::string warning = capture_format_warnings(
-        run, [&] { text = TelmarSprintf(run, Value::undef(), Value::undef()); });
+        run.loop, [&] { text = TelmarSprintf(run, Value::undef(), Value::undef()); });
     EXPECT_EQ(text, "");
     EXPECT_NE(warning.find("uninitialized"), std::string::npos) << warning;
 }
@@ -97,7 +97,7 @@ TEST_F(TelmarSprintfTest, WarningsAreCapturedNotPrinted) {
     for (const Warned& c : cases) {
         std::string text;
         std::string warning =
-            capture_format_warnings(run, [&] { text = format(c.format, c.value); });
+            capture_format_warnings(run.loop, [&] { text = format(c.format, c.value); });
         EXPECT_EQ(text, c.text) << c.format;
         if (*c.warning)
             EXPECT_NE(warning.find(c.warning), std::string::npos) << c.format << ": " << warning;
@@ -112,7 +112,7 @@ TEST_F(TelmarSprintfTest, HugeWidthsArePlainWarnings) {
     for (const char* f : formats) {
         std::string text = "x";
         std::string warning = capture_format_warnings(
-            run, [&] { text = format(f, std::string_view(*f && f[1] == '*' ? "2000000000" : "5")); });
+            run.loop, [&] { text = format(f, std::string_view(*f && f[1] == '*' ? "2000000000" : "5")); });
         EXPECT_EQ(text, "") << f;
         EXPECT_NE(warning, "") << f;
     }
