@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
-PACKAGES = cmake g++ make pkg-config perl libperl-dev libpcre2-dev libgtest-dev tcl iproute2
+PACKAGES = cmake g++ make pkg-config perl libperl-dev libpcre2-dev libgtest-dev tcl iproute2 time
 # clang and the runtime of its fuzzing engine and sanitizers, for `make fuzz`.
 FUZZ_PACKAGES = clang libclang-rt-dev llvm
 # Each fuzz target runs this long on its corpus (seconds); FUZZ_FLAGS replaces the limit.
