@@ -14,15 +14,6 @@
 namespace fdc {
 namespace {
 
-// A number as written, or a single word: returned as it stands, never evaluated.
-bool is_plain_value(std::string_view text) {
-    static const Pattern number(R"(^([-+]?[0-9]*\.?[0-9]*[0-9]\.?)([eE]?[-+]?[0-9]*)?$)");
-    static const Pattern integer(R"(^[-+]?[0-9]+$)");
-    static const Pattern word(R"(^\w+$)");
-    static const Pattern arithmetic(R"([0-9][-+][0-9])");
-    return (number.test(text) || integer.test(text) || word.test(text)) && !arithmetic.test(text);
-}
-
 void store_warning(std::string_view text) noexcept {
     try {
         current_run().loop.warning_found = std::string(text);
@@ -31,6 +22,14 @@ void store_warning(std::string_view text) noexcept {
 }
 
 }  // namespace
+
+bool is_plain_value(std::string_view text) {
+    static const Pattern number(R"(^([-+]?[0-9]*\.?[0-9]*[0-9]\.?)([eE]?[-+]?[0-9]*)?$)");
+    static const Pattern integer(R"(^[-+]?[0-9]+$)");
+    static const Pattern word(R"(^\w+$)");
+    static const Pattern arithmetic(R"([0-9][-+][0-9])");
+    return (number.test(text) || integer.test(text) || word.test(text)) && !arithmetic.test(text);
+}
 
 Value EvalCheck(Run& run, const Value& value) {
     if (!value.defined()) return Value::integer(0);

@@ -9,6 +9,9 @@
 
 namespace fdc {
 
+// A number as written, or a single word: EvalCheck returns it as it stands, never evaluated.
+bool is_plain_value(std::string_view text);
+
 struct LoopState;
 struct Run;
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/line_text.hpp"
+#include "dispatch/evaluation.hpp"
 #include "dispatch/expression_scan.hpp"
 #include "dispatch/text_tools.hpp"
 #include "embed/pattern.hpp"
@@ -43,13 +44,6 @@ bool is_comparison_word(std::string_view word) { return one_of(word, {"lt", "le"
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
-// A number as written, or a single word: a plain value that needs no evaluation.
-bool is_plain(std::string_view text) {
-    static const Pattern number(R"(^([-+]?[0-9]*\.?[0-9]*[0-9]\.?)([eE]?[-+]?[0-9]*)?$)");
-    static const Pattern word(R"(^\w+$)");
-    static const Pattern arithmetic(R"([0-9][-+][0-9])");
-    return (number.test(text) || word.test(text)) && !arithmetic.test(text);
-}
 
 // The content of a text that is one double-quoted part, else the text as it stands: the
 // functions take "2.5" as 2.5.
@@ -277,9 +271,9 @@ private:
                     continue;  // left out, with its comma
                 }
                 items.push_back("'$" + name + "'");
-            } else if (style_ == Style::ForHead && bare_names(argument) != argument && is_plain(argument)) {
+            } else if (style_ == Style::ForHead && bare_names(argument) != argument && is_plain_value(argument)) {
                 items.push_back("'$" + argument + "'");  // a bare name in a for head
-            } else if (is_plain(argument)) {
+            } else if (is_plain_value(argument)) {
                 items.push_back(argument);
             } else {
                 items.push_back("\\scalar(" + text(argument) + ")");
