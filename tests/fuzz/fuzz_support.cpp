@@ -96,7 +96,10 @@ sub {
             if (exists $sig{$k}) { $SIG{$k} = $sig{$k} unless ($SIG{$k} // '') eq $sig{$k}; next }
             delete $SIG{$k} if defined $SIG{$k};
         }
-        %ENV = %env;
+        # Entry by entry, and only where the input changed it: every store to %ENV leaves
+        # the old environment string behind, which grew the process by kilobytes an input.
+        for my $k (keys %ENV) { delete $ENV{$k} unless exists $env{$k} }
+        for my $k (keys %env) { $ENV{$k} = $env{$k} unless exists $ENV{$k} && $ENV{$k} eq $env{$k} }
         @ARGV = @argv; $^W = $w;
         $/ = "\n"; $\ = undef; $, = undef; $" = ' '; $; = "\034"; $_ = undef;
         select(STDOUT);
