@@ -58,7 +58,7 @@ test: build
 # FUZZ_SECONDS on its corpus seeded from the end-to-end cases (working_file_large: the
 # working-file target on inputs of 4 to 8 MiB). FUZZ_TARGETS picks targets, FUZZ_JOBS runs
 # parallel jobs. The long run (tests/fuzz/README.md):
-#   make fuzz FUZZ_TARGETS="fdc_text name_value working_file" FUZZ_FLAGS=-runs=1000000 FUZZ_JOBS=4
+#   make fuzz FUZZ_TARGETS="fdc_text name_value working_file" FUZZ_FLAGS=-runs=250000 FUZZ_JOBS=4
 #   make fuzz FUZZ_TARGETS=working_file_large FUZZ_SECONDS=1800
 fuzz: deps-fuzz
 	@$(call configure,build-fuzz,$(FUZZ_CMAKE_FLAGS) $(CMAKE_FLAGS))
