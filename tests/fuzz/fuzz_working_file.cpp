@@ -162,7 +162,10 @@ std::optional<Outcome> run_once(std::uint8_t mode, std::string_view contents, bo
         fdc::fuzzing::run_fdc(*run, kCommandSets[set]);
     });
     if (!loaded) return std::nullopt;
+    // Reserved: on inputs of megabytes, growing them step by step cost more than the run.
     Outcome out;
+    out.text.reserve(contents.size() + contents.size() / 8);
+    out.table.reserve(run->work_file.table_size());
     run->work_file.write([&](std::string_view chunk) { out.text += chunk; });
     for (std::size_t i = 0; i < run->work_file.table_size(); ++i) out.table.push_back(run->work_file.table_entry(i));
     out.line = run->work_file.cursor_line();
