@@ -102,12 +102,17 @@ sub {
         for my $k (keys %env) { $ENV{$k} = $env{$k} unless exists $ENV{$k} && $ENV{$k} eq $env{$k} }
         @ARGV = @argv; $^W = $w;
         $/ = "\n"; $\ = undef; $, = undef; $" = ' '; $; = "\034"; $_ = undef;
-        select(STDOUT);
+        # The format names of the standard handles, as a fresh process has them.
+        select(STDERR); $~ = 'STDERR'; $^ = 'STDERR_TOP';
+        select(STDOUT); $~ = 'STDOUT'; $^ = 'STDOUT_TOP';
         open(STDOUT, '>&', $out) if !defined fileno(STDOUT) || fileno(STDOUT) != 1;
         open(STDERR, '>&', $err) if !defined fileno(STDERR) || fileno(STDERR) != 2;
         no strict 'refs';
+        # Names of identifiers only. Punctuation variables are put back above; emptying one
+        # by name can do harm: `undef $~` makes a glob named "", and emptying the hash of
+        # "main::" . "" emptied the whole main stash, so a later `write` crashed in Perl.
         for my $n (keys %main::) {
-            next if $names{$n} || $n =~ /::$/;
+            next if $names{$n} || $n !~ /\A[A-Za-z_]\w*\z/;
             eval { my $g = "main::$n"; undef ${$g}; @{$g} = (); %{$g} = (); undef &{$g} if defined &{$g}; 1 };
         }
         for my $n (keys %fence) { no warnings; *{"CORE::GLOBAL::$n"} = $fence{$n} if \&{"CORE::GLOBAL::$n"} != $fence{$n} }
