@@ -117,6 +117,14 @@ double output_bound(std::string_view format, const Value& value) {
     return total;
 }
 
+// Ends the run with 198: the format's text would pass the cap.
+void refuse_output(Run& run, const std::string& fmt) {
+    constexpr std::size_t shown = 60;
+    ReturnFatal(run, kStopForced, 198,
+                "format " + fmt.substr(0, shown) + (fmt.size() > shown ? "..." : "") + "\n would give more than " +
+                    std::to_string(kMaxFormatBytes) + " bytes");
+}
+
 std::string perl_sprintf(const Value& format, const Value& value) {
     try {
         return call_perl(sprintf_sub().get(), {format, value}).str();
@@ -144,10 +152,7 @@ std::string telmar_sprintf(Run& run, const Value& format, const Value& value, bo
             return "";
         }
         if (!(output_bound(fmt, value) <= static_cast<double>(kMaxFormatBytes))) {
-            constexpr std::size_t shown = 60;
-            ReturnFatal(run, kStopForced, 198,
-                        "format " + fmt.substr(0, shown) + (fmt.size() > shown ? "..." : "") +
-                            "\n would give more than " + std::to_string(kMaxFormatBytes) + " bytes");
+            refuse_output(run, fmt);
             return "";
         }
     }
@@ -157,6 +162,12 @@ std::string telmar_sprintf(Run& run, const Value& format, const Value& value, bo
     if (!conversion) return text;
     const long long width = conversion->width;
     const char letter = fmt[conversion->letter_at];
+    // The width is found by a pattern that does not pair "%%", so it can be a number of a
+    // literal text ("%%1111111111e"): the padding to it is output like any other.
+    if (width > kMaxFormatBytes) {
+        refuse_output(run, fmt);
+        return "";
+    }
 
     format_tidy::exponent_cleanup(text);
     if ((letter == 'g' || letter == 'G') && static_cast<long long>(text.size()) < width) {

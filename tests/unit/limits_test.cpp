@@ -80,6 +80,17 @@ TEST_F(LimitsTest, FormatOutputUpToTheLimit) {
     const std::string many = field + field + field + field + field + field + field;
     EXPECT_EQ(ends([&] { TelmarSprintf(run, many, "x"); }), 198);
     EXPECT_EQ(last_message(), "Syntax_Error: \nformat " + many.substr(0, 60) + "...\n would give more than 4194304 bytes\n");
+    // The padding to an e or g width counts too, also where the width is a number of the
+    // literal text after "%%", which the padding pattern takes for a conversion.
+    for (const char* format : {"%%4194304e", "x%m1%%4194304g", "%%%%4194304.2E"}) {
+        SCOPED_TRACE(format);
+        EXPECT_EQ(ends([&] { EXPECT_EQ(TelmarSprintf(run, format, "x").size(), 4194304u); }), -1);
+    }
+    for (const char* format : {"%%4194305e", "x%m1%%1111111111g", "%%%%4194305.2E"}) {
+        SCOPED_TRACE(format);
+        EXPECT_EQ(ends([&] { TelmarSprintf(run, format, "x"); }), 198);
+        EXPECT_EQ(last_message(), std::string("Syntax_Error: \nformat ") + format + "\n would give more than 4194304 bytes\n");
+    }
 }
 
 TEST_F(LimitsTest, ColumnBlockReadsDoNotWrap) {
