@@ -244,7 +244,6 @@ void set_budget(long seconds) {
 
 FreshRun::FreshRun(fdc::ParseType parse_type) : run_(std::make_unique<Run>()) {
     start_once();
-    input_start = thread_cpu_seconds();
     set_current_run(run_.get());
     shared::vars_clear();
     shared::errors_clear();
@@ -254,6 +253,9 @@ FreshRun::FreshRun(fdc::ParseType parse_type) : run_(std::make_unique<Run>()) {
     SVInit();
     build_reserved_names(run_->reserved_names);
     install_block_handlers(run_->block_handlers);
+    // Counted from here, as the budget is: clearing what an earlier input left (a table of a
+    // million cells takes a second under the sanitizers) is no work of this input.
+    input_start = thread_cpu_seconds();
     set_budget(kBudgetSeconds);
 }
 
