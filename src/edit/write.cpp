@@ -30,10 +30,7 @@ std::optional<WriteRange> range_of(Run& run, std::string_view options) {
 long long blanks_past_line_end(Run& run) {
     if (insert_mode()) return 0;
     const WorkFile& wf = run.work_file;
-    const long long line = wf.cursor_line();
-    long long length = wf.numbered_length(line);
-    if (length > 0 && wf.numbered(line)->back() == '\n') --length;
-    return std::max(0LL, wf.cursor_column() - length);
+    return std::max(0LL, wf.cursor_column() - wf.numbered_text_length(wf.cursor_line()));
 }
 
 // The engine of the run: with a template or without one.

@@ -103,6 +103,11 @@ public:
         if (line < 1 || static_cast<std::size_t>(line) > size()) return 0;
         return static_cast<long long>(length(static_cast<std::size_t>(line - 1)));
     }
+    // The same without the line's newline: where blanks added to the line would begin.
+    long long numbered_text_length(long long line) const {
+        const long long with_newline = numbered_length(line);
+        return with_newline > 0 && numbered(line)->back() == '\n' ? with_newline - 1 : with_newline;
+    }
 
     void set_line(std::size_t index, std::string_view text);
     // Appends empty elements until the array holds `count`.

@@ -134,8 +134,7 @@ void movetoColumn(Run& run, std::string_view argument) {
             return;
         }
         // The cap counts the blanks added past the line's end, not the column they reach.
-        const bool ends_line = length > 0 && run.work_file.numbered(run.work_file.cursor_line())->back() == '\n';
-        if (n - (ends_line ? length - 1 : length) > kMaxPadColumn) {
+        if (n - run.work_file.numbered_text_length(run.work_file.cursor_line()) > kMaxPadColumn) {
             ReturnFatal(run, kStopForced, 129,
                         what + "\n A move may pad a line up to column " + std::to_string(kMaxPadColumn));
             return;
