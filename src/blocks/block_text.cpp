@@ -4,6 +4,7 @@
 
 #include "blocks/translator.hpp"
 #include "dispatch/dispatcher.hpp"
+#include "dispatch/table_names.hpp"
 #include "results/status.hpp"
 #include "run/run.hpp"
 #include "variables/variables.hpp"
@@ -71,11 +72,9 @@ std::string command_text(Run& run, const std::string& line) {
 bool guard_loops(Run& run) { return SVGet(run, "Max_Iterations_Limit").num() > 0; }
 
 std::string iteration_guard(LoopState& loop, std::string_view head) {
-    const std::string k = std::to_string(++loop.loops_translated);
-    const std::string counter = "$__LoopIterator__" + k;
-    return counter + " = 0;\n" + std::string(head) + " if (" + counter +
-           " >= $Max_Iterations_Limit) {\n push(@main::_g_ErrorMsgs, &ReturnSet(216));\n } else {\n " + counter +
-           "++;\n }";
+    const std::string counter = table_entry("__LoopIterator__" + std::to_string(++loop.loops_translated));
+    return counter + " = 0;\n" + std::string(head) + " if (" + counter + " >= " + table_entry("Max_Iterations_Limit") +
+           ") {\n push(@main::_g_ErrorMsgs, &ReturnSet(216));\n } else {\n " + counter + "++;\n }";
 }
 
 }  // namespace fdc

@@ -3,6 +3,7 @@
 // whose bare names are variables.
 #include <string>
 
+#include "base/fdc_lexer.hpp"
 #include "blocks/translator.hpp"
 #include "dispatch/expression_perl.hpp"
 #include "dispatch/expression_scan.hpp"
@@ -25,15 +26,25 @@ std::vector<std::string> for_items(std::string_view part) {
     return items;
 }
 
+// The "=" of an assignment item: the first one outside quoted texts, never one of "==".
+std::size_t assignment_sign(std::string_view item) {
+    const LexedLine line(item);
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        if (line[i].kind == Token::Kind::Operator && line.view(i) == "=") return line[i].begin;
+    }
+    return std::string_view::npos;
+}
+
 std::string for_initialisation(Run& run, const std::string& field) {
     static const Pattern open(R"(^\s*\(\s*)");
-    static const Pattern assignment(R"(\s*(.+)\s*(=)\s*(.+)\s*)");
     const std::string rest = open.replace_first(field, [](const Match&) { return std::string(); });
     std::vector<std::string> items;
     for (const std::string& item : for_items(rest)) {
-        Match a = assignment.match(item);
-        items.push_back(a ? for_item_perl(run, a.group(1)) + "=" + for_item_perl(run, a.group(3))
-                          : for_item_perl(run, item));
+        const std::size_t sign = assignment_sign(item);
+        const bool assigns = sign != std::string_view::npos && !trim_both(item.substr(0, sign)).empty() &&
+                             !trim_both(item.substr(sign + 1)).empty();
+        items.push_back(assigns ? for_item_perl(run, item.substr(0, sign)) + "=" + for_item_perl(run, item.substr(sign + 1))
+                                : for_item_perl(run, item));
     }
     return join(items, ", ") + ";";
 }
@@ -52,11 +63,24 @@ std::string for_step(Run& run, const std::string& field) {
     return join(items, ", ");
 }
 
+// The fields of a for head, split at the ";" outside quoted texts; empty fields at the end
+// are dropped.
+std::vector<std::string> for_fields(std::string_view forArgs) {
+    std::vector<std::string> fields;
+    std::size_t from = 0;
+    for (std::size_t at : separators_outside_quotes(forArgs, ';')) {
+        fields.push_back(trim_both(forArgs.substr(from, at - from)));
+        from = at + 1;
+    }
+    fields.push_back(trim_both(forArgs.substr(from)));
+    while (!fields.empty() && fields.back().empty()) fields.pop_back();
+    return fields;
+}
+
 }  // namespace
 
 std::string For(Run& run, std::string_view forArgs) {
-    static const Pattern separator(R"(\s*;\s*)");
-    std::vector<std::string> fields = perl_split(separator, forArgs);
+    std::vector<std::string> fields = for_fields(forArgs);
     fields.resize(std::max<std::size_t>(fields.size(), 3));
     return "for (" + for_initialisation(run, fields[0]) + for_condition(run, fields[1]) +
            for_step(run, fields[2]) + ")";

@@ -1,13 +1,16 @@
 // The block translator: walks the lines of a block and turns heads, one-line blocks,
 // assignments, custom blocks and commands into one Perl text; Loop evaluates it.
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "blocks/blocks.hpp"
 #include "blocks/translator.hpp"
+#include "base/fdc_lexer.hpp"
 #include "dispatch/assignment.hpp"
 #include "dispatch/dispatcher.hpp"
+#include "dispatch/table_names.hpp"
 #include "dispatch/evaluation.hpp"
 #include "embed/pattern.hpp"
 #include "run/run.hpp"
@@ -37,11 +40,9 @@ public:
 
     std::string translate() {
         for (std::size_t i = 0; i < lines_.size() && !sub_head_; ++i) i = step(i);
+        // Each statement was written whole where it was made: nothing rewrites the joined text.
         if (statements_.empty() || sub_head_) return join(statements_, "");
-        std::string text = table_name_rewrite(join(statements_, "\n"));
-        // A Perl "my" declaration keeps its own variable.
-        static const Pattern declared(R"(my \$main::_g_FdcVars\{(\w+)\})");
-        return declared.replace_all(text, [](const Match& m) { return "my $" + g(m, 1); });
+        return join(statements_, "\n");
     }
 
 private:
@@ -54,7 +55,7 @@ private:
 
     std::string line_id() { return given_ ? *given_ : std::to_string(++run_.loop.line_number); }
     std::string hook(const std::string& hookLine, const std::string& id, bool spaced) {
-        return run_.options.debug_mode ? debugger_hook(hookLine, id, spaced) : std::string();
+        return run_.options.debug_mode ? debugger_hook(table_name_rewrite(hookLine), id, spaced) : std::string();
     }
 
     // One line of the walk; returns the index of the last line it consumed.
@@ -90,30 +91,63 @@ private:
         return keyword + "(" + rewrite_condition(run_, inside) + ")";
     }
 
-    bool one_line_block(const std::string& current, const std::string& hookLine) {
-        static const Pattern forms[] = {
-            Pattern(R"(^\s*(if\s*\(.+\))\s*\{(.+)\})"),
-            Pattern(R"(^\s*\}?\s*(elsif\s*\(.+\))\s*\{(.+)\})"),
-            Pattern(R"(^\s*\}?\s*(else\s*\(.+\))\s*\{(.+)\})"),
-            Pattern(R"(^\s*(for\s*\(.+\))\s*\{(.+)\})"),
-            Pattern(R"(^\s*(while\s*\(.+\))\s*\{(.+)\})"),
-            Pattern(R"(^\s*\}\s*(else)\s*\{(.+)\})"),
+    // A one-line block: its head (a "}" before elsif or else, the keyword and the condition in
+    // its own parentheses) and its body up to the brace that closes it, brackets and quoted
+    // texts read by the lexer. Text after that brace ("} else {...}") is a line of its own.
+    struct OneLine {
+        std::string head;
+        std::string body;
+        std::string rest;
+    };
+
+    static std::optional<OneLine> one_line_parts(const std::string& current) {
+        using TK = Token::Kind;
+        const LexedLine line(current);
+        auto skip = [&](std::size_t i) {
+            while (i < line.size() && line[i].kind == TK::Space) ++i;
+            return i;
         };
-        for (const Pattern& form : forms) {
-            Match m = form.match(current);
-            if (!m) continue;
-            // From the start of the line: a "}" before elsif or else stays in the head.
-            const std::string head = one_line_head(current.substr(0, m.end(1)));
-            std::string statement = hook(hookLine, line_id(), false);
-            const bool loop = head.starts_with("while") || head.starts_with("for");
-            statement += loop && guard_loops(run_) ? iteration_guard(run_.loop, head + " {\n") : head + " {";
-            statements_.push_back(statement);
-            const std::string body = g(m, 2);
-            if (!assignment(body, hookLine)) other(body, hookLine);
-            statements_.push_back("}");
-            return true;
+        auto is = [&](std::size_t i, TK kind, std::string_view text) {
+            return i < line.size() && line[i].kind == kind && line.view(i) == text;
+        };
+        std::size_t i = skip(0);
+        const bool closing = is(i, TK::Close, "}");
+        if (closing) i = skip(i + 1);
+        if (i >= line.size() || line[i].kind != TK::Word) return std::nullopt;
+        const std::string_view keyword = line.view(i);
+        const bool opening = keyword == "if" || keyword == "for" || keyword == "while";
+        if (!(opening && !closing) && keyword != "elsif" && keyword != "else") return std::nullopt;
+        std::size_t head_end = i + 1;
+        std::size_t j = skip(i + 1);
+        if (is(j, TK::Open, "(") && line[j].pair > 0) {
+            head_end = static_cast<std::size_t>(line[j].pair) + 1;
+            j = skip(head_end);
+        } else if (keyword != "else" || !closing) {
+            return std::nullopt;
         }
-        return false;
+        if (!is(j, TK::Open, "{") || line[j].pair < 0) return std::nullopt;
+        const std::size_t close = static_cast<std::size_t>(line[j].pair);
+        OneLine parts{std::string(line.span(0, head_end)), std::string(line.span(j + 1, close)),
+                      std::string(line.span(close + 1, line.size()))};
+        if (parts.body.empty()) return std::nullopt;
+        parts.head = trim_left(parts.head);
+        return parts;
+    }
+
+    bool one_line_block(const std::string& current, const std::string& hookLine) {
+        std::optional<OneLine> parts = one_line_parts(current);
+        if (!parts) return false;
+        const std::string head = one_line_head(parts->head);
+        std::string statement = hook(hookLine, line_id(), false);
+        const bool loop = head.starts_with("while") || head.starts_with("for");
+        statement += loop && guard_loops(run_) ? iteration_guard(run_.loop, head + " {\n") : head + " {";
+        statements_.push_back(statement);
+        if (!assignment(parts->body, hookLine)) other(parts->body, hookLine);
+        // "} else {...}" after the block closes it with its own brace.
+        const std::string rest = trim_both(parts->rest);
+        if (!rest.empty() && !one_line_block("}" + rest, hookLine)) statements_.push_back("}");
+        if (rest.empty()) statements_.push_back("}");
+        return true;
     }
 
     bool assignment(const std::string& current, const std::string& hookLine) {
@@ -157,7 +191,7 @@ private:
             const std::string id = line_id();
             std::string statement = current;
             if (run_.options.debug_mode) {
-                const std::string hooked = debugger_hook(hookLine, id, true);
+                const std::string hooked = debugger_hook(table_name_rewrite(hookLine), id, true);
                 // "&Debugger(...);" without its ";" as the condition of an elsif.
                 statement.replace(statement.find("else"), 4, "elsif(" + hooked.substr(0, hooked.size() - 1) + ")");
             }
@@ -173,7 +207,7 @@ private:
             std::string statement;
             if (keyword.front() == '}') {
                 if (run_.options.debug_mode) {
-                    const std::string hooked = debugger_hook(hookLine, id, true);
+                    const std::string hooked = debugger_hook(table_name_rewrite(hookLine), id, true);
                     condition = hooked.substr(0, hooked.size() - 1) + " && (" + condition + ")";
                 }
             } else {
@@ -191,6 +225,9 @@ private:
         if (!text.empty()) statements_.push_back(hook(hookLine, line_id(), true) + text);
     }
 
+    // The Perl of a custom block, its "$" names the FDC variables.
+    static std::string custom_text(const std::vector<std::string>& texts) { return table_names_in_code(join(texts, " ")); }
+
     // A line handed over while a custom block of a subroutine is being gathered.
     void gather_line(const std::string& current) {
         std::vector<std::string>& gathered = run_.custom_block_found;
@@ -200,7 +237,7 @@ private:
                                  [c](const std::string& e) { return e.find(c) != std::string::npos; });
         };
         if (holding('{') != holding('}')) return;
-        statements_.push_back(join(CustomCmd(run_, ParseCustomCmds(std::nullopt, join(gathered, " "))), " "));
+        statements_.push_back(custom_text(CustomCmd(run_, ParseCustomCmds(std::nullopt, join(gathered, " ")))));
         gathered.clear();
     }
 
@@ -226,7 +263,7 @@ private:
             const std::string closing = close == std::string::npos ? line : line.substr(0, close + 1);
             std::vector<std::string> pieces = ParseCustomCmds(first_piece, closing);
             if (!inSubCmd_ || j == first) {
-                statements_.push_back(join(CustomCmd(run_, pieces), " "));
+                statements_.push_back(custom_text(CustomCmd(run_, pieces)));
             } else if (first_piece) {
                 run_.custom_block_found.push_back(*first_piece);
             }

@@ -8,6 +8,7 @@
 #include "blocks/blocks.hpp"
 #include "blocks/translator.hpp"
 #include "dispatch/dispatcher.hpp"
+#include "dispatch/table_names.hpp"
 #include "dispatch/text_tools.hpp"
 #include "embed/pattern.hpp"
 #include "embed/shared_vars.hpp"
@@ -23,8 +24,6 @@ namespace {
 
 std::string g(const Match& m, std::size_t i) { return std::string(m.group(i)); }
 
-std::string table_entry(std::string_view name) { return "$main::_g_FdcVars{" + std::string(name) + "}"; }
-
 // "(" + the parameters' table entries + ") = @_;"
 std::string parameter_binding(const std::string& list) {
     static const Pattern comma(",");
@@ -36,15 +35,6 @@ std::string parameter_binding(const std::string& list) {
         if (!item.empty()) entries.push_back(table_entry(item));
     }
     return "(" + join(entries, ",") + ") = @_;";
-}
-
-// Every "$" + word becomes its table entry, except where a table entry already begins.
-std::string rewrite_names(const std::string& text) {
-    static const Pattern name(R"(\$(\w+))");
-    return name.replace_all(text, [&](const Match& m) {
-        if (std::string_view(text).substr(m.start()).starts_with("$main::_g_FdcVars{")) return g(m, 0);
-        return table_entry(m.group(1));
-    });
 }
 
 class Definition {
@@ -92,7 +82,6 @@ private:
         };
         static const Pattern print(R"(^\s*print)");
         static const Pattern return_line(R"(^\s*return)");
-        static const Pattern entry(R"(\$main::_g_FdcVars\{([^\}]+)\})");
 
         if (!run_.custom_block_found.empty()) {
             return LoopConversion(run_, flag_, std::nullopt, {end_statement(line, "}{")});
@@ -118,27 +107,19 @@ private:
         for (const Pattern& p : block_heads) {
             if (!p.test(line)) continue;
             const std::string id = line_id();
-            return entry.replace_all(LoopConversion(run_, flag_, id, {line}),
-                                     [](const Match& e) { return "$" + g(e, 1); });
+            return LoopConversion(run_, flag_, id, {line});
         }
-        if (print.test(line)) return line;
+        // Perl of the user's: its "$" names are FDC variables, as in a block.
+        if (print.test(line)) return table_names_in_code(line);
         std::string text = hook(line, line_id());
-        // The ";" goes on before the rewrite, which may leave the text ending in "}".
-        return text + (return_line.test(line) ? rewrite_names(end_statement(line, ";{}")) : command_text(run_, line));
+        // The ";" goes on before the names, whose entries may leave the text ending in "}".
+        return text + (return_line.test(line) ? table_names_in_code(end_statement(line, ";{}")) : command_text(run_, line));
     }
 
+    // Every text was written with its table entries: only the statement's end is added.
     static std::string finish(std::string text) {
-        static const Pattern insert_mode(R"(\$_g_Insert_)");
-        // A head whose condition holds a call on a line of its own is still a head.
-        static const Pattern controls[] = {Pattern(R"((?s)while\s*\(.+\))"), Pattern(R"((?s)if\s*\(.+\))"),
-                                           Pattern(R"((?s)for\s*\(.+\))"), Pattern(R"(^\s*print)")};
         if (trim_right(text).empty()) return text;
-        text = end_statement(text, ";{}");
-        text = insert_mode.replace_all(text, [](const Match&) { return table_entry("_g_Insert_"); });
-        for (const Pattern& c : controls) {
-            if (c.test(text)) return rewrite_names(text);
-        }
-        return text;
+        return end_statement(text, ";{}");
     }
 
     void add_globals() {

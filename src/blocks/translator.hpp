@@ -32,7 +32,8 @@ std::string For(Run& run, std::string_view forArgs);
 // comparisons by word and position variables turned into calls.
 std::string rewrite_condition(Run& run, std::string_view condition);
 
-// Every "$" + name becomes "$main::_g_FdcVars{" + name + "}".
+// The FDC line as a debugger hook shows it: every "$" + name as "$main::_g_FdcVars{" + name +
+// "}". For that display only: generated Perl gets its table entries where it is written.
 std::string table_name_rewrite(std::string_view text);
 
 // "&Debugger('" + line + "'," + ... : the line quoted for a single-quoted Perl text.

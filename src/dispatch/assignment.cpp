@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "base/fdc_lexer.hpp"
 #include "base/line_text.hpp"
 #include "dispatch/assignment_store.hpp"
 #include "dispatch/expression_perl.hpp"
@@ -18,12 +19,21 @@ namespace {
 
 std::string g(const Match& m, std::size_t i) { return std::string(m.group(i)); }
 
-// "call" as the command word, outside quoted texts, becomes "&".
+// "call" as a word of its own, outside quoted texts, becomes "&" and takes the white space
+// after it.
 std::string rewrite_calls(std::string_view right) {
-    static const Pattern call(R"(\bcall\b\s*)");
-    return edit_outside_quotes(right, [](std::string_view stretch, bool, bool) {
-        return call.replace_all(stretch, [](const Match&) { return std::string("&"); });
-    });
+    if (right.find("call") == std::string_view::npos) return std::string(right);
+    const LexedLine line(right);
+    std::string out;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        if (line[i].kind == Token::Kind::Word && line.view(i) == "call") {
+            out += '&';
+            if (i + 1 < line.size() && line[i + 1].kind == Token::Kind::Space) ++i;
+        } else {
+            out.append(line.view(i));
+        }
+    }
+    return out;
 }
 
 std::string target_of(const std::string& name) {
@@ -53,7 +63,8 @@ std::optional<std::string> FoundAssignment(Run& run, std::string_view leftSide, 
     ExpressionPerl perl = is_query_call(right) || is_word_count(right)
                               ? ExpressionPerl{call_arguments_perl(run, right, execute), true}
                               : expression_perl(run, right, execute);
-    return store_assignment(run, {name, target_of(name), std::move(perl.text), perl.reads}, execute);
+    return store_assignment(
+        run, {name, target_of(name), std::move(perl.text), perl.reads, perl.uses_accessor, perl.uses_table}, execute);
 }
 
 std::string mathFixAssignment(std::string_view rightSide) {

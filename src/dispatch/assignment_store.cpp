@@ -3,10 +3,12 @@
 
 #include <algorithm>
 
+#include "base/fdc_lexer.hpp"
 #include "base/line_text.hpp"
 #include "dispatch/dispatch_rows.hpp"
 #include "dispatch/evaluation.hpp"
 #include "dispatch/expression_scan.hpp"
+#include "dispatch/table_names.hpp"
 #include "dispatch/text_tools.hpp"
 #include "embed/pattern.hpp"
 #include "run/change_reports.hpp"
@@ -20,8 +22,6 @@ namespace {
 using Text = std::optional<std::string>;
 
 std::string g(const Match& m, std::size_t i) { return std::string(m.group(i)); }
-
-bool holds(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
 
 // Execute mode, debug mode only: the change report of the name and its new value, which is
 // read only then (a read may report a missing variable).
@@ -38,34 +38,29 @@ std::string with_report(const RunOptions& options, std::string text, const std::
     return options.debug_mode ? text + report : text;
 }
 
-// Removes the concatenation operators outside quoted texts: a "." with white space on both
-// sides, or next to a quoted text. Decimal points stay. The white space that one removal
-// took cannot serve the next operator (". ." keeps its second dot).
+// The pieces glued as text: a quoted piece, single or double, gives its content; a "." with
+// white space on both sides, or next to a quoted text, goes with that white space, which
+// serves no other (". ." keeps its second dot); numbers keep their decimal points.
 std::string glue(std::string_view right) {
-    return edit_outside_quotes(right, [&](std::string_view s, bool after_quote, bool before_quote) {
-        std::string out;
-        std::size_t i = 0;
-        std::size_t taken = 0;  // end of the last removal
-        while (i < s.size()) {
-            if (s[i] != '.') {
-                out += s[i++];
-                continue;
-            }
-            std::size_t b = i;
-            while (b > taken && is_perl_space(s[b - 1])) --b;
-            std::size_t e = i + 1;
-            while (e < s.size() && is_perl_space(s[e])) ++e;
-            const bool left_ok = (b == 0 && after_quote) || b < i;
-            const bool right_ok = (e == s.size() && before_quote) || e > i + 1;
-            if (left_ok && right_ok) {
-                out.erase(out.size() - (i - b));
-                i = taken = e;
-            } else {
-                out += s[i++];
-            }
+    using TK = Token::Kind;
+    const LexedLine line(right);
+    std::string out;
+    bool space_free = false;  // the white space just written may serve an operator
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        const Token& t = line[i];
+        const bool next_ok = i + 1 < line.size() && (line[i + 1].kind == TK::Space || line[i + 1].kind == TK::Quoted);
+        const bool before_ok = i > 0 && ((line[i - 1].kind == TK::Space && space_free) || line[i - 1].kind == TK::Quoted);
+        if (t.kind == TK::Operator && line.view(i) == "." && before_ok && next_ok) {
+            // The operator goes with the white space on both sides, which serves no other.
+            if (line[i - 1].kind == TK::Space) out.resize(out.size() - line.view(i - 1).size());
+            if (line[i + 1].kind == TK::Space) ++i;
+            space_free = false;
+            continue;
         }
-        return out;
-    });
+        out.append(t.kind == TK::Quoted ? quoted_content(line.view(i)) : line.view(i));
+        space_free = t.kind == TK::Space;
+    }
+    return out;
 }
 
 // True when the pieces are quoted texts, numbers and words only, which are glued as written:
@@ -86,7 +81,7 @@ bool glues_as_written(std::string_view right) {
 // reads a value or computes one is evaluated, so the value, never its name or its code, is
 // stored.
 Text concatenation(Run& run, const RewrittenAssignment& a, bool execute) {
-    const bool uses_table = holds(a.right, "$main::_g_FdcVars");
+    const bool uses_table = a.uses_table;
     if (execute) {
         if (uses_table || a.reads || !glues_as_written(a.right)) {
             SVSet(run, a.target, EvalCheck(run, a.right));
@@ -100,11 +95,9 @@ Text concatenation(Run& run, const RewrittenAssignment& a, bool execute) {
     }
     std::string value;
     if (uses_table) {
-        value = "&EvalCheck('" + single_quote_body(a.right) + "'),0,1);";
+        value = "&EvalCheck(" + perl_literal(a.right) + "),0,1);";
     } else {
-        value = a.right;
-        std::replace(value.begin(), value.end(), '"', '\'');
-        value += ");";
+        value = a.right + ");";
     }
     return with_report(run.options, "&SVSet ('" + a.target + "', " + value,
                        report_text(a, "&SVGet('" + a.target + "')"));
@@ -164,7 +157,7 @@ Text element_target(Run& run, const RewrittenAssignment& a, bool execute) {
 
 Text expression(Run& run, const RewrittenAssignment& a, bool execute) {
     const bool initialiser = a.right.size() >= 2 && a.right.front() == '[' && a.right.back() == ']';
-    const bool reads = holds(a.right, "ArrayGet") || holds(a.right, "SVGet");
+    const bool reads = a.uses_accessor;
     const std::string value_report = report_text(a, "&SVGet('" + a.name + "')");
     if (execute) {
         if (initialiser) {
@@ -181,12 +174,8 @@ Text expression(Run& run, const RewrittenAssignment& a, bool execute) {
         ArrayDeclare(run, a.name, a.right, true);
         return with_report(run.options, "", report_text(a, "&ArrayDebug('" + a.name + "')"));
     }
-    std::string right;
-    for (char c : a.right) {
-        if (c == '\'') right += '\\';
-        right += c;
-    }
-    return with_report(run.options, "&SVSet('" + a.name + "', " + "&EvalCheck('" + right + "'),0,1);", value_report);
+    return with_report(run.options, "&SVSet('" + a.name + "', " + "&EvalCheck(" + perl_literal(a.right) + "),0,1);",
+                       value_report);
 }
 
 const Pattern& word_count_call() {

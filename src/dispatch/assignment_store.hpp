@@ -14,6 +14,8 @@ struct RewrittenAssignment {
     std::string target;   // "$x", or a[1][2] with nothing between name and subscripts
     std::string right;    // the right side, rewritten
     bool reads = false;   // it reads variables, elements or calls: glued texts are evaluated
+    bool uses_accessor = false;  // it reads through SVGet or ArrayGet
+    bool uses_table = false;     // it names a table entry itself
 };
 
 // True when the right side is a call of a query function, which is stored by its own rule.

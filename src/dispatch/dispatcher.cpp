@@ -8,6 +8,7 @@
 #include "dispatch/assignment.hpp"
 #include "dispatch/dispatch_rows.hpp"
 #include "dispatch/evaluation.hpp"
+#include "dispatch/table_names.hpp"
 #include "dispatch/expression_perl.hpp"
 #include "dispatch/text_tools.hpp"
 #include "embed/errors.hpp"
@@ -58,7 +59,7 @@ RowText call_with_group(Dispatch& d, const Match& m, const char* op) {
         invoke_texts(d.run, op, {m.group(1)});
         return std::nullopt;
     }
-    return "&" + std::string(op) + "('" + g(m, 1) + "');";
+    return "&" + std::string(op) + "(" + perl_literal(m.group(1)) + ");";
 }
 
 RowText nothing(Dispatch&, const Match&) { return std::nullopt; }
@@ -107,7 +108,7 @@ RowText array_declaration(Dispatch& d, const Match& m) {
 }
 
 RowText seed(Dispatch& d, const std::string& call) {
-    if (!d.execute) return "&EvalCheck('" + call + "');";
+    if (!d.execute) return "&EvalCheck(" + perl_literal(table_names_in_code(call)) + ");";
     EvalCheck(d.run, call);
     return std::nullopt;
 }
@@ -127,7 +128,7 @@ RowText read_row(Dispatch& d, const Match& m) { return call_with_group(d, m, "Re
 RowText delete_row(Dispatch& d, const Match& m) { return call_with_group(d, m, "Delete"); }
 
 RowText return_row(Dispatch& d, const Match& m) {
-    if (!d.execute) return "&ReturnCalled();&ReturnSet('" + g(m, 1) + "');";
+    if (!d.execute) return "&ReturnCalled();&ReturnSet(" + perl_literal(m.group(1)) + ");";
     invoke(d.run, "ReturnCalled", {});
     invoke_texts(d.run, "ReturnSet", {m.group(1)});
     return std::nullopt;
@@ -156,8 +157,8 @@ RowText query(Dispatch& d, const Match& m) {
         }
         return std::nullopt;
     }
-    if (!stores) return "&QueryFunction('" + q + "');";
-    return "&SVSet ('" + left + "'," + "&QueryFunction('" + q + "'));" + "&ShowDebugData('" +
+    if (!stores) return "&QueryFunction(" + perl_literal(q) + ");";
+    return "&SVSet ('" + left + "'," + "&QueryFunction(" + perl_literal(q) + "));" + "&ShowDebugData('" +
            left + " '." + "&SVGet('" + left + "'));";
 }
 
@@ -176,7 +177,7 @@ RowText format_row(Dispatch& d, const Match& m) {
     }
     static const Pattern pair(R"('(.+)\s*,\s*(.+)')");
     if (Match p = pair.match(expression)) expression = g(p, 1) + ", " + g(p, 2);
-    return "&SVSet('" + variable + "', " + "&Format('" + expression + "'));" + "&ShowDebugData('" +
+    return "&SVSet('" + variable + "', " + "&Format(" + perl_literal(expression) + "));" + "&ShowDebugData('" +
            variable + " '." + "&SVGet('" + variable + "'));";
 }
 
@@ -207,10 +208,11 @@ RowText fallback(Dispatch& d, const Match&) {
     static const Pattern ends_statement(R"(\s*;\s*$)");
     static const Pattern ends_close(R"(\}\s*$)");
     static const Pattern ends_open(R"(\{\s*$)");
+    // Perl of the user's, passed through: its "$" names are FDC variables.
     if (ends_statement.test(d.raw) || ends_close.test(d.raw) || ends_open.test(d.raw)) {
-        return std::string(d.raw);
+        return table_names_in_code(d.raw);
     }
-    return std::string(d.line) + ";\n";
+    return table_names_in_code(d.line) + ";\n";
 }
 
 using Handler = RowText (*)(Dispatch&, const Match&);

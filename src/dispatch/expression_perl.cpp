@@ -12,6 +12,8 @@
 #include "dispatch/text_tools.hpp"
 #include "embed/pattern.hpp"
 #include "embed/shared_vars.hpp"
+#include "dispatch/table_names.hpp"
+#include "run/limits.hpp"
 #include "results/status.hpp"
 #include "run/run.hpp"
 #include "variables/variables.hpp"
@@ -45,19 +47,18 @@ bool is_comparison_word(std::string_view word) { return one_of(word, {"lt", "le"
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 
-// The content of a text that is one double-quoted part, else the text as it stands: the
-// functions take "2.5" as 2.5.
-std::string without_quotes(const std::string& argument) {
-    const std::vector<ExprPart> parts = scan_expression(argument);
-    if (parts.size() == 1 && parts[0].kind == Kind::Quoted && parts[0].text.front() == '"') {
-        return parts[0].text.substr(1, parts[0].text.size() - 2);
+// The one quoted part that a range is, or null.
+const ExprPart* only_quoted(const std::vector<ExprPart>& parts) {
+    if (parts.size() == 1 && parts[0].kind == Kind::Quoted &&
+        (parts[0].text.front() == '"' || parts[0].text.front() == '\'')) {
+        return &parts[0];
     }
-    return argument;
+    return nullptr;
 }
 
 // "Query..." with its argument, double quotes and every "()" removed: QueryFunction's text.
 std::string query_text(const ExprPart& call) {
-    std::string text = call.name + "(" + call.arguments + ")";
+    std::string text = std::string(call.name) + "(" + std::string(call.arguments) + ")";
     std::erase(text, '"');
     for (std::size_t at; (at = text.find("()")) != std::string::npos;) text.erase(at, 2);
     return text;
@@ -96,13 +97,24 @@ enum class Style {
     ForHead,       // an item of a for head: bare names are variables too
 };
 
+// A line nested deeper than this ends the run before anything is generated from it, so
+// that neither the generator nor the interpreter goes as deep as the input asks.
+void check_nesting(Run& run, const LexedLine& line) {
+    if (line.depth() <= static_cast<std::size_t>(kMaxNesting)) return;
+    ReturnFatal(run, kStopForced, 198,
+                "Brackets and calls nested deeper than " + std::to_string(kMaxNesting) + " levels in one FDC line");
+    Output(run, kEndForced);
+}
+
 class Generator {
 public:
-    Generator(Run& run, Style style, bool execute = false, bool read_through_svget = false)
-        : run_(run), style_(style), execute_(execute), read_through_svget_(read_through_svget) {}
+    Generator(Run& run, const LexedLine& line, Style style, bool execute = false, bool read_through_svget = false)
+        : run_(run), line_(line), style_(style), execute_(execute), read_through_svget_(read_through_svget) {}
 
-    std::string text(std::string_view expression) {
-        const std::vector<ExprPart> parts = scan_expression(expression);
+    std::string all() { return text({0, line_.size()}); }
+
+    std::string text(TokenRange range) {
+        const std::vector<ExprPart> parts = scan_parts(line_, range);
         std::string out;
         bool after_query = false;
         for (std::size_t i = 0; i < parts.size(); ++i) {
@@ -110,9 +122,14 @@ public:
             // In a condition a query call takes the white space around it.
             const bool query = style_ == Style::Condition && parts[i].kind == Kind::Call &&
                                parts[i].name.starts_with("Query");
-            if (query) out = trim_right(out);
-            if (after_query) piece = trim_left(piece);
-            out += piece;
+            if (query) {
+                while (!out.empty() && is_perl_space(out.back())) out.pop_back();
+            }
+            if (after_query) {
+                out.append(after_space(piece));
+            } else {
+                out += piece;
+            }
             after_query = query;
         }
         return out;
@@ -120,25 +137,41 @@ public:
 
     bool reads() const { return reads_; }
     bool converted() const { return converted_; }
+    // The text reads through SVGet or ArrayGet; it names a table entry itself.
+    bool uses_accessor() const { return uses_accessor_; }
+    bool uses_table() const { return uses_table_; }
 
 private:
     Run& run_;
+    const LexedLine& line_;
     Style style_;
     bool execute_;
     bool read_through_svget_;  // translate mode: variables read through SVGet
     bool reads_ = false;
     bool converted_ = false;   // a query call or an element comparison was converted
+    bool uses_accessor_ = false;
+    bool uses_table_ = false;
     std::array<bool, 4> position_seen_{};
 
     bool in_head() const { return style_ == Style::Condition || style_ == Style::ForHead; }
+
+    std::string accessor(std::string text) {
+        uses_accessor_ = true;
+        return text;
+    }
+
+    std::string entry(std::string_view name) {
+        uses_table_ = true;
+        return table_entry(name);
+    }
 
     std::string part(const std::vector<ExprPart>& parts, std::size_t i) {
         const ExprPart& p = parts[i];
         switch (p.kind) {
             case Kind::Text:
-                return style_ == Style::ForHead ? bare_names(p.text) : p.text;
+                return style_ == Style::ForHead ? bare_names(p.text) : std::string(p.text);
             case Kind::Quoted:
-                return p.text;
+                return quoted(p.text);
             case Kind::Variable:
                 return variable(p.name);
             case Kind::Element:
@@ -146,12 +179,21 @@ private:
             case Kind::Call:
                 return call(p);
         }
-        return p.text;
+        return std::string(p.text);
+    }
+
+    // Where FDC text is translated into Perl, a text that interpolates reads FDC variables;
+    // at top level it is stored as written.
+    std::string quoted(std::string_view text) {
+        if (execute_ || style_ == Style::CallArgument) return std::string(text);
+        std::string out = table_names_in_quoted(text);
+        if (out.size() != text.size()) uses_table_ = true;
+        return out;
     }
 
     // A for head names its variables without "$": every bare word that is not a number or an
-    // operator becomes a "$" name.
-    static std::string bare_names(std::string_view text) {
+    // operator becomes a variable.
+    std::string bare_names(std::string_view text) {
         std::string out;
         std::size_t i = 0;
         while (i < text.size()) {
@@ -163,42 +205,45 @@ private:
             while (e < text.size() && is_word_char(text[e])) ++e;
             const std::string_view word = text.substr(i, e - i);
             const bool number = is_digit(word.front()) || (i > 0 && text[i - 1] == '.');
-            if (!number && !is_word_operator(word)) out += '$';
-            out.append(word);
+            if (!number && !is_word_operator(word)) {
+                out += entry(word);
+            } else {
+                out.append(word);
+            }
             i = e;
         }
         return out;
     }
 
-    std::string variable(const std::string& name) {
+    std::string variable(std::string_view name) {
         reads_ = true;
-        if (style_ == Style::CallArgument) return execute_ ? table_entry(name) : "$" + name;
+        if (style_ == Style::CallArgument) return execute_ ? checked_entry(name) : "$" + std::string(name);
         if (is_position_variable(name)) return position(name);
-        if (in_head()) return "$" + name;
-        if (name == "_g_TimeIt_") return "&SVGet('_g_TimeIt_')";
-        if (execute_) return table_entry(name);
-        return read_through_svget_ ? "&SVGet('" + name + "')" : "$main::_g_FdcVars{" + name + "}";
+        if (in_head()) return entry(name);
+        if (name == "_g_TimeIt_") return accessor("&SVGet('_g_TimeIt_')");
+        if (execute_) return checked_entry(name);
+        return read_through_svget_ ? accessor("&SVGet('" + std::string(name) + "')") : entry(name);
     }
 
     // Read through SVGet, which works the value out when the text runs; in a head only the
     // first mention of each, as the later ones read the value that the first stored.
-    std::string position(const std::string& name) {
+    std::string position(std::string_view name) {
         static constexpr std::array<std::string_view, 4> names = {"Current_Position", "Line_Start", "Line_End",
                                                                   "File_End"};
         const std::size_t k = std::find(names.begin(), names.end(), name) - names.begin();
-        if (in_head() && position_seen_[k]) return "$" + name;
+        if (in_head() && position_seen_[k]) return entry(name);
         position_seen_[k] = true;
-        return "\n&SVGet('" + name + "')";
+        return accessor("\n&SVGet('" + std::string(name) + "')");
     }
 
-    std::string table_entry(const std::string& name) {
-        if (shared::var_defined(name)) return "$main::_g_FdcVars{" + name + "}";
-        ReturnFatal(run_, kStopIfNoReturn, 130, name);
+    std::string checked_entry(std::string_view name) {
+        if (shared::var_defined(name)) return entry(name);
+        ReturnFatal(run_, kStopIfNoReturn, 130, std::string(name));
         return "0";
     }
 
     // A subscript as ArrayGet resolves it when the text runs: a number, or a "$" name.
-    static std::string subscript(const std::string& written) {
+    static std::string subscript(std::string_view written) {
         static const Pattern word(R"(^\w+$)");
         std::string text = trim_both(written);
         if (!text.empty() && text.front() == '$') text.erase(0, 1);
@@ -206,11 +251,38 @@ private:
         return single_quote_body(text);
     }
 
+    // The reference that ArrayGet reads: the name and each subscript in brackets.
+    static std::string reference(const ExprPart& p) {
+        std::string out(p.name);
+        for (std::string_view s : p.subscripts) out += "[" + subscript(s) + "]";
+        return out;
+    }
+
     static bool has_bare_subscript(const ExprPart& p) {
-        return std::any_of(p.subscripts.begin(), p.subscripts.end(), [](const std::string& s) {
+        return std::any_of(p.subscripts.begin(), p.subscripts.end(), [](std::string_view s) {
             const std::string t = trim_both(s);
             return !t.empty() && t.front() != '$' && !std::all_of(t.begin(), t.end(), is_digit);
         });
+    }
+
+    // Perl's own element access of the table entry: "$a[$i]" as written, each subscript
+    // translated.
+    std::string table_element(const ExprPart& p) {
+        std::string out = entry(p.name);
+        std::size_t from = p.tokens.first + 1;
+        for (const TokenRange& s : p.subscript_tokens) {
+            out.append(line_.span(from, s.first));
+            out += text(s);
+            from = s.last;
+        }
+        out.append(line_.span(from, p.tokens.last));
+        return out;
+    }
+
+    bool compared_as_text(const std::vector<ExprPart>& parts, std::size_t i) const {
+        return (i > 0 && parts[i - 1].kind == Kind::Text && is_comparison_word(last_word(parts[i - 1].text))) ||
+               (i + 1 < parts.size() && parts[i + 1].kind == Kind::Text &&
+                is_comparison_word(first_word(parts[i + 1].text)));
     }
 
     std::string element(const std::vector<ExprPart>& parts, std::size_t i) {
@@ -219,67 +291,66 @@ private:
         if (in_head()) {
             // Perl reads "$a[2] == 1" from the table itself; an element compared as text, one
             // without "$" and one with a bare-name subscript are read through ArrayGet.
-            const bool compared = (i > 0 && parts[i - 1].kind == Kind::Text &&
-                                   is_comparison_word(last_word(parts[i - 1].text))) ||
-                                  (i + 1 < parts.size() && parts[i + 1].kind == Kind::Text &&
-                                   is_comparison_word(first_word(parts[i + 1].text)));
-            if (!compared && p.dollar && !has_bare_subscript(p)) return p.text;
+            const bool compared = compared_as_text(parts, i);
+            if (!compared && p.dollar && !has_bare_subscript(p)) return table_element(p);
             if (compared) converted_ = true;
-            return "&ArrayGet('" + single_quote_body(p.text) + "')";
+            return accessor("&ArrayGet('" + reference(p) + "')");
         }
-        std::string reference = p.name;
-        for (const std::string& s : p.subscripts) reference += "[" + subscript(s) + "]";
         // Inside a query call, whose text ends at its first ")", the call takes no parentheses.
-        return style_ == Style::CallArgument ? "ArrayGet '" + reference + "'" : "&ArrayGet('" + reference + "')";
+        if (style_ == Style::CallArgument) return accessor("ArrayGet '" + reference(p) + "'");
+        return accessor("&ArrayGet('" + reference(p) + "')");
     }
 
     std::string call(const ExprPart& p) {
-        const std::string head = p.text.substr(0, p.text.find('(') + 1);
-        if (style_ == Style::CallArgument) return head + text(p.arguments) + ")";
+        const std::string head(line_.span(p.tokens.first, p.argument_tokens.first));
+        if (style_ == Style::CallArgument) return head + text(p.argument_tokens) + ")";
         if (p.name.starts_with("Query")) {
             reads_ = converted_ = true;
             const std::string call = "&QueryFunction('" + single_quote_body(query_text(p)) + "')";
             return style_ == Style::Condition ? "\n" + call : call;
         }
-        if (p.name == "WordCount" && in_head()) return "\n&wordCount(" + text(p.arguments) + ")";
+        if (p.name == "WordCount" && in_head()) return "\n&wordCount(" + text(p.argument_tokens) + ")";
         if (is_list_function(p.name)) return list_call(p);
         reads_ = true;
         if (p.name == "WordCount") return "&wordCount('" + single_quote_body(trim_both(p.arguments)) + "')";
         if (is_pair_function(p.name) || is_single_function(p.name) || p.name == "atan2") {
             std::vector<std::string> items;
-            for (const std::string& a : split_call_arguments(p.arguments)) {
-                items.push_back(text(is_single_function(p.name) ? without_quotes(a) : a));
+            for (const TokenRange& a : split_arguments(line_, p.argument_tokens)) {
+                const std::vector<ExprPart> inner = scan_parts(line_, a);
+                const ExprPart* q = is_single_function(p.name) ? only_quoted(inner) : nullptr;
+                // A one-argument function takes "2.5" as 2.5: the quotes go.
+                items.push_back(q ? std::string(q->text.substr(1, q->text.size() - 2)) : text(a));
             }
-            return (p.name == "atan2" ? "atan2(" : "&" + p.name + "(") + join(items, ",") + ")";
+            return (p.name == "atan2" ? "atan2(" : "&" + std::string(p.name) + "(") + join(items, ",") + ")";
         }
-        return head + text(p.arguments) + ")";
+        return head + text(p.argument_tokens) + ")";
     }
 
     // min, max and sum resolve their arguments themselves: a variable goes by name, a plain
-    // value as it stands, anything else as a reference to its value, which they take as a
-    // value and never as text to evaluate.
+    // value as it stands, anything else (a quoted text included) as a reference to its value,
+    // which they take as a value and never as text to evaluate.
     std::string list_call(const ExprPart& p) {
         reads_ = true;
         std::vector<std::string> items;
-        for (const std::string& written : split_call_arguments(p.arguments)) {
-            const std::string argument = without_quotes(written);
-            const std::vector<ExprPart> parts = scan_expression(argument);
+        for (const TokenRange& a : split_arguments(line_, p.argument_tokens)) {
+            const std::vector<ExprPart> parts = scan_parts(line_, a);
+            const std::string_view argument = line_.span(a.first, a.last);
             if (parts.size() == 1 && parts[0].kind == Kind::Variable) {
-                const std::string& name = parts[0].name;
+                const std::string name(parts[0].name);
                 if (execute_ && !SVGet(run_, name).defined()) {
                     ReturnFatal(run_, kStopIfNoReturn, 130, name);
                     continue;  // left out, with its comma
                 }
                 items.push_back("'$" + name + "'");
-            } else if (style_ == Style::ForHead && bare_names(argument) != argument && is_plain_value(argument)) {
-                items.push_back("'$" + argument + "'");  // a bare name in a for head
+            } else if (style_ == Style::ForHead && is_plain_value(argument) && !is_digit(argument.front())) {
+                items.push_back("'$" + std::string(argument) + "'");  // a bare name in a for head
             } else if (is_plain_value(argument)) {
-                items.push_back(argument);
+                items.push_back(std::string(argument));
             } else {
-                items.push_back("\\scalar(" + text(argument) + ")");
+                items.push_back("\\scalar(" + text(a) + ")");
             }
         }
-        return "&" + p.name + "(" + join(items, ",") + ")";
+        return "&" + std::string(p.name) + "(" + join(items, ",") + ")";
     }
 };
 
@@ -290,34 +361,47 @@ bool is_position_variable(std::string_view name) {
 }
 
 ExpressionPerl expression_perl(Run& run, std::string_view expression, bool execute) {
-    Generator first(run, Style::Assignment, execute);
-    std::string text = first.text(expression);
+    const LexedLine line(expression);
+    check_nesting(run, line);
+    Generator first(run, line, Style::Assignment, execute);
+    std::string text = first.all();
     // A text that reads neither elements nor calls of SVGet reads its variables through
     // SVGet too, so that a missing one is reported when the text runs.
-    if (!execute && !contains(text, "ArrayGet") && !contains(text, "SVGet")) {
-        text = Generator(run, Style::Assignment, execute, true).text(expression);
+    if (!execute && !first.uses_accessor()) {
+        Generator again(run, line, Style::Assignment, execute, true);
+        text = again.all();
+        return {std::move(text), first.reads(), again.uses_accessor(), again.uses_table()};
     }
-    return {std::move(text), first.reads()};
+    return {std::move(text), first.reads(), first.uses_accessor(), first.uses_table()};
 }
 
 std::string arguments_perl(Run& run, std::string_view arguments) {
-    return Generator(run, Style::Assignment).text(arguments);
+    const LexedLine line(arguments);
+    check_nesting(run, line);
+    return Generator(run, line, Style::Assignment).all();
 }
 
 std::string call_arguments_perl(Run& run, std::string_view call, bool execute) {
-    return Generator(run, Style::CallArgument, execute).text(call);
+    const LexedLine line(call);
+    check_nesting(run, line);
+    return Generator(run, line, Style::CallArgument, execute).all();
 }
 
 std::string condition_perl(Run& run, std::string_view condition) {
-    Generator generator(run, Style::Condition);
-    std::string text = generator.text(condition);
+    const LexedLine line(condition);
+    check_nesting(run, line);
+    Generator generator(run, line, Style::Condition);
+    std::string text = generator.all();
     // A converted comparison or query call is followed by one blank.
     if (generator.converted()) text = trim_right(text) + " ";
     return text;
 }
 
 std::string for_item_perl(Run& run, std::string_view item) {
-    return Generator(run, Style::ForHead).text(trim_both(item));
+    const std::string trimmed_item = trim_both(item);
+    const LexedLine line(trimmed_item);
+    check_nesting(run, line);
+    return Generator(run, line, Style::ForHead).all();
 }
 
 }  // namespace fdc

@@ -12,7 +12,9 @@ struct Run;
 
 struct ExpressionPerl {
     std::string text;
-    bool reads = false;  // the text reads variables, elements or calls: it must be evaluated
+    bool reads = false;          // the text reads variables, elements or calls: it must be evaluated
+    bool uses_accessor = false;  // it reads through SVGet, ArrayGet or QueryFunction
+    bool uses_table = false;     // it names a table entry itself
 };
 
 // A "$" variable is written as its table entry, in a block and a subroutine alike; execute

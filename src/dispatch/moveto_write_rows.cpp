@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "dispatch/dispatch_rows.hpp"
+#include "dispatch/table_names.hpp"
 #include "dispatch/text_tools.hpp"
 #include "embed/shared_vars.hpp"
 #include "run/run.hpp"
@@ -28,7 +29,7 @@ RowText move(Dispatch& d, const char* op, const std::optional<std::string>& argu
         return std::nullopt;
     }
     if (!argument) return "&" + std::string(op) + ";";
-    return "&" + std::string(op) + "('" + *argument + "');";
+    return "&" + std::string(op) + "(" + perl_literal(*argument) + ");";
 }
 
 // Sets the write mode from the option words, which count only outside quoted texts.
@@ -111,22 +112,23 @@ RowText write_row(Dispatch& d, const Match& m) {
 
     const bool insert = set_write_mode(d.run.options, m.group(1));
     const std::string rest = drop_mode_words(m.group(1));
-    const std::string insert_text = insert ? "$_g_Insert_ = 1;" : "$_g_Insert_ = 0;";
+    const std::string insert_text = table_entry("_g_Insert_") + (insert ? " = 1;" : " = 0;");
 
     Match f = formatted_quoted.match(rest);
     if (!f) f = formatted_variable.match(rest);
     if (f) {
         return write_call(d, insert_text, "writeFormat", " ", {g(f, 1), g(f, 2), g(f, 3)},
-                          "('" + g(f, 1) + "', '" + g(f, 2) + "', '" + g(f, 3) + "');");
+                          "(" + perl_literal(f.group(1)) + ", " + perl_literal(f.group(2)) + ", " +
+                              perl_literal(f.group(3)) + ");");
     }
     if (Match s = string.match(rest)) {
         return write_call(d, insert_text, "writeString", " ", {g(s, 1), g(s, 2)},
-                          "('" + g(s, 1) + "', '" + g(s, 2) + "');");
+                          "(" + perl_literal(s.group(1)) + ", " + perl_literal(s.group(2)) + ");");
     }
     if (Match n = number.match(rest)) {
         const std::string written = g(n, 1) + g(n, 2);
         return write_call(d, insert_text, "writeNumber", " ", {written, g(n, 3)},
-                          "('" + written + "','" + g(n, 3) + "');");
+                          "(" + perl_literal(written) + "," + perl_literal(n.group(3)) + ");");
     }
     struct Keyword {
         const Pattern& pattern;
@@ -148,7 +150,7 @@ RowText write_row(Dispatch& d, const Match& m) {
         std::string name = g(v, 1);
         std::erase(name, '$');
         return write_call(d, insert_text, "writeVariable", " ", {name, g(v, 2)},
-                          "('" + name + "', " + "'" + g(v, 2) + "');");
+                          "(" + perl_literal(name) + ", " + perl_literal(v.group(2)) + ");");
     }
     return unrecognised(d);
 }

@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "dispatch/dispatch_rows.hpp"
+#include "dispatch/table_names.hpp"
 #include "dispatch/text_tools.hpp"
 #include "results/status.hpp"
 #include "run/run.hpp"
@@ -86,7 +87,7 @@ RowText find_row(Dispatch& d, const Match& m) {
         invoke_texts(d.run, "Find", {argument});
         return std::nullopt;
     }
-    return "&Find('" + argument + "');";
+    return "&Find(" + perl_literal(argument) + ");";
 }
 
 RowText replace_word_row(Dispatch& d, const Match& m) {
@@ -98,8 +99,7 @@ RowText replace_word_row(Dispatch& d, const Match& m) {
         invoke_texts(d.run, "ReplaceWord", {word, format, options});
         return std::nullopt;
     }
-    return "&ReplaceWord('" + single_quote_body(word) + "','" + single_quote_body(format) + "', '" +
-           single_quote_body(options) + "');";
+    return "&ReplaceWord(" + perl_literal(word) + "," + perl_literal(format) + ", " + perl_literal(options) + ");";
 }
 
 RowText replace_row(Dispatch& d, const Match& m) {
@@ -117,8 +117,8 @@ RowText replace_row(Dispatch& d, const Match& m) {
         return std::nullopt;
     }
     // Quotes in the texts are escaped so that a block's Perl stays whole ("it's").
-    return "&Replace('" + single_quote_body(self) + "', '" + single_quote_body(that) + "', '" +
-           single_quote_body(format) + "', '" + single_quote_body(options) + "');";
+    return "&Replace(" + perl_literal(self) + ", " + perl_literal(that) + ", " + perl_literal(format) + ", " +
+           perl_literal(options) + ");";
 }
 
 }  // namespace fdc

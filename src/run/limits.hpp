@@ -23,4 +23,7 @@ constexpr long long kMaxFormatBytes = 4'194'304;
 // Nested calls of FDC subroutines.
 constexpr long long kMaxCallDepth = 1000;
 
+// Brackets and calls nested in one FDC line.
+constexpr long long kMaxNesting = 1000;
+
 }  // namespace fdc

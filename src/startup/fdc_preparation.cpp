@@ -7,6 +7,7 @@
 #include <optional>
 #include <string_view>
 
+#include "base/fdc_lexer.hpp"
 #include "base/line_text.hpp"
 #include "embed/pattern.hpp"
 #include "embed/shared_vars.hpp"
@@ -50,8 +51,8 @@ public:
         rewrite_fmod(line);
         drop_trailing_comment(line);
         note_status_reference(line);
-        if (should_split(line)) {
-            split(line);
+        if (const std::vector<std::size_t> points = split_points(line); !points.empty()) {
+            split(line, points);
             return;
         }
         open_search_success_block(line);
@@ -154,24 +155,36 @@ private:
         }
     }
 
-    bool should_split(const std::string& line) const {
-        if (!contains(line, ";")) return false;
+    // The offsets of the ";" where the line is split: those outside quoted texts and regexes.
+    std::vector<std::size_t> split_points(const std::string& line) const {
+        if (!contains(line, ";")) return {};
         static const Pattern custom_head(R"(^\s*custom\s*\{)");
-        static const Pattern quoted_semicolon(R"(".*;.*")");
         static const Pattern for_head(R"(^\s*for\s+\(.*\))");
-        return !custom_head.test(line) && !customCheck_ &&
-               !quoted_semicolon.test(line) && !for_head.test(line);
+        if (custom_head.test(line) || customCheck_ || for_head.test(line)) return {};
+        return separators_outside_quotes(line, ';');
     }
 
-    void split(const std::string& line) {
-        static const Pattern semicolon(";");
+    // The fields between the split points; empty fields at the end are dropped.
+    static std::vector<std::string> fields_of(const std::string& line, const std::vector<std::size_t>& points) {
+        std::vector<std::string> fields;
+        std::size_t from = 0;
+        for (std::size_t at : points) {
+            fields.push_back(line.substr(from, at - from));
+            from = at + 1;
+        }
+        fields.push_back(line.substr(from));
+        while (!fields.empty() && fields.back().empty()) fields.pop_back();
+        return fields;
+    }
+
+    void split(const std::string& line, const std::vector<std::size_t>& points) {
         static const Pattern white_only(R"(^\s+$)");
         static const Pattern search_command("(find|replace)");
         static const Pattern ends_in_brace(R"(\{\s*$)");
         static const Pattern block_head(R"(^if|for|while|elseif\s*\()");
         static const Pattern statement_after_brace(R"(\s*\)\s*\{\s*(.+)\s*$)");
         static const Pattern brace_on(R"({.*)");
-        for (const std::string& field : perl_split(semicolon, line)) {
+        for (const std::string& field : fields_of(line, points)) {
             if (white_only.test(field)) continue;
             std::string part = trim_both(field);
             std::optional<std::string> follow;

@@ -31,7 +31,7 @@ TEST_F(BlocksTranslateTest, LoopHeadsGetGuardsNumberedAcrossBlocks) {
 TEST_F(BlocksTranslateTest, NoGuardWhileTheLimitIsNotAboveZero) {
     shared::var_set("Max_Iterations_Limit", Value::integer(0));
     EXPECT_EQ(translate({"while ($x < 3) {x = 1}", "for (i = 0; i < 2; i++) {", "}"}),
-              "while ($main::_g_FdcVars{x} < 3) {\n&SVSet ('$main::_g_FdcVars{x}', 1);\n}\n"
+              "while ($main::_g_FdcVars{x} < 3) {\n&SVSet ('$x', 1);\n}\n"
               "for ($main::_g_FdcVars{i}=0;$main::_g_FdcVars{i} < 2;$main::_g_FdcVars{i}++){\n}");
     EXPECT_EQ(run.loop.loops_translated, 0);
 }
@@ -42,17 +42,17 @@ TEST_F(BlocksTranslateTest, TextOfEachForm) {
         const char* text;
     };
     const Case cases[] = {
-        {{"if ($a[2] eq \"x\") {"}, "if (&ArrayGet('$main::_g_FdcVars{a}[2]') eq \"x\" ) {"},
+        {{"if ($a[2] eq \"x\") {"}, "if (&ArrayGet('a[2]') eq \"x\" ) {"},
         // Every part of the condition is kept; an element compared as text is read by ArrayGet.
         {{"if ($x == 1 && $a[1] eq \"y\") {"},
-         "if ($main::_g_FdcVars{x} == 1 && &ArrayGet('$main::_g_FdcVars{a}[1]') eq \"y\" ) {"},
+         "if ($main::_g_FdcVars{x} == 1 && &ArrayGet('a[1]') eq \"y\" ) {"},
         {{"if ($s[$i] eq \"CUT\" || ($s[$i] eq \"FAIL\")) {"},
-         "if (&ArrayGet('$main::_g_FdcVars{s}[$main::_g_FdcVars{i}]') eq \"CUT\" || "
-         "(&ArrayGet('$main::_g_FdcVars{s}[$main::_g_FdcVars{i}]') eq \"FAIL\") ) {"},
+         "if (&ArrayGet('s[$i]') eq \"CUT\" || "
+         "(&ArrayGet('s[$i]') eq \"FAIL\") ) {"},
         {{"if (QueryEndOfFile() == 0 && QueryBlank() == 0) {"},
          "if (&QueryFunction('QueryEndOfFile')== 0 &&\n&QueryFunction('QueryBlank')== 0 ) {"},
         {{"if ($a[1] ne $b[2]) {"},
-         "if (&ArrayGet('$main::_g_FdcVars{a}[1]') ne &ArrayGet('$main::_g_FdcVars{b}[2]') ) {"},
+         "if (&ArrayGet('a[1]') ne &ArrayGet('b[2]') ) {"},
         {{"} elsif ($Current_Position > 10) {"}, "} elsif (&SVGet('Current_Position') > 10) {"},
         {{"}  elsif ( $y ) {"}, "}  elsif ($main::_g_FdcVars{y} ) {"},
         // Only the first occurrence of each position variable becomes a call.
@@ -70,21 +70,21 @@ TEST_F(BlocksTranslateTest, TextOfEachForm) {
         {{"print \"a\";"}, "print \"a\";"},
         // Not a `for` head: no guard, and its variable is an FDC variable.
         {{"foreach $k (1..3) {"}, "foreach $main::_g_FdcVars{k} (1..3) {"},
-        {{"myval = 1"}, "&SVSet ('$main::_g_FdcVars{myval}', 1);"},
-        {{"my val = 1"}, "&SVSet ('$main::_g_FdcVars{val}', 1);"},
+        {{"myval = 1"}, "&SVSet ('$myval', 1);"},
+        {{"my val = 1"}, "&SVSet ('$val', 1);"},
         // A one-line block: head, body, "}"; the next line stays outside.
         {{"if ($x > 1) {y = 2}", "z = 3"},
-         "if ($main::_g_FdcVars{x} > 1) {\n&SVSet ('$main::_g_FdcVars{y}', 2);\n}\n"
-         "&SVSet ('$main::_g_FdcVars{z}', 3);"},
-        {{"} elsif ($b) {y = 2}"}, "} elsif ($main::_g_FdcVars{b}) {\n&SVSet ('$main::_g_FdcVars{y}', 2);\n}"},
+         "if ($main::_g_FdcVars{x} > 1) {\n&SVSet ('$y', 2);\n}\n"
+         "&SVSet ('$z', 3);"},
+        {{"} elsif ($b) {y = 2}"}, "} elsif ($main::_g_FdcVars{b}) {\n&SVSet ('$y', 2);\n}"},
         // The head of a one-line block is converted as any other head.
         {{"if (QueryBlank()) {y = 2}"},
-         "if (&QueryFunction('QueryBlank') ) {\n&SVSet ('$main::_g_FdcVars{y}', 2);\n}"},
-        {{"} else {y = 2}"}, "} else {\n&SVSet ('$main::_g_FdcVars{y}', 2);\n}"},
+         "if (&QueryFunction('QueryBlank') ) {\n&SVSet ('$y', 2);\n}"},
+        {{"} else {y = 2}"}, "} else {\n&SVSet ('$y', 2);\n}"},
         {{"if ($x) {last;}"}, "if ($main::_g_FdcVars{x}) {\nlast;\n}"},
         // A "my" declaration keeps its variable; later uses are FDC variables again.
         {{"my $t = 5;", "print $t;"}, "my $t = 5;\nprint $main::_g_FdcVars{t};"},
-        {{"find \"it's\""}, "&Find('\"it\\'s\" ');"},
+        {{"find \"it's\""}, "&Find('\"it\\\\\\'s\" ');"},
         {{"custom { print \"x\"; }"}, "custom : {  print \"x\" ;  } "},
         {{"custom { }"}, "custom : {   } "},
     };
@@ -103,16 +103,16 @@ TEST_F(BlocksTranslateTest, TranslationRecordsTheBlockAndTakesLineIds) {
 
 TEST_F(BlocksTranslateTest, MultiLineCustomBlock) {
     EXPECT_EQ(translate({"x = 1", "custom {", "  local $a;", "  $a = 5;", "  sub total { return 3; }", "}", "y = 2"}),
-              "&SVSet ('$main::_g_FdcVars{x}', 1);\n"
+              "&SVSet ('$x', 1);\n"
               "custom : { $main::_g_FdcVars{a} = 5;   sub total { return 3; }  } \n"
-              "&SVSet ('$main::_g_FdcVars{y}', 2);");
+              "&SVSet ('$y', 2);");
     // Of the subs declared in the merged lines, the first is listed for `call`.
     EXPECT_EQ(run.loop.defined_subroutines, std::vector<std::string>{"total"});
 }
 
 TEST_F(BlocksTranslateTest, TextAfterACustomBlockIsALineOfItsOwn) {
     EXPECT_EQ(translate({"custom { $q = 1; } x = 2"}),
-              "custom : {  $main::_g_FdcVars{q} = 1 ;  } \n&SVSet ('$main::_g_FdcVars{x}', 2);");
+              "custom : {  $main::_g_FdcVars{q} = 1 ;  } \n&SVSet ('$x', 2);");
 }
 
 TEST_F(BlocksTranslateTest, TableNameRewrite) {
@@ -140,24 +140,27 @@ TEST_F(BlocksTranslateTest, ForHeads) {
         const char* head;
     };
     const Case cases[] = {
-        {"(i = 0; i < n; i++) ", "for ($i=0;$i < $n;$i++)"},
+        {"(i = 0; i < n; i++) ", "for ($main::_g_FdcVars{i}=0;$main::_g_FdcVars{i} < $main::_g_FdcVars{n};$main::_g_FdcVars{i}++)"},
         // The whole condition stays, its bare names variables.
-        {"(i = 0; i < n - 1; i++) ", "for ($i=0;$i < $n - 1;$i++)"},
-        {"(i = 0; i < 1.5; i++)", "for ($i=0;$i < 1.5;$i++)"},
-        {"(i = 10; i > -1; i--)", "for ($i=10;$i > -1;$i--)"},
-        {"(i = 0; i < max(n, 2) && i lt 1e3; i++)", "for ($i=0;$i < &max('$n',2) && $i lt 1e3;$i++)"},
-        {"(i = 0; i <= 3; i++)", "for ($i=0;$i <= 3;$i++)"},
-        {"(i = 0; i != 3; i++)", "for ($i=0;$i != 3;$i++)"},
-        {"(i = 0; i lt 10; i++)", "for ($i=0;$i lt 10;$i++)"},
-        {"(i = 0, j = 5; i < j; i = i + 1)", "for ($i=0, $j=5;$i < $j;$i = $i + 1)"},
-        {"(i = 0; i < 3; i += 2, j++)", "for ($i=0;$i < 3;$i += 2, $j++)"},
-        {"(i = 0; i < \"9\"; i++)", "for ($i=0;$i < \"9\";$i++)"},
-        {"(i = 0; i < QueryWords(); i++)", "for ($i=0;$i < &QueryFunction('QueryWords');$i++)"},
-        {"(i = 0; i < $Line_End; i++)", "for ($i=0;$i < \n&SVGet('Line_End');$i++)"},
-        {"(i = $Line_Start; i < 5; i++)", "for ($i=\n&SVGet('Line_Start');$i < 5;$i++)"},
-        {"(i = 0; $Current_Position < 9; i++)", "for ($i=0;\n&SVGet('Current_Position') < 9;$i++)"},
+        {"(i = 0; i < n - 1; i++) ", "for ($main::_g_FdcVars{i}=0;$main::_g_FdcVars{i} < $main::_g_FdcVars{n} - 1;$main::_g_FdcVars{i}++)"},
+        {"(i = 0; i < 1.5; i++)", "for ($main::_g_FdcVars{i}=0;$main::_g_FdcVars{i} < 1.5;$main::_g_FdcVars{i}++)"},
+        {"(i = 10; i > -1; i--)", "for ($main::_g_FdcVars{i}=10;$main::_g_FdcVars{i} > -1;$main::_g_FdcVars{i}--)"},
+        {"(i = 0; i < max(n, 2) && i lt 1e3; i++)", "for ($main::_g_FdcVars{i}=0;$main::_g_FdcVars{i} < &max('$n',2) && $main::_g_FdcVars{i} lt 1e3;$main::_g_FdcVars{i}++)"},
+        {"(i = 0; i <= 3; i++)", "for ($main::_g_FdcVars{i}=0;$main::_g_FdcVars{i} <= 3;$main::_g_FdcVars{i}++)"},
+        {"(i = 0; i != 3; i++)", "for ($main::_g_FdcVars{i}=0;$main::_g_FdcVars{i} != 3;$main::_g_FdcVars{i}++)"},
+        {"(i = 0; i lt 10; i++)", "for ($main::_g_FdcVars{i}=0;$main::_g_FdcVars{i} lt 10;$main::_g_FdcVars{i}++)"},
+        {"(i = 0, j = 5; i < j; i = i + 1)", "for ($main::_g_FdcVars{i}=0, $main::_g_FdcVars{j}=5;$main::_g_FdcVars{i} < $main::_g_FdcVars{j};$main::_g_FdcVars{i} = $main::_g_FdcVars{i} + 1)"},
+        {"(i = 0; i < 3; i += 2, j++)", "for ($main::_g_FdcVars{i}=0;$main::_g_FdcVars{i} < 3;$main::_g_FdcVars{i} += 2, $main::_g_FdcVars{j}++)"},
+        {"(i = 0; i < \"9\"; i++)", "for ($main::_g_FdcVars{i}=0;$main::_g_FdcVars{i} < \"9\";$main::_g_FdcVars{i}++)"},
+        {"(i = 0; i < QueryWords(); i++)", "for ($main::_g_FdcVars{i}=0;$main::_g_FdcVars{i} < &QueryFunction('QueryWords');$main::_g_FdcVars{i}++)"},
+        {"(i = 0; i < $Line_End; i++)", "for ($main::_g_FdcVars{i}=0;$main::_g_FdcVars{i} < \n&SVGet('Line_End');$main::_g_FdcVars{i}++)"},
+        {"(i = $Line_Start; i < 5; i++)", "for ($main::_g_FdcVars{i}=\n&SVGet('Line_Start');$main::_g_FdcVars{i} < 5;$main::_g_FdcVars{i}++)"},
+        {"(i = 0; $Current_Position < 9; i++)", "for ($main::_g_FdcVars{i}=0;\n&SVGet('Current_Position') < 9;$main::_g_FdcVars{i}++)"},
+        // A quoted "=" or ";" is text, not the item's sign or a field's end.
+        {"(s = \"a=b\"; s ne \";\"; s = \"x\")", "for ($main::_g_FdcVars{s}=\"a=b\";$main::_g_FdcVars{s} ne \";\";"
+                                              "$main::_g_FdcVars{s} = \"x\")"},
         // No initialisation and no step: empty parts.
-        {"(; i < 3; ) ", "for (;$i < 3;)"},
+        {"(; i < 3; ) ", "for (;$main::_g_FdcVars{i} < 3;)"},
     };
     for (const Case& c : cases) EXPECT_EQ(For(run, c.args), c.head) << c.args;
 }
@@ -275,10 +278,10 @@ TEST_F(BlocksDebugTextTest, HooksBeforeStatementsAndInsideConditions) {
     // A one-line block takes two ids and quotes the whole line twice.
     EXPECT_EQ(translate({"if ($x > 1) {y = 2}"}),
               "&Debugger('if ($main::_g_FdcVars{x} > 1) {y = 2}','14');if ($main::_g_FdcVars{x} > 1) {\n"
-              "&Debugger('if ($main::_g_FdcVars{x} > 1) {y = 2}', '15');&SVSet ('$main::_g_FdcVars{y}', 2);"
+              "&Debugger('if ($main::_g_FdcVars{x} > 1) {y = 2}', '15');&SVSet ('$y', 2);"
               "&ShowDebugData('y 2');\n}");
     EXPECT_EQ(translate({"find \"it's\""}),
-              "&Debugger('find \"it\\'s\"', '16');&Find('\"it\\'s\" ');");
+              "&Debugger('find \"it\\'s\"', '16');&Find('\"it\\\\\\'s\" ');");
     EXPECT_EQ(translate({"custom { }"}), "&Debugger('custom ...',16+1); custom : {   } ");
 }
 

@@ -15,7 +15,7 @@ std::string shape(std::string_view text) {
     std::string out;
     for (const ExprPart& p : scan_expression(text)) {
         static constexpr std::string_view kinds = "TQVEC";
-        out += (out.empty() ? "" : " ") + std::string(1, kinds[static_cast<std::size_t>(p.kind)]) + ":" + p.text;
+        out += (out.empty() ? "" : " ") + std::string(1, kinds[static_cast<std::size_t>(p.kind)]) + ":" + std::string(p.text);
     }
     return out;
 }
@@ -44,7 +44,7 @@ TEST(ExpressionScan, ElementAndCallDetails) {
     ASSERT_EQ(parts.size(), 3u);
     EXPECT_EQ(parts[0].name, "m");
     EXPECT_TRUE(parts[0].dollar);
-    EXPECT_EQ(parts[0].subscripts, (std::vector<std::string>{" $i ", "2"}));
+    EXPECT_EQ(parts[0].subscripts, (std::vector<std::string_view>{" $i ", "2"}));
     EXPECT_EQ(parts[2].name, "pow");
     EXPECT_EQ(parts[2].arguments, "2, 3");
 }

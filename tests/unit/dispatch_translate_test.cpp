@@ -37,22 +37,22 @@ TEST_F(DispatchTranslateTest, TextOfEachForm) {
         {"moveto $Line_Start", "&movetoLineStart;"},
         {"moveto $Line_End + 1", "&movetoLineEnd;"},
         {"moveto 17", "&movetoAbsolute('17');"},
-        {"write 1.5e3", "$_g_Insert_ = 1; &writeNumber('1.5e3','');"},
-        {"write 12 from 3 to 5", "$_g_Insert_ = 1; &writeNumber('12','from 3 to 5');"},
-        {"write \"abc\" overwrite", "$_g_Insert_ = 0; &writeString('abc', '');"},
-        {"write $x as \"%5.2f\" at 3", "$_g_Insert_ = 1; &writeFormat('$x', '%5.2f', 'at 3');"},
-        {"write $v as $f", "$_g_Insert_ = 1; &writeFormat('$v', '$f', '');"},
+        {"write 1.5e3", "$main::_g_FdcVars{_g_Insert_} = 1; &writeNumber('1.5e3','');"},
+        {"write 12 from 3 to 5", "$main::_g_FdcVars{_g_Insert_} = 1; &writeNumber('12','from 3 to 5');"},
+        {"write \"abc\" overwrite", "$main::_g_FdcVars{_g_Insert_} = 0; &writeString('abc', '');"},
+        {"write $x as \"%5.2f\" at 3", "$main::_g_FdcVars{_g_Insert_} = 1; &writeFormat('$x', '%5.2f', 'at 3');"},
+        {"write $v as $f", "$main::_g_FdcVars{_g_Insert_} = 1; &writeFormat('$v', '$f', '');"},
         {"write $Space", "&writeKeyword('Space');"},
         {"write Tab", "&writeKeyword('Tab');"},
         {"write $Newline", "&writeKeyword('Newline');"},
         {"write SingleQuote", "&writeKeyword('SingleQuote');"},
         {"write $DoubleQuote", "&writeKeyword('DoubleQuote');"},
-        {"write $a[1] at 3", "$_g_Insert_ = 1; &writeVariable('a[1]', 'at 3');"},
-        {"write $total", "$_g_Insert_ = 1; &writeVariable('total', '');"},
+        {"write $a[1] at 3", "$main::_g_FdcVars{_g_Insert_} = 1; &writeVariable('a[1]', 'at 3');"},
+        {"write $total", "$main::_g_FdcVars{_g_Insert_} = 1; &writeVariable('total', '');"},
         {"remember pos extra words", "&Remember('pos');"},
         {"find abc", "&Find(' abc');"},
         {"find $v backward", "&Find('$v backward');"},
-        {"find \"it's\" ignore", "&Find('\"it\\'s\" ignore');"},
+        {"find \"it's\" ignore", "&Find('\"it\\\\\\'s\" ignore');"},
         {"find -1.5e3 2", "&Find('-1.5e3 2');"},
         {"replace word with $v as \"%3d\" all", "&ReplaceWord('$v','%3d', 'all');"},
         {"replace word with 12", "&ReplaceWord('12','', '');"},
@@ -168,7 +168,7 @@ TEST_F(DispatchTranslateTest, CommandWordAfterAnyWhiteSpaceAndNotInsideLongerWor
         {"x Query", "x Query;\n"},
         {"replace \t word\vwith $v", "&ReplaceWord('$v','', '');"},
         {"replace\v\"a\" with $b", "&Replace('\"a\"', '$b', '', '');"},
-        {"replace wordy with $x", "replace wordy with $x;\n"},
+        {"replace wordy with $x", "replace wordy with $main::_g_FdcVars{x};\n"},
         {"find\t\"x\" ignore", "&Find('\"x\" ignore');"},
         // Blank lines and comments, an assignment's "=" after white space or at once.
         {" \t\v\f\r", ""},
@@ -185,16 +185,16 @@ TEST_F(DispatchTranslateTest, CommandWordAfterAnyWhiteSpaceAndNotInsideLongerWor
 
 TEST_F(DispatchTranslateTest, WriteModeFollowsOptionWordsOutsideQuotes) {
     run.options.template_file = "t.txt";
-    EXPECT_EQ(text("write \"insert here\""), "$_g_Insert_ = 0; &writeString('insert here', '');");
+    EXPECT_EQ(text("write \"insert here\""), "$main::_g_FdcVars{_g_Insert_} = 0; &writeString('insert here', '');");
     EXPECT_EQ(shared::var_get("_g_Insert_").str(), "0");
-    EXPECT_EQ(text("write \"x\" insert"), "$_g_Insert_ = 1; &writeString('x', '');");
+    EXPECT_EQ(text("write \"x\" insert"), "$main::_g_FdcVars{_g_Insert_} = 1; &writeString('x', '');");
     EXPECT_EQ(shared::var_get("_g_Insert_").str(), "1");
     run.options.template_file.reset();
     run.options.input_output_file = "0";  // not a true file name: overwrite is not taken
-    EXPECT_EQ(text("write 5 overwrite"), "$_g_Insert_ = 1; &writeNumber('5','');");
+    EXPECT_EQ(text("write 5 overwrite"), "$main::_g_FdcVars{_g_Insert_} = 1; &writeNumber('5','');");
     run.options.input_output_file = "in.txt";
     EXPECT_EQ(text("write \"keep overwrite inside\""),
-              "$_g_Insert_ = 1; &writeString('keep overwrite inside', '');");
+              "$main::_g_FdcVars{_g_Insert_} = 1; &writeString('keep overwrite inside', '');");
 }
 
 TEST_F(DispatchTranslateTest, UnrecognisedFormsClearTheSyntaxFlag) {

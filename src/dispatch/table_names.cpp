@@ -1,0 +1,69 @@
+// Table entries in generated Perl, placed on the lexer's name tokens only.
+#include "dispatch/table_names.hpp"
+
+#include "base/fdc_lexer.hpp"
+#include "base/line_text.hpp"
+
+namespace fdc {
+
+std::string table_entry(std::string_view name) { return "$main::_g_FdcVars{" + std::string(name) + "}"; }
+
+std::string table_names_in_quoted(std::string_view t) {
+    if (!interpolates(t) || t.find('$') == std::string_view::npos) return std::string(t);
+    std::string out;
+    out.reserve(t.size() + 32);
+    std::size_t backslashes = 0;
+    for (std::size_t i = 0; i < t.size(); ++i) {
+        const char c = t[i];
+        if (c == '$' && backslashes % 2 == 0 && i + 1 < t.size() && is_word_char(t[i + 1])) {
+            std::size_t e = i + 1;
+            while (e < t.size() && is_word_char(t[e])) ++e;
+            if (t.substr(e).starts_with("::")) {
+                out.append(t.substr(i, e - i));
+            } else {
+                out += table_entry(t.substr(i + 1, e - i - 1));
+            }
+            i = e - 1;
+            backslashes = 0;
+            continue;
+        }
+        backslashes = c == '\\' ? backslashes + 1 : 0;
+        out += c;
+    }
+    return out;
+}
+
+std::string table_names_in_code(std::string_view code) {
+    if (code.find('$') == std::string_view::npos) return std::string(code);
+    const LexedLine line(code);
+    std::string out;
+    out.reserve(code.size() + 64);
+    std::string_view before;  // the last word, to see "my"
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        const Token& t = line[i];
+        const std::string_view v = line.view(i);
+        if (t.kind == Token::Kind::Name && v.find("::") == std::string_view::npos && before != "my") {
+            out += table_entry(v.substr(1));
+        } else if (t.kind == Token::Kind::Quoted || t.kind == Token::Kind::QuoteLike) {
+            out += table_names_in_quoted(v);
+        } else {
+            out.append(v);
+        }
+        if (t.kind != Token::Kind::Space) before = t.kind == Token::Kind::Word ? v : std::string_view();
+    }
+    return out;
+}
+
+std::string perl_literal(std::string_view text) {
+    std::string out;
+    out.reserve(text.size() + 2);
+    out += '\'';
+    for (char c : text) {
+        if (c == '\\' || c == '\'') out += '\\';
+        out += c;
+    }
+    out += '\'';
+    return out;
+}
+
+}  // namespace fdc

@@ -1,0 +1,25 @@
+// Where generated Perl reaches the FDC variable table: a "$" name as its table entry, in Perl
+// code and inside the texts that interpolate, never inside a text that does not; and FDC text
+// written as a Perl literal that gives it back byte for byte.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace fdc {
+
+// "$main::_g_FdcVars{" + name + "}"
+std::string table_entry(std::string_view name);
+
+// A quoted or quote-like text as written, its unescaped "$" names (not package names) made
+// table entries when it interpolates.
+std::string table_names_in_quoted(std::string_view token_text);
+
+// Perl code with every "$" name in code and in interpolating texts made its table entry;
+// package names, "my $x" declarations and texts that do not interpolate stay as written.
+std::string table_names_in_code(std::string_view code);
+
+// A single-quoted Perl literal whose value is `text` exactly.
+std::string perl_literal(std::string_view text);
+
+}  // namespace fdc
