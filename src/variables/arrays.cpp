@@ -55,10 +55,13 @@ Value resolve_subscript(Run& run, std::string subscript) {
     if (Match m = variable.match(subscript)) {
         return SVGet(run, m.group(1).empty() ? m.group(2) : m.group(1));
     }
-    // Subscripts are data as much as FDC text: they are resolved, never evaluated.
-    bool has_digit = std::any_of(subscript.begin(), subscript.end(), [](char c) { return c >= '0' && c <= '9'; });
-    if (!has_digit) return SVGet(run, subscript);
-    return Value::text(subscript);
+    // Subscripts are data as much as FDC text: they are resolved, never evaluated. A number
+    // indexes as it is; anything else ("$i+1") is read as a variable of that name, so that an
+    // expression is reported as missing rather than read as cell 0.
+    static const Pattern number(R"(^\s*[-+]?(\d+\.?\d*|\.\d+)([eE][-+]?\d+)?\s*$)");
+    if (number.test(subscript)) return Value::text(subscript);
+    if (!subscript.empty() && subscript.front() == '$') subscript.erase(0, 1);
+    return SVGet(run, subscript);
 }
 
 // The bracket part as the reader wrote it, table references shown as "$" + name.
