@@ -296,8 +296,9 @@ private:
             if (compared) converted_ = true;
             return accessor("&ArrayGet('" + reference(p) + "')");
         }
-        // Inside a query call, whose text ends at its first ")", the call takes no parentheses.
-        if (style_ == Style::CallArgument) return accessor("ArrayGet '" + reference(p) + "'");
+        // A query or WordCount argument is read by the operation itself, which reads an
+        // element by its written name as at top level and in a condition.
+        if (style_ == Style::CallArgument) return (p.dollar ? "" : "$") + std::string(p.text);
         return accessor("&ArrayGet('" + reference(p) + "')");
     }
 
