@@ -47,7 +47,7 @@ run_row() {
     set -e
     read -r secs kb < <(tail -1 time.txt | grep -E '^[0-9.]+ [0-9]+$' || echo "? 0")
     [ "$status" = 137 ] && status="124 (cut off)"
-    value=$(sed -n 's/^x //p' out.nv 2>/dev/null)
+    value=$(sed -n 's/^x //p' out.nv 2>/dev/null || true)
     printf '  %-13s %7d %9d %8s %9.1f %6s   %s\n' "$form" "$size" "$(($(wc -c < "$fdc")))" "$secs" \
         "$(awk -v k="$kb" 'BEGIN { print k / 1024 }')" "${value:--}" "$status $(head -c 60 err.txt | tr '\n' ' ')"
 }
