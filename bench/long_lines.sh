@@ -41,12 +41,14 @@ run_row() {
     make_fdc "$form" "$size" > "$fdc"
     rm -f out.nv time.txt
     set +e
-    /usr/bin/time -o time.txt -f '%e %M' timeout -s KILL "$LIMIT" "$exe" -o -n out.nv "$fdc" out.txt \
+    # TERM first (the run ends itself and cleans up), so that timeout waits for it and the
+    # peak memory up to the cut is counted; KILL 5 seconds later if it is still there.
+    /usr/bin/time -o time.txt -f '%e %M' timeout -k 5 "$LIMIT" "$exe" -o -n out.nv "$fdc" out.txt \
         > /dev/null 2> err.txt
     status=$?
     set -e
     read -r secs kb < <(tail -1 time.txt | grep -E '^[0-9.]+ [0-9]+$' || echo "? 0")
-    [ "$status" = 137 ] && status="124 (cut off)"
+    [ "$status" = 124 ] && status="124 (cut off)"
     value=$(sed -n 's/^x //p' out.nv 2>/dev/null || true)
     printf '  %-13s %7d %9d %8s %9.1f %6s   %s\n' "$form" "$size" "$(($(wc -c < "$fdc")))" "$secs" \
         "$(awk -v k="$kb" 'BEGIN { print k / 1024 }')" "${value:--}" "$status $(head -c 60 err.txt | tr '\n' ' ')"
