@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "base/line_text.hpp"
+#include "embed/eval_guard.hpp"
 #include "embed/pattern.hpp"
 #include "embed/shared_vars.hpp"
 #include "functions/functions.hpp"
-#include "functions/perl_arith.hpp"
 #include "variables/arrays.hpp"
 #include "variables/variables.hpp"
 
@@ -113,33 +113,15 @@ Value extreme(Run& run, const Args& args, double start, bool smallest) {
     return best;
 }
 
-// Perl's numeric addition: when both sides are whole numbers held exactly, they add as
-// integers, so a large whole total keeps its full digits.
-class Total {
-public:
-    void add(double n) {
-        if (integer_like(n) && (whole_ || integer_like(real_total_))) {
-            long long base = whole_ ? whole_total_ : static_cast<long long>(real_total_);
-            long long sum = 0;
-            if (!__builtin_add_overflow(base, static_cast<long long>(n), &sum)) {
-                whole_ = true;
-                whole_total_ = sum;
-                return;
-            }
-        }
-        if (whole_) real_total_ = static_cast<double>(whole_total_);
-        whole_ = false;
-        real_total_ += n;
-    }
-    Value value() const {
-        return whole_ ? Value::integer(whole_total_) : Value::number(real_total_);
-    }
-
-private:
-    bool whole_ = true;
-    long long whole_total_ = 0;
-    double real_total_ = 0;
-};
+// Perl's own addition, `+=` over the values in order: whole numbers that Perl holds exactly
+// (texts of digits and integer values, up to 2**64 - 1) add as integers and keep every digit,
+// anything else adds as a floating-point number. A text that is no number counts quietly
+// with its numeric value.
+Value perl_total(const std::vector<Value>& values) {
+    // Kept for the whole process: a static Value would be freed after the interpreter.
+    static sv* const add_all = compile_sub("sub { no warnings; my $t = 0; $t += $_ for @_; $t }").release();
+    return call_perl(add_all, values);
+}
 
 }  // namespace
 
@@ -147,10 +129,6 @@ Value op_min(Run& run, Args& a) { return extreme(run, a, 1e+30, true); }
 
 Value op_max(Run& run, Args& a) { return extreme(run, a, -1e+30, false); }
 
-Value op_sum(Run& run, Args& a) {
-    Total total;
-    for (const Value& v : values_of(run, a)) total.add(v.num());
-    return total.value();
-}
+Value op_sum(Run& run, Args& a) { return perl_total(values_of(run, a)); }
 
 }  // namespace fdc::functions

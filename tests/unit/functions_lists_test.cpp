@@ -50,6 +50,28 @@ TEST_F(FunctionsTest, PlainValuesAndExpressions) {
     for (const Case& c : cases) EXPECT_EQ(result_of(c.call), c.written) << c.call;
 }
 
+// Whole numbers that Perl holds exactly add as integers, past 2**53 and up to 2**64 - 1;
+// beyond that, or with a fraction, the total is a floating-point number as in Perl.
+TEST_F(FunctionsTest, SumKeepsWholeNumbersExactWherePerlDoes) {
+    shared::var_set("x", Value::text("9007199254740993"));
+    struct Case { const char* call; const char* written; };
+    const Case cases[] = {
+        {"&sum(9007199254740993)", "9007199254740993"},
+        {"&sum('9007199254740993', 1)", "9007199254740994"},
+        {"&sum('-9007199254740993', 1)", "-9007199254740992"},
+        {"&sum('$x', '$x')", "18014398509481986"},
+        {"&sum(\\'9007199254740993', \\'1')", "9007199254740994"},
+        {"&sum('9223372036854775807', 1)", "9223372036854775808"},
+        {"&sum('-9223372036854775807', -1)", "-9223372036854775808"},
+        {"&sum('18446744073709551615', 0)", "18446744073709551615"},
+        {"&sum('18446744073709551615', 1)", "1.84467440737096e+19"},
+        {"&sum('-9223372036854775808', -1)", "-9.22337203685478e+18"},
+        {"&sum('9007199254740993', 0.5)", "9.00719925474099e+15"},
+        {"&sum('1e16', 1)", "10000000000000001"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(result_of(c.call), c.written) << c.call;
+}
+
 // A scalar reference carries a value taken from a file: it is split like any argument but
 // never evaluated and never read as a variable name.
 TEST_F(FunctionsTest, ValuesFromDataAreNeverEvaluated) {
