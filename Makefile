@@ -1,10 +1,7 @@
-# Thin wrapper: installs what the build needs (as root), configures, builds, runs.
+# Thin wrapper: checks what the build needs (installs it as root), configures, builds, runs.
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
-PACKAGES = cmake g++ make pkg-config perl libperl-dev libpcre2-dev libgtest-dev tcl iproute2 time
-# clang and the runtime of its fuzzing engine and sanitizers, for `make fuzz`.
-FUZZ_PACKAGES = clang libclang-rt-dev llvm
 # Each fuzz target runs this long on its corpus (seconds); FUZZ_FLAGS replaces the limit.
 FUZZ_SECONDS ?= 60
 FUZZ_FLAGS ?= -max_total_time=$(FUZZ_SECONDS)
@@ -21,31 +18,18 @@ configure = mkdir -p $(1) && flags=$(call quote,$(strip $(2))) && \
 	  rm -f $(1)/CMakeCache.txt && cmake -S . -B $(1) $(2) && printf '%s\n' "$$flags" > $(1)/cmake-flags; \
 	fi
 
-.PHONY: all deps deps-fuzz install-missing build test demo bench asan fuzz clean
+.PHONY: all deps deps-fuzz build test demo bench asan fuzz clean
 
 all: build
 
+# What the build and the tests need, asked of the tools themselves (no package database): as
+# root, what is missing is installed with apt-get; otherwise it is named, with how to install it.
+# deps-fuzz: the same with clang and its fuzzing and sanitizer runtimes, for `make fuzz`.
 deps:
-	@$(MAKE) --no-print-directory install-missing WANTED="$(PACKAGES)"
+	@tools/build_deps
 
-deps-fuzz: deps
-	@$(MAKE) --no-print-directory install-missing WANTED="$(FUZZ_PACKAGES)"
-
-install-missing:
-	@missing=""; for p in $(WANTED); do \
-	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q "install ok installed" || missing="$$missing $$p"; \
-	done; \
-	if [ -n "$$missing" ]; then \
-	  if [ "$$(id -u)" = 0 ]; then \
-	    echo "installing:$$missing"; \
-	    (apt-get install -y -qq $$missing >/dev/null 2>&1 || \
-	     (apt-get update -qq >/dev/null 2>&1 && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $$missing >/dev/null)) || \
-	     { echo "could not install:$$missing"; exit 1; }; \
-	  else \
-	    echo "missing Debian packages:$$missing"; \
-	    echo "install them with: sudo apt-get install$$missing"; exit 1; \
-	  fi; \
-	fi
+deps-fuzz:
+	@tools/build_deps --fuzz
 
 build: deps
 	@$(call configure,$(BUILD),$(CMAKE_FLAGS))

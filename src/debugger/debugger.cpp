@@ -279,7 +279,7 @@ bool ShowStartPrintMsg(Run& run, std::string_view shownLine, std::string_view fd
         if (client) {
             const std::string report = ShowErrors(run.client_link, true, false);
             if (!report.empty()) send_error_line(run, report);
-            CreateAllFiles(run, 0);
+            if (!run.options.syntax_only) CreateAllFiles(run, 0);
         } else {
             message += ShowErrors(run.client_link, false, false);
         }

@@ -11,7 +11,6 @@
 #include "replace/warning_capture.hpp"
 #include "results/status.hpp"
 #include "run/change_reports.hpp"
-#include "run/limits.hpp"
 #include "run/run.hpp"
 #include "variables/variables.hpp"
 #include "workfile/workfile.hpp"
@@ -36,10 +35,9 @@ long long blanks_past_line_end(Run& run) {
 // The engine of the run: with a template or without one.
 void engine(Run& run, std::string data, const std::optional<WriteRange>& range) {
     // Writing past the end of a line pads it with blanks up to the cursor column.
-    if (run.options.template_file && !range && blanks_past_line_end(run) > kMaxPadColumn) {
-        ReturnFatal(run, kStopForced, 129,
-                    "write at column " + std::to_string(run.work_file.cursor_column()) +
-                        "\n A write may pad a line up to column " + std::to_string(kMaxPadColumn));
+    if (run.options.template_file && !range &&
+        padding_refused(run, blanks_past_line_end(run),
+                        "write at column " + std::to_string(run.work_file.cursor_column()))) {
         return;
     }
     if (run.options.template_file) {
@@ -112,6 +110,10 @@ WriteRange optionalParse(Run& run, std::string_view options) {
         ReturnFatal(run, kStopAlways, 198,
                     "Write command:\n\"from\" argument (" + f + ") is greater than size of file (" +
                         fe + ")\n");
+    } else if (!(from.num() >= 1)) {
+        // Positions are counted from 1: a start below that (or none) is no byte of the file.
+        ReturnFatal(run, kStopAlways, 198,
+                    "Write command:\n\"from\" argument (" + f + ") is less than first byte in file (1)\n");
     } else if (to.num() > file_end.num()) {
         ReturnFatal(run, kStopAlways, 198,
                     "\"to\" argument (" + t + ") is greater than size of file (" + fe + ")\n");

@@ -6,6 +6,8 @@
 #include "base/line_text.hpp"
 #include "edit/edit_support.hpp"
 #include "embed/pattern.hpp"
+#include "results/status.hpp"
+#include "run/limits.hpp"
 #include "run/run.hpp"
 #include "workfile/workfile.hpp"
 
@@ -42,7 +44,20 @@ long long place_range(WorkFile& wf, const std::string& data, const WriteRange& r
     return start;
 }
 
+// A range write fills the range past its data with blanks: they count against the pad cap.
+bool range_padding_refused(Run& run, const std::string& data, const WriteRange& range) {
+    const long long blanks = std::max(0LL, range.to - range.from - static_cast<long long>(data.size()));
+    return padding_refused(run, blanks,
+                           "write from " + std::to_string(range.from) + " to " + std::to_string(range.to));
+}
+
 }  // namespace
+
+bool padding_refused(Run& run, long long blanks, const std::string& what) {
+    if (blanks <= kMaxPadColumn) return false;
+    ReturnFatal(run, kStopForced, 129, what + "\n A write may pad a line up to column " + std::to_string(kMaxPadColumn));
+    return true;
+}
 
 std::string OverwriteWithDelim(const WorkFile& wf, const std::string& line, std::size_t length,
                                const std::string& data) {
@@ -71,6 +86,7 @@ void parse(Run& run, std::string data, const std::optional<WriteRange>& range) {
     const long long n = static_cast<long long>(data.size());
 
     if (range) {
+        if (range_padding_refused(run, data, *range)) return;
         const long long start = place_range(run.work_file, data, *range);
         report_positions(run, start, run.work_file.cursor_column());
         std::string line = cursor_line(run.work_file);
@@ -113,6 +129,7 @@ void parseNoTemp(Run& run, std::string data, const std::optional<WriteRange>& ra
     const long long n = static_cast<long long>(data.size());
 
     if (range) {
+        if (range_padding_refused(run, data, *range)) return;
         const long long start = place_range(run.work_file, data, *range);
         report_positions(run, start, run.work_file.cursor_column() - 1);
         return;

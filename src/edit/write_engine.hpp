@@ -16,6 +16,10 @@ struct WriteRange {
     long long to = 0;
 };
 
+// More blanks than a write may add (the pad cap): the run ends with 129 naming `what` and
+// the cap. False when the blanks are within it.
+bool padding_refused(Run& run, long long blanks, const std::string& what);
+
 // Places `data` in a run with a template.
 void parse(Run& run, std::string data, const std::optional<WriteRange>& range);
 // Places `data` in a run without a template.

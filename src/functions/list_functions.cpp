@@ -1,12 +1,15 @@
 // min, max and sum: one walk over the items of the call, which may be plain values,
 // expressions or the names of variables and arrays that the functions resolve themselves.
+// Every value counts piece by piece: a row, a plane or a list is one value holding many.
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "base/line_text.hpp"
+#include "embed/eval_guard.hpp"
 #include "embed/pattern.hpp"
 #include "embed/shared_vars.hpp"
 #include "functions/functions.hpp"
-#include "functions/perl_arith.hpp"
 #include "variables/arrays.hpp"
 #include "variables/variables.hpp"
 
@@ -45,13 +48,31 @@ Value data_value(const Value& value) {
     return value;
 }
 
+// The pieces of one value, split as data: an array, row or plane comes as its cells joined
+// by ",", a list variable or a `read ... by` value as its items joined by blanks. A value
+// without either separator is one piece and stays as it came, so a number keeps its form.
+std::vector<Value> pieces_of(const Value& value) {
+    const std::string text = value.str();
+    if (std::none_of(text.begin(), text.end(), [](char c) { return c == ',' || is_perl_space(c); })) {
+        return {value};
+    }
+    std::vector<Value> pieces;
+    for (const std::string& item : perl_split_whitespace(text)) {
+        for (const std::string& cell : perl_split(',', item)) pieces.push_back(Value::text(cell));
+    }
+    return pieces;
+}
+
+void add_data(const Value& value, std::vector<Value>& out) {
+    for (const Value& piece : pieces_of(value)) out.push_back(data_value(piece));
+}
+
 // The values that an item contributes, in order.
 void resolve_item(Run& run, const Item& item, std::vector<Value>& out) {
     static const Pattern names_variable(R"(\$.)");
     static const Pattern table_form(R"(\$main::_g_FdcVars\{(\w+)\})");
-    static const Pattern comma(",");
     if (item.data) {
-        out.push_back(data_value(item.value));
+        add_data(item.value, out);
         return;
     }
     static const Pattern bare_name(R"(^[A-Za-z_]\w*$)");
@@ -62,19 +83,14 @@ void resolve_item(Run& run, const Item& item, std::vector<Value>& out) {
     // Any other item is a value as it came, never text to evaluate: the translator hands
     // over every computed argument by reference, so what arrives here as text is data.
     if (!named && !names_variable.test(text)) {
-        out.push_back(data_value(item.value));
+        add_data(item.value, out);
         return;
     }
     std::string name = table_form.replace_first(
         text, [](const Match& m) { return std::string(m.group(1)); });
-    Value array_value = ArrayGet(run, name, 0);
-    if (!array_value.defined()) {
-        out.push_back(SVGet(run, name));
-        return;
-    }
-    for (const std::string& cell : perl_split(comma, array_value.str())) {
-        out.push_back(Value::text(cell));
-    }
+    Value value = ArrayGet(run, name, 0);
+    if (!value.defined()) value = SVGet(run, name);
+    for (Value& piece : pieces_of(value)) out.push_back(std::move(piece));
 }
 
 std::vector<Value> values_of(Run& run, const Args& args) {
@@ -97,33 +113,15 @@ Value extreme(Run& run, const Args& args, double start, bool smallest) {
     return best;
 }
 
-// Perl's numeric addition: when both sides are whole numbers held exactly, they add as
-// integers, so a large whole total keeps its full digits.
-class Total {
-public:
-    void add(double n) {
-        if (integer_like(n) && (whole_ || integer_like(real_total_))) {
-            long long base = whole_ ? whole_total_ : static_cast<long long>(real_total_);
-            long long sum = 0;
-            if (!__builtin_add_overflow(base, static_cast<long long>(n), &sum)) {
-                whole_ = true;
-                whole_total_ = sum;
-                return;
-            }
-        }
-        if (whole_) real_total_ = static_cast<double>(whole_total_);
-        whole_ = false;
-        real_total_ += n;
-    }
-    Value value() const {
-        return whole_ ? Value::integer(whole_total_) : Value::number(real_total_);
-    }
-
-private:
-    bool whole_ = true;
-    long long whole_total_ = 0;
-    double real_total_ = 0;
-};
+// Perl's own addition, `+=` over the values in order: whole numbers that Perl holds exactly
+// (texts of digits and integer values, up to 2**64 - 1) add as integers and keep every digit,
+// anything else adds as a floating-point number. A text that is no number counts quietly
+// with its numeric value.
+Value perl_total(const std::vector<Value>& values) {
+    // Kept for the whole process: a static Value would be freed after the interpreter.
+    static sv* const add_all = compile_sub("sub { no warnings; my $t = 0; $t += $_ for @_; $t }").release();
+    return call_perl(add_all, values);
+}
 
 }  // namespace
 
@@ -131,10 +129,6 @@ Value op_min(Run& run, Args& a) { return extreme(run, a, 1e+30, true); }
 
 Value op_max(Run& run, Args& a) { return extreme(run, a, -1e+30, false); }
 
-Value op_sum(Run& run, Args& a) {
-    Total total;
-    for (const Value& v : values_of(run, a)) total.add(v.num());
-    return total.value();
-}
+Value op_sum(Run& run, Args& a) { return perl_total(values_of(run, a)); }
 
 }  // namespace fdc::functions

@@ -36,11 +36,6 @@ double perl_sqrt(double x) {
     return std::sqrt(x);
 }
 
-bool integer_like(double d) {
-    constexpr double exact_limit = 9007199254740992.0;  // 2**53
-    return std::isfinite(d) && std::trunc(d) == d && std::fabs(d) < exact_limit;
-}
-
 Value perl_int(double x, long long add) {
     double whole = std::trunc(x);
     constexpr double iv_limit = 9223372036854775807.0;

@@ -16,7 +16,4 @@ double perl_sqrt(double x);
 // int(x) + add: truncation toward zero, an integer value where Perl's int gives one.
 Value perl_int(double x, long long add = 0);
 
-// Perl arithmetic on numbers that are whole and exactly held stays integer arithmetic.
-bool integer_like(double d);
-
 }  // namespace fdc::functions

@@ -46,7 +46,8 @@ std::string number_text(double n) { return Value::number(n).str(); }
 
 int MultipleLinesFind(WorkFile& work, std::string_view string, bool ignore) {
     const std::vector<std::string> pieces = split_lines(string);
-    if (pieces.empty() || pieces[0].empty()) return 0;
+    // An empty first piece (a text that begins with a newline) matches at the end of a line.
+    if (pieces.empty()) return 0;
     const std::size_t n = pieces.size();
     const std::string first_with_newline = pieces[0] + "\n";
     const long long total = static_cast<long long>(work.size());

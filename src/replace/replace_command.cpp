@@ -30,11 +30,12 @@ bool take_option(std::string& options, std::string_view word) {
     return true;
 }
 
-// A search text that no form can match: empty, newlines only, or an empty first line.
-bool unusable(std::string_view search) {
-    if (search.empty()) return true;
-    if (search.find('\n') == std::string_view::npos) return false;
-    return search.front() == '\n';
+// A search text that no form can match: empty or newlines only. An empty first line (a text
+// that begins with a newline) stands at the end of a line, which only the forward multi-line
+// form looks for: the backward form has no text to find first, the all form works within lines.
+bool unusable(std::string_view search, bool forward_lines) {
+    if (search.find_first_not_of('\n') == std::string_view::npos) return true;
+    return search.front() == '\n' && !forward_lines;
 }
 
 }  // namespace
@@ -77,7 +78,7 @@ void Replace(Run& run, std::string_view replaceThis, std::string_view replaceWit
     }
 
     int result = 0;
-    if (unusable(search)) {
+    if (unusable(search, !all && !backward)) {
         result = 0;
     } else if (all) {
         result = ReplaceAll(run, search, replacement, ignore, backward);

@@ -1,6 +1,7 @@
 // The single-line replace forms: the next occurrences after the cursor, the previous ones,
 // and every occurrence of the file.
 #include <string>
+#include <vector>
 
 #include "replace/replace.hpp"
 #include "replace/replace_support.hpp"
@@ -178,6 +179,7 @@ int ReplaceAll(Run& run, std::string_view find, std::string_view replace, bool i
     const bool skipping = find.find('\n') == std::string_view::npos;
     const LiteralSearcher searcher(find, ignoreSwitch);
     LineSkip skip;
+    std::vector<std::size_t> lost_newline;  // lines whose final newline was replaced away
     const WorkFile::Pass pass(wf);
     for (std::size_t i = 0; i < wf.size() && !find.empty(); ++i) {
         pass.step();
@@ -201,6 +203,7 @@ int ReplaceAll(Run& run, std::string_view find, std::string_view replace, bool i
             }
         }
         out.append(text, pos, std::string::npos);
+        if (text.ends_with('\n') && !out.ends_with('\n')) lost_newline.push_back(i);
         wf.set_line(i, out);
         if (first_index == std::string::npos) first_index = i;
         last_index = i;
@@ -217,7 +220,7 @@ int ReplaceAll(Run& run, std::string_view find, std::string_view replace, bool i
         run.work_file.set_cursor_column(first_col);
     }
     // New lines inside one element, or a newline replaced away, make lines whole again.
-    if (!make_lines_whole(run, first_index, last_index)) {
+    if (!make_lines_whole(run, first_index, last_index, lost_newline)) {
         if (d != 0) rebuild_all_lines(run);
         store_file_end(run);
     }

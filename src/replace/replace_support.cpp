@@ -76,16 +76,19 @@ void report_range(Run& run, const std::string& start, const std::string& end,
 // A plain name and a number: what SVSet would store, stored straight into the table.
 void clear_match_fail() { shared::var_set_integer(shared::Known::match_fail, 0); }
 
-bool make_lines_whole(Run& run, std::size_t first, std::size_t last) {
+bool make_lines_whole(Run& run, std::size_t first, std::size_t last,
+                      const std::vector<std::size_t>& joined) {
     WorkFile& wf = run.work_file;
     if (wf.size() == 0 || first >= wf.size()) return false;
     last = std::min(last, wf.size() - 1);
+    const auto joins_next = [&](std::size_t i) {
+        return i + 1 < wf.size() && std::binary_search(joined.begin(), joined.end(), i);
+    };
     bool broken = false;
     for (std::size_t i = first; i <= last && !broken; ++i) {
         const std::string_view s = wf.line(i);
         const std::size_t nl = s.find('\n');
-        broken = (nl != std::string::npos && nl + 1 < s.size()) ||
-                 (!s.empty() && s.back() != '\n' && i + 1 < wf.size());
+        broken = (nl != std::string::npos && nl + 1 < s.size()) || joins_next(i);
     }
     if (!broken) return false;
 
@@ -99,10 +102,12 @@ bool make_lines_whole(Run& run, std::size_t first, std::size_t last) {
     std::size_t i = first;
     while (i <= last || (!carry.empty() && i < wf.size())) {
         if (i == cursor_index) cursor_offset = offset + run.work_file.cursor_column();
+        const bool join = joins_next(i);
         const std::string_view s = wf.line(i++);
         offset += static_cast<long long>(s.size());
-        if (s.empty() && carry.empty()) {
-            whole.emplace_back();
+        if (s.empty()) {
+            // A hole: kept as it is, or passed over by a line joined to the next.
+            if (carry.empty()) whole.emplace_back();
             continue;
         }
         carry += s;
@@ -110,6 +115,11 @@ bool make_lines_whole(Run& run, std::size_t first, std::size_t last) {
         for (std::size_t nl; (nl = carry.find('\n', start)) != std::string::npos; start = nl + 1)
             whole.push_back(carry.substr(start, nl + 1 - start));
         carry.erase(0, start);
+        // What follows the last newline is a line of its own unless its newline was taken.
+        if (!join && !carry.empty()) {
+            whole.push_back(carry);
+            carry.clear();
+        }
     }
     if (!carry.empty()) whole.push_back(carry);
 
@@ -120,7 +130,12 @@ bool make_lines_whole(Run& run, std::size_t first, std::size_t last) {
     if (cursor_offset >= 0) {
         std::size_t j = 0;
         long long left = cursor_offset;
-        while (j + 1 < whole.size() && left >= static_cast<long long>(whole[j].size())) {
+        // The end of a line without its newline is a place on that line.
+        const auto passes = [&](const std::string& line) {
+            const auto size = static_cast<long long>(line.size());
+            return left > size || (left == size && (line.empty() || line.back() == '\n'));
+        };
+        while (j + 1 < whole.size() && passes(whole[j])) {
             left -= static_cast<long long>(whole[j].size());
             ++j;
         }

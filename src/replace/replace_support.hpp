@@ -43,9 +43,12 @@ void report_range(Run& run, const std::string& start, const std::string& end,
 // Match_Fail back to 0 after a successful replace.
 void clear_match_fail();
 
-// Elements of the line array from `first` on that hold a newline before their end, or lack
-// their final one while a line follows, are cut and joined into whole lines again; the
-// cursor keeps its place in the text. Returns true when the lines changed.
-bool make_lines_whole(Run& run, std::size_t first, std::size_t last);
+// Elements of the line array from `first` to `last` that hold a newline before their end are
+// cut into whole lines, and those of `joined` (ascending), whose final newline the edit
+// replaced away, are joined to the line after them; a line that lacked its final newline
+// before the edit stays a line of its own. The cursor keeps its place in the text. Returns
+// true when the lines changed.
+bool make_lines_whole(Run& run, std::size_t first, std::size_t last,
+                      const std::vector<std::size_t>& joined = {});
 
 }  // namespace fdc

@@ -59,7 +59,9 @@ std::string line_value(Run& run, const std::string& name, const Value& raw, int 
         const bool spaced = std::any_of(text.begin(), text.end(), is_perl_space);
         const bool numeric = std::any_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
         const bool is_quoted = text.starts_with('"') && quoted.test(text);
-        if ((spaced || !numeric) && !is_quoted) text = "\"" + text + "\"";
+        // Bare, a value that begins with "{" would read back as a list or an array.
+        const bool braced = text.starts_with('{');
+        if ((spaced || !numeric || braced) && !is_quoted) text = "\"" + text + "\"";
     }
     replace_every(text, "\n", "<\\NewLine/>");
     return text;

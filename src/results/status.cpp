@@ -252,7 +252,12 @@ bool refuse_included_result(Run& run) {
         if (options.parse_type == ParseType::output && !options.syntax_only) write_result(run.result_writers.createNV);
         throw RunEnd{finish()};
     }
-    if (!options.syntax_only && !run.client_link.connected) write_result(run.result_writers.CreateAllFiles);
+    // Under a client the debugger writes the results when it reaches the end of the FDC (and
+    // a quit after that must not write them again); a run that "g" took out of the debugger
+    // reaches its end here only, and writes them now.
+    if (!options.syntax_only && !(run.client_link.connected && options.debug_mode)) {
+        write_result(run.result_writers.CreateAllFiles);
+    }
 
     if (options.benchmark_start) {
         report_line(run, "Benchmark Results are Execution Time = " + elapsed_text(options.benchmark_start));

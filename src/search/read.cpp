@@ -132,12 +132,9 @@ void Read(Run& run, std::string_view readArgs) {
     }
     std::string text = std::move(*read.text);
 
-    ReadFormat width_only;
-    if (format && format->letter == 'c' && format->width == 0) {
-        width_only = *format;
-        width_only.width = 1;  // a character read without a width reads one
-        format = width_only;
-    }
+    // A character read without a width reads one character; the optional reads take the
+    // text they were asked for.
+    if (format && format->letter == 'c' && format->width == 0 && !optional) format->width = 1;
     const bool unchecked = optional && format && format->letter == 's' && format->width == 0;
     if (format && !unchecked) apply_read_format(run, *format, text, read.affect_end);
     if (!text.empty() && text.back() == '\n') text.pop_back();

@@ -80,12 +80,13 @@ void apply_read_format(Run& run, const ReadFormat& format, std::string& text,
         text.resize(static_cast<std::size_t>(format.width));
     }
     Match m = anchored_pattern(format.letter)->match(text);
-    if (m) {
-        move_back(run.work_file, text.size() - m.end(), affect_end);
-        text.resize(m.end());
-    } else {
+    if (!m) {
+        // Under noreturn the run goes on with the text as it was read.
         ReturnFatal(run, kStopIfNoReturn, 132, text, format.written);
+        return;
     }
+    move_back(run.work_file, text.size() - m.end(), affect_end);
+    text.resize(m.end());
     if (format.letter == 'e' || format.letter == 'f' || format.letter == 'g') normalise_real(text);
 }
 

@@ -126,10 +126,91 @@ proc test_client_gone {} {
     check_match "client gone: the process exits with a status" [client::finish $process] {^[0-9]+$}
 }
 
+# An input parse with a template and a second name/value file (an output parse: `out` the
+# output file, `back.nv` its name/value file); the name/value result is planted beforehand so
+# that a write shows as a changed file.
+proc result_run_dir {name} {
+    return [run_dir $name [list in.fdc "write \"X\"\nprovide v\n" out.fdc "v = 7\nprovide v\n" \
+                                 tpl.txt "abc\n" in.nv "v 7\n" back.nv "planted\n" out.txt "abc\n"]]
+}
+
+# Framed messages up to the end of the FDC; returns that one, or "" when none came.
+proc until_end_of_fdc {command} {
+    while {[set message [client::framed $command]] ne ""} {
+        if {[string match "Finished processing all FDC*" $message]} { return $message }
+    }
+    return ""
+}
+
+# A syntax-only run writes no file, also when the client runs it to the end of the FDC: the
+# input parse with its built file and -io file, and the output parse with its -n file.
+proc test_syntax_only_writes_nothing {} {
+    foreach {form arguments} {
+        input {-s -i -n in.nv -io back.nv -t tpl.txt in.fdc built.txt}
+        output {-s -o -n back.nv out.fdc out.txt}
+    } {
+        set name "syntax only $form"
+        set dir [result_run_dir "syntax_only_$form"]
+        lassign [connected_run $name $dir {} $arguments] process errors command
+        if {$command eq ""} { client::finish $process; continue }
+        client::send $command "c"
+        check "$name: end of the FDC" [expr {[until_end_of_fdc $command] ne ""}] 1
+        client::send $command "q"
+        client::framed $command
+        check "$name: exit status" [client::finish $process] 0
+        check "$name: name/value file untouched" [read_file [file join $dir back.nv]] "planted\n"
+        check "$name: no built file" [read_file [file join $dir built.txt]] "<absent>"
+        close $command
+        close $errors
+    }
+}
+
+# After "g" the run goes to its end without the debugger and writes its results there.
+proc test_go_writes_results {} {
+    set dir [result_run_dir go]
+    lassign [connected_run go $dir {} {-i -n in.nv -io back.nv -t tpl.txt in.fdc built.txt}] \
+        process errors command
+    if {$command eq ""} { client::finish $process; return }
+    check_match "go: banner of line 1" [client::framed $command] {^Next FDC to Process \(line #1\)}
+    client::send $command "g"
+    client::rest $command
+    check "go: exit status" [client::finish $process] 0
+    check "go: built file written" [read_file [file join $dir built.txt]] "Xbc\n"
+    check "go: -io file written" [read_file [file join $dir back.nv]] "TelmarStatus 0\nv 7\n"
+    close $command
+    close $errors
+}
+
+# Run to the end of the FDC under the debugger, the results are written there, and the end of
+# the run that follows does not write them again.
+proc test_debugged_end_writes_results_once {} {
+    set dir [result_run_dir debugged_end]
+    lassign [connected_run "debugged end" $dir {} {-i -n in.nv -io back.nv -t tpl.txt in.fdc built.txt}] \
+        process errors command
+    if {$command eq ""} { client::finish $process; return }
+    client::send $command "c"
+    check "debugged end: end of the FDC" [expr {[until_end_of_fdc $command] ne ""}] 1
+    check "debugged end: built file written at the end of the FDC" \
+        [read_file [file join $dir built.txt]] "Xbc\n"
+    check "debugged end: -io file written at the end of the FDC" \
+        [read_file [file join $dir back.nv]] "TelmarStatus 0\nv 7\n"
+    file delete [file join $dir built.txt] [file join $dir back.nv]
+    client::send $command "q"
+    client::framed $command
+    check "debugged end: exit status" [client::finish $process] 0
+    check "debugged end: not written again at the quit" [read_file [file join $dir built.txt]] "<absent>"
+    check "debugged end: -io file not written again" [read_file [file join $dir back.nv]] "<absent>"
+    close $command
+    close $errors
+}
+
 test_no_listener
 test_stepping
 test_empty_output_file
 test_client_gone
+test_syntax_only_writes_nothing
+test_go_writes_results
+test_debugged_end_writes_results_once
 
 file delete -force $work
 if {$failures} {

@@ -4,6 +4,7 @@
 
 #include "edit_test_fixture.hpp"
 #include "embed/eval_guard.hpp"
+#include "run/limits.hpp"
 
 namespace {
 
@@ -310,6 +311,13 @@ TEST_F(WriteTest, ByteRangeChecksEndTheRunWith198) {
         {"from 3 to 13", "\"to\" argument (13) is greater than size of file (12)"},
         {"from 13 to 14",
          "Write command:\n\"from\" argument (13) is greater than size of file (12)"},
+        // Positions start at 1: nothing below is a byte of the file, however far.
+        {"from 0 to 2", "Write command:\n\"from\" argument (0) is less than first byte in file (1)"},
+        {"from -2000000 to 2",
+         "Write command:\n\"from\" argument (-2000000) is less than first byte in file (1)"},
+        {"from -1e18 to 2", "Write command:\n\"from\" argument (-1e18) is less than first byte in file (1)"},
+        {"from 0.5 to 2", "Write command:\n\"from\" argument (0.5) is less than first byte in file (1)"},
+        {"from nan to 2", "Write command:\n\"from\" argument (nan) is less than first byte in file (1)"},
         {"at 5", "Unrecognized Write Argument: at 5"},
     };
     for (const Case& c : cases) {
@@ -319,6 +327,35 @@ TEST_F(WriteTest, ByteRangeChecksEndTheRunWith198) {
         EXPECT_EQ(end_status([&] { writeString(run, "XYZ", c.options); }), 198);
         EXPECT_EQ(last_message(), std::string("Syntax_Error: \n") + c.text + "\n");
         EXPECT_EQ(file(), "abcdefgh\nij\n");
+    }
+}
+
+// The blanks that fill a range past its data count against the pad cap, with a template and
+// without one, in either write mode.
+TEST_F(WriteTest, ByteRangePaddingCountsAgainstThePadCap) {
+    const std::string line(static_cast<std::size_t>(kMaxPadColumn) + 8, 'a');
+    const std::string fits = "from 2 to " + std::to_string(kMaxPadColumn + 5);  // "XYZ" and the cap
+    const std::string past = "from 2 to " + std::to_string(kMaxPadColumn + 6);
+    for (const bool with_a_template : {true, false}) {
+        for (const bool insert : {false, true}) {
+            SCOPED_TRACE(std::string(with_a_template ? "template" : "no template") + (insert ? ", insert" : ""));
+            fresh();
+            with_template(line + "\n");
+            if (!with_a_template) run.options.template_file.reset();
+            mode(insert);
+            EXPECT_EQ(end_status([&] { writeString(run, "XYZ", fits); }), -1);
+            EXPECT_EQ(file().find_first_not_of(' ', 4), static_cast<std::size_t>(kMaxPadColumn) + 4);
+
+            fresh();
+            with_template(line + "\n");
+            if (!with_a_template) run.options.template_file.reset();
+            mode(insert);
+            EXPECT_EQ(end_status([&] { writeString(run, "XYZ", past); }), 129);
+            EXPECT_EQ(last_message(), "Invalid_Position:\n position=1\n line=1,\n FDC=write " + past +
+                                          "\n A write may pad a line up to column " + std::to_string(kMaxPadColumn) +
+                                          "\n");
+            EXPECT_TRUE(file() == line + "\n") << "the line is as it was";
+        }
     }
 }
 

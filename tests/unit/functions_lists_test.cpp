@@ -50,6 +50,28 @@ TEST_F(FunctionsTest, PlainValuesAndExpressions) {
     for (const Case& c : cases) EXPECT_EQ(result_of(c.call), c.written) << c.call;
 }
 
+// Whole numbers that Perl holds exactly add as integers, past 2**53 and up to 2**64 - 1;
+// beyond that, or with a fraction, the total is a floating-point number as in Perl.
+TEST_F(FunctionsTest, SumKeepsWholeNumbersExactWherePerlDoes) {
+    shared::var_set("x", Value::text("9007199254740993"));
+    struct Case { const char* call; const char* written; };
+    const Case cases[] = {
+        {"&sum(9007199254740993)", "9007199254740993"},
+        {"&sum('9007199254740993', 1)", "9007199254740994"},
+        {"&sum('-9007199254740993', 1)", "-9007199254740992"},
+        {"&sum('$x', '$x')", "18014398509481986"},
+        {"&sum(\\'9007199254740993', \\'1')", "9007199254740994"},
+        {"&sum('9223372036854775807', 1)", "9223372036854775808"},
+        {"&sum('-9223372036854775807', -1)", "-9223372036854775808"},
+        {"&sum('18446744073709551615', 0)", "18446744073709551615"},
+        {"&sum('18446744073709551615', 1)", "1.84467440737096e+19"},
+        {"&sum('-9223372036854775808', -1)", "-9.22337203685478e+18"},
+        {"&sum('9007199254740993', 0.5)", "9.00719925474099e+15"},
+        {"&sum('1e16', 1)", "10000000000000001"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(result_of(c.call), c.written) << c.call;
+}
+
 // A scalar reference carries a value taken from a file: it is split like any argument but
 // never evaluated and never read as a variable name.
 TEST_F(FunctionsTest, ValuesFromDataAreNeverEvaluated) {
@@ -120,6 +142,50 @@ TEST_F(FunctionsTest, ArraysElementsAndRows) {
         {"&min('$m[$i]')", "30"},
     };
     for (const Case& c : cases) EXPECT_EQ(result_of(c.call), c.written) << c.call;
+}
+
+// A row, a plane, a list variable or a `read ... by` value is one value holding many: each
+// piece between blanks and commas takes part, as data, whichever way the value arrives.
+TEST_F(FunctionsTest, EveryPieceOfARowOrListTakesPart) {
+    ArrayDeclare(run, "m", "[2][3]");
+    const int cells[2][3] = {{4, 9, 2}, {7, 1, 5}};
+    for (int r = 0; r < 2; ++r) {
+        for (int c = 0; c < 3; ++c) {
+            ArraySet(run, "m[" + std::to_string(r) + "][" + std::to_string(c) + "]", Value::integer(cells[r][c]));
+        }
+    }
+    shared::var_set("v", Value::text("3.5 -1.25 8 2"));          // read v by 4
+    shared::var_set("loads", Value::text("10.5  20  5"));        // loads {10.5, 20, 5}
+    shared::var_set("csv", Value::text("1,2,3"));
+    shared::var_set("spaced", Value::text("$v,2"));
+    struct Case { const char* call; const char* written; };
+    const Case cases[] = {
+        // A row handed over as a reference to ArrayGet's value, as generated text does.
+        {"&max(\\scalar(&ArrayGet('m[1]')))", "7"},
+        {"&sum(\\scalar(&ArrayGet('m[0]')))", "15"},
+        {"&min(\\scalar(&ArrayGet('m[1]')), 3)", "1"},
+        {"&sum(\\scalar(&ArrayGet('m')))", "28"},
+        // By name.
+        {"&max('$v')", "8"},                 {"&min('$v')", "-1.25"},
+        {"&sum('$v')", "12.25"},             {"&sum('$loads')", "35.5"},
+        {"&max('$loads', 1)", "20"},         {"&sum('$csv')", "6"},
+        {"&sum('$main::_g_FdcVars{v}', 1)", "13.25"},
+        // As a value.
+        {"&max(\\'3.5 -1.25 8 2')", "8"},    {"&sum(\\'4,9,2', 1)", "16"},
+        {"&min(\\'5,,7')", "0"},              // an empty cell counts as 0
+        // A piece is data: neither a name nor code.
+        {"&sum('$spaced')", "2"},            {"&sum(\\'$v,2')", "2"},
+        {"&max(\\'2*3,1')", "2*3"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(result_of(c.call), c.written) << c.call;
+}
+
+// A value of one piece is taken as it came, so a number keeps its own form.
+TEST_F(FunctionsTest, OnePieceKeepsItsNumberForm) {
+    eval_text("$main::_g_FdcVars{third} = 1/3; $main::_g_FdcVars{big} = 1152921504606846977");
+    EXPECT_EQ(result_of("&sum('$third', '$third', '$third')"), "1");
+    EXPECT_EQ(result_of("&max('$big', 1)"), "1152921504606846977");
+    EXPECT_EQ(result_of("&min('$third', 1) * 3"), "1");
 }
 
 TEST_F(FunctionsTest, SeedGivesTheSameSequenceAsPerl) {

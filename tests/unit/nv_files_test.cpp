@@ -319,6 +319,37 @@ TEST_F(NvFilesTest, ArraysAndListsReadBackFromAWrittenFile) {
     EXPECT_EQ(shared::var_get("l").str(), " p q") << "the blank after the brace reads back";
 }
 
+// A scalar that begins with "{" is written quoted, so that it reads back as the scalar it was
+// and not as a list or an array.
+TEST_F(NvFilesTest, BracedScalarsReadBackAsScalars) {
+    run.options.parse_type = fdc::ParseType::output;
+    run.options.name_value_file = path("braced.nv");
+    const std::pair<const char*, const char*> values[] = {
+        {"l", "{1}"}, {"a", "{dim2}{3}"}, {"b", "{ { dim 2} { 1 2 } }"}, {"o", "{"}, {"p", "{}"},
+    };
+    for (const auto& [name, value] : values) SVSet(run, name, Value::text(value));
+    Provide(run, "l a b o p");
+    createNV(run, 0);
+    EXPECT_EQ(read_file("braced.nv"), "TelmarStatus 0\n"
+                                      "l \"{1}\"\n"
+                                      "a \"{dim2}{3}\"\n"
+                                      "b \"{ { dim 2} { 1 2 } }\"\n"
+                                      "o \"{\"\n"
+                                      "p \"{}\"\n");
+
+    fdc::Run back;
+    connect_run(back);
+    set_current_run(&back);
+    shared::vars_clear();
+    SVInit();
+    readNV(back, path("braced.nv"));
+    for (const auto& [name, value] : values) {
+        EXPECT_EQ(shared::var_get(name).str(), value) << name;
+        EXPECT_FALSE(back.arrays.dimensions.contains(name)) << name;
+        EXPECT_FALSE(back.name_values.list_variables.contains(name)) << name;
+    }
+}
+
 TEST_F(NvFilesTest, InputFileWithTemplateModeTabsAndSecondNameValueFile) {
     std::string tmpl = write_file("t.tmpl", "x\n");
     ::chmod(tmpl.c_str(), 0444);

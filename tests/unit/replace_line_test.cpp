@@ -232,6 +232,34 @@ TEST_F(ReplaceLineTest, AllFormKeepsLinesWhole) {
     EXPECT_CURSOR(1, 2);
 }
 
+// A line that lost its newline (a delete took it) stays a line of its own: only a newline
+// that the replace itself takes away joins a line to the next.
+TEST_F(ReplaceLineTest, AllFormLeavesALineWithoutItsNewlineApart) {
+    load("ab\ncd\nef");
+    run.work_file.set_line(0, "ab");
+    Replace(run, "\"a\"", "\"A\"", "", "occurrence all");
+    EXPECT_EQ(fdc::lines_of(run.work_file), (std::vector<std::string>{"Ab", "cd\n", "ef"}));
+    EXPECT_EQ(run.work_file.total_lines(), 3);
+    EXPECT_CURSOR(1, 1);
+
+    // Between two rewritten lines, and next to a line split by the replacement.
+    load("a\nbc\na-a\n");
+    run.work_file.set_line(1, "bc");
+    set("r", "A\n");
+    Replace(run, "\"-\"", "$r", "", "occurrence all");
+    Replace(run, "\"a\"", "\"A\"", "", "occurrence all");
+    EXPECT_EQ(fdc::lines_of(run.work_file), (std::vector<std::string>{"A\n", "bc", "AA\n", "A\n"}));
+    EXPECT_EQ(run.work_file.total_lines(), 4);
+
+    // A newline replaced away joins its line to the next, which keeps its own lack of one.
+    load("ab\ncd\nef\n");
+    run.work_file.set_line(1, "cd");
+    set("bnl", "b\n");
+    Replace(run, "$bnl", "\"X\"", "", "occurrence all");
+    EXPECT_EQ(fdc::lines_of(run.work_file), (std::vector<std::string>{"aXcd", "ef\n"}));
+    EXPECT_CURSOR(1, 2);
+}
+
 TEST_F(ReplaceLineTest, FormattedReplacement) {
     load("a b\n");
     Replace(run, "\"a\"", "5", "% 5d", "");

@@ -153,10 +153,16 @@ TEST_F(ReplaceMultilineTest, BackwardWithMoreReplacementLinesAddsLines) {
     EXPECT_CURSOR(3, 1);
 }
 
+// Newlines only have no search line at all; an empty first search line has nothing for the
+// backward form to find first, and the all form works within lines.
 TEST_F(ReplaceMultilineTest, UnusableSearchTextsChangeNothing) {
-    const char* searches[] = {"\n", "\n\n", "\nabc"};
-    for (const char* s : searches) {
-        for (const char* options : {"", "backward", "occurrence all"}) {
+    const std::pair<const char*, std::vector<const char*>> cases[] = {
+        {"\n", {"", "backward", "occurrence all"}},
+        {"\n\n", {"", "backward", "occurrence all"}},
+        {"\nabc", {"backward", "occurrence all"}},
+    };
+    for (const auto& [s, option_list] : cases) {
+        for (const char* options : option_list) {
             load("abc\n\nabc\n");
             cursor(2, 0);
             set("s", s);
@@ -166,6 +172,33 @@ TEST_F(ReplaceMultilineTest, UnusableSearchTextsChangeNothing) {
             EXPECT_CURSOR(2, 0);
         }
     }
+}
+
+// A search text that begins with a newline: its empty first line stands at the end of a file
+// line, from the cursor on.
+TEST_F(ReplaceMultilineTest, EmptyFirstSearchLineMatchesAtALineEnd) {
+    load("alpha\nbeta\ngamma\n");
+    set("s", "\nbe");
+    Replace(run, "$s", "\"X\"", "", "");
+    EXPECT_EQ(fdc::lines_of(run.work_file), (std::vector<std::string>{"alphaXta\n", "gamma\n"}));
+    EXPECT_CURSOR(1, 6);
+    EXPECT_EQ(var("File_End"), "15");
+    EXPECT_EQ(var("Match_Fail"), "0");
+
+    // Two empty lines first: the second must be an empty file line.
+    load("abc\nx\nabc\n\nabc\n");
+    set("s", "\n\nabc");
+    Replace(run, "$s", "\"X\"", "", "");
+    EXPECT_EQ(text(), "abc\nx\nabcX\n");
+    EXPECT_CURSOR(3, 4);
+
+    // The first line's end lies before the cursor: the next line end is taken.
+    load("alpha\nbeta\nbeta\n");
+    set("s", "\nbe");
+    cursor(1, 5);
+    Replace(run, "$s", "\"X\"", "", "occurrence 2");
+    EXPECT_EQ(text(), "alphaXtaXta\n");
+    EXPECT_CURSOR(1, 9);
 }
 
 }  // namespace

@@ -85,6 +85,26 @@ TEST_F(ReplaceWordTest, UserDelimitersEndWords) {
     Delimiter(run.work_file, "");
 }
 
+// A line that lost its newline keeps its number, forward and backward.
+TEST_F(ReplaceWordTest, LineWithoutItsNewlineIsNotJoined) {
+    for (const char* option : {"", "backward"}) {
+        SCOPED_TRACE(option);
+        load("ab\ncd\nef");
+        run.work_file.set_line(0, "ab");
+        cursor(1, *option ? 2 : 0);
+        ReplaceWord(run, "\"A\"", "", option);
+        EXPECT_EQ(fdc::lines_of(run.work_file), (std::vector<std::string>{"A", "cd\n", "ef"}));
+        EXPECT_EQ(run.work_file.total_lines(), 3);
+    }
+    load("ab\ncd\nef");
+    run.work_file.set_line(0, "ab");
+    set("r", "1\n2");
+    ReplaceWord(run, "$r", "", "");
+    EXPECT_EQ(fdc::lines_of(run.work_file), (std::vector<std::string>{"1\n", "2", "cd\n", "ef"}));
+    EXPECT_EQ(run.work_file.total_lines(), 4);
+    EXPECT_CURSOR(2, 1);
+}
+
 TEST_F(ReplaceWordTest, ReplacementWithNewLinesIsSplit) {
     load("ab cd\nef\n");
     set("r", "1\n2");

@@ -116,6 +116,36 @@ TEST_F(ReadTest, FormatMismatch) {
     read("x as \"%d\"");
     EXPECT_EQ(text("x"), "abc");
     EXPECT_EQ(number("Format_Mismatch"), 132);
+    // Under noreturn the text is stored as it was read: a real-number letter does not turn a
+    // "D" into "e" or put a "0" before a point of a text that is no number.
+    const std::pair<const char*, const char*> reals[] = {
+        {"Dx\n", "%f"}, {".q\n", "%g"}, {"-.e\n", "%e"}, {"Ex\n", "%3f"}};
+    for (const auto& [line, format] : reals) {
+        load(line);
+        read(std::string("x as \"") + format + "\"");
+        EXPECT_EQ(text("x") + "\n", line) << format;
+    }
+}
+
+// The one-character default belongs to the plain character read: an optional read with "%c"
+// takes what it read, and leaves the cursor after it.
+TEST_F(ReadTest, CharacterFormatInTheOptionalReads) {
+    struct Case {
+        const char* args;
+        const char* value;
+        long long column;
+    };
+    const Case cases[] = {
+        {"x as \"%c\" by 1", "abcdef", 6},
+        {"x as \"%c\" from 1 to 4", "abc", 3},
+        {"x as \"%c\" at column 1 width 3 lines 1", "bcd", 4},
+    };
+    for (const Case& c : cases) {
+        load("abcdef\nghij\n");
+        read(c.args);
+        EXPECT_EQ(text("x"), c.value) << c.args;
+        EXPECT_EQ(run.work_file.cursor_column(), c.column) << c.args;
+    }
 }
 
 TEST_F(ReadTest, SyntaxErrors) {
