@@ -157,8 +157,8 @@ private:
     }
 
     // A quote-like form needs its delimiter right after the word, and never follows "$", "@",
-    // "%", "&" or "->": those make the word a name. "[" is never a delimiter here, so an
-    // element of an array named s, m, q or y stays an element.
+    // "%", "&" or "->": those make the word a name. "[" delimits only q, qq and qw, so an
+    // element of an array named s, m or y stays an element.
     std::size_t quote_like_end(std::size_t begin, std::size_t end) const {
         const std::string_view word = s_.substr(begin, end - begin);
         if (end >= s_.size()) return std::string_view::npos;
@@ -169,7 +169,9 @@ private:
         const char d = s_[end];
         const bool single = word == "q" || word == "qq" || word == "qw" || word == "m" || word == "qr";
         const bool twice = word == "s" || word == "tr" || word == "y";
-        if (single && std::string_view("/{(<|!").find(d) == std::string_view::npos) return std::string_view::npos;
+        // q, qq and qw take "[" too: an array of that name is rarer than quoting with it.
+        const std::string_view opens = word.front() == 'q' && word != "qr" ? "/{(<|![" : "/{(<|!";
+        if (single && opens.find(d) == std::string_view::npos) return std::string_view::npos;
         if (twice && std::string_view(word == "s" ? "/{|!" : "/").find(d) == std::string_view::npos) {
             return std::string_view::npos;
         }
@@ -248,6 +250,17 @@ std::vector<std::size_t> separators_outside_quotes(std::string_view text, char s
         }
     }
     return at;
+}
+
+BraceCount braces_outside_quotes(std::string_view text) {
+    BraceCount count;
+    if (text.find_first_of("{}") == std::string_view::npos) return count;
+    const LexedLine line(text);
+    for (const Token& t : line.tokens()) {
+        if (t.kind == Kind::Open && text[t.begin] == '{') ++count.opens;
+        if (t.kind == Kind::Close && text[t.begin] == '}') ++count.closes;
+    }
+    return count;
 }
 
 bool inside_quotes(std::string_view text, std::size_t at) {

@@ -61,6 +61,13 @@ std::string_view quoted_content(std::string_view token_text);
 // forms.
 std::vector<std::size_t> separators_outside_quotes(std::string_view text, char separator);
 
+// The "{" and the "}" of a line that stand outside quoted texts, regexes and quote-like forms.
+struct BraceCount {
+    long long opens = 0;
+    long long closes = 0;
+};
+BraceCount braces_outside_quotes(std::string_view text);
+
 // True when byte `at` of the text stands inside a quoted text, regex or quote-like form.
 bool inside_quotes(std::string_view text, std::size_t at);
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/fdc_lexer.hpp"
 #include "blocks/blocks.hpp"
 #include "blocks/translator.hpp"
 #include "dispatch/evaluation.hpp"
@@ -52,10 +53,8 @@ void includeSub(Run& run, std::string_view argument) {
         for (std::string line; std::getline(in, line);) {
             if (passed_over.test(line)) continue;
             for (std::size_t at; (at = line.find("elseif")) != std::string::npos;) line.replace(at, 6, "elsif");
-            for (char c : line) {
-                if (c == '{') ++depth;
-                if (c == '}') depth = std::max(0LL, depth - 1);
-            }
+            const BraceCount braces = braces_outside_quotes(line);
+            depth = std::max(0LL, depth + braces.opens - braces.closes);
             group.push_back(line + "\n");
             if (depth > 0) continue;
             if (run.client_link.connected) ++count;

@@ -68,7 +68,8 @@ std::string glue(std::string_view right) {
 bool glues_as_written(std::string_view right) {
     static const Pattern piece(R"(^(\.|[-+]?[0-9]*\.?[0-9]*[0-9]\.?([eE][-+]?[0-9]+)?|\w+)$)");
     for (const ExprPart& part : scan_expression(right)) {
-        if (part.kind == ExprPart::Kind::Quoted) continue;
+        // A quote-like form (qq(...)) is Perl to evaluate, not a text to glue.
+        if (part.kind == ExprPart::Kind::Quoted && (part.text.front() == '"' || part.text.front() == '\'')) continue;
         if (part.kind != ExprPart::Kind::Text) return false;
         for (const std::string& token : perl_split_whitespace(part.text)) {
             if (!piece.test(token)) return false;

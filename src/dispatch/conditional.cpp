@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "base/fdc_lexer.hpp"
+
 #include "dispatch/dispatcher.hpp"
 #include "dispatch/dispatch_rows.hpp"
 #include "dispatch/text_tools.hpp"
@@ -65,8 +67,9 @@ struct PendingBlock {
             keyword = head;
         }
         text.append(line).append("\n");
-        open += std::count(line.begin(), line.end(), '{');
-        open = std::max(0LL, open - static_cast<long long>(std::count(line.begin(), line.end(), '}')));
+        // A brace inside a quoted text ("write \"{\"") neither opens nor closes.
+        const BraceCount braces = braces_outside_quotes(line);
+        open = std::max(0LL, open + braces.opens - braces.closes);
         return open == 0;
     }
 };

@@ -199,7 +199,7 @@ private:
                 }
             }
             // The "}" that closes a one-line block split here is a line of its own.
-            const bool closes = part.size() > 1 && part.back() == '}' && !contains(part, "{");
+            const bool closes = part.size() > 1 && part.back() == '}' && braces_outside_quotes(part).opens == 0;
             if (closes) part = trim_right(part.substr(0, part.size() - 1));
             append(replace_elseif(part));
             if (follow) append(*follow);

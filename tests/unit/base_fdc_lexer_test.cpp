@@ -36,8 +36,8 @@ TEST(FdcLexer, TokensOfEveryKind) {
         {"$s !~ m{a;b}", "$:$s O:!~ R:m{a;b}"},
         {"s/a\\/b/c/g + tr/a-z/A-Z/", "R:s/a\\/b/c/g O:+ R:tr/a-z/A-Z/"},
         {"q(a (b) c) . qq{x}", "R:q(a (b) c) O:. R:qq{x}"},
-        // An element of an array named s, m, q or y stays an element; "$" makes a name.
-        {"s[1] + y[2] + $q(1)", "W:s (:[ N:1 ):] O:+ W:y (:[ N:2 ):] O:+ $:$q (:( N:1 ):)"},
+        // An element of an array named s, m or y stays an element; "$" makes a name.
+        {"s[1] + y[2] + $q(1) + q[a,b]", "W:s (:[ N:1 ):] O:+ W:y (:[ N:2 ):] O:+ $:$q (:( N:1 ):) O:+ R:q[a,b]"},
         {"y = 5", "W:y O:= N:5"},
         {"\"a\\\"b\" . 'it''s'", "Q:\"a\\\"b\" O:. Q:'it' Q:'s'"},
         // A quote left open is one character of text.
