@@ -130,12 +130,7 @@ bool make_lines_whole(Run& run, std::size_t first, std::size_t last,
     if (cursor_offset >= 0) {
         std::size_t j = 0;
         long long left = cursor_offset;
-        // The end of a line without its newline is a place on that line.
-        const auto passes = [&](const std::string& line) {
-            const auto size = static_cast<long long>(line.size());
-            return left > size || (left == size && (line.empty() || line.back() == '\n'));
-        };
-        while (j + 1 < whole.size() && passes(whole[j])) {
+        while (j + 1 < whole.size() && left >= static_cast<long long>(whole[j].size())) {
             left -= static_cast<long long>(whole[j].size());
             ++j;
         }

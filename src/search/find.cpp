@@ -49,10 +49,15 @@ void not_found(Run& run, Cursor start, std::string_view remaining, std::string_v
     ReturnFatal(run, kStopIfNoReturn, 131, remaining, word);
 }
 
+// What a failed search reports as left: the count less the occurrences found.
+std::string left_of(long long total, long long remaining, std::string_view total_text) {
+    return total_text.empty() ? std::to_string(remaining) : count_less(total_text, total - remaining);
+}
+
 }  // namespace
 
 long long ForwardFind(Run& run, std::string_view findWord, bool ignoreSwitch, long long total,
-                      int showDebug) {
+                      int showDebug, std::string_view total_text) {
     if (!count_is_valid(run, findWord, total)) return 0;
     const Cursor start = cursor_of(run.work_file);
     const LiteralSearcher searcher(findWord, ignoreSwitch);
@@ -87,12 +92,12 @@ long long ForwardFind(Run& run, std::string_view findWord, bool ignoreSwitch, lo
             return total;
         }
     }
-    not_found(run, start, std::to_string(remaining), findWord);
+    not_found(run, start, left_of(total, remaining, total_text), findWord);
     return 0;
 }
 
 int BackwardFind(Run& run, std::string_view findWord, bool ignoreSwitch, long long total,
-                 int showDebug) {
+                 int showDebug, std::string_view total_text) {
     if (!count_is_valid(run, findWord, total)) return 0;
     const Cursor start = cursor_of(run.work_file);
     const LiteralSearcher searcher(findWord, ignoreSwitch);
@@ -149,7 +154,7 @@ int BackwardFind(Run& run, std::string_view findWord, bool ignoreSwitch, long lo
         if (showDebug) report_positions(run, column + len - 1, column);
         return 1;
     }
-    not_found(run, start, std::to_string(remaining), findWord);
+    not_found(run, start, left_of(total, remaining, total_text), findWord);
     return 0;
 }
 

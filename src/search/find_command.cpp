@@ -83,9 +83,10 @@ void Find(Run& run, std::string_view findArgs) {
     std::string args(findArgs);
     const bool ignore = take_option_word(args, "ignore");
     const bool backward = take_option_word(args, "backward");
-    auto search = [&](const std::string& word, long long count) -> bool {
-        if (backward) return BackwardFind(run, word, ignore, count) != 0;
-        return ForwardFind(run, word, ignore, count) != 0;
+    // `count_text`: the count as resolved, which a failure reports less what was found.
+    auto search = [&](const std::string& word, long long count, const std::string& count_text = {}) -> bool {
+        if (backward) return BackwardFind(run, word, ignore, count, 1, count_text) != 0;
+        return ForwardFind(run, word, ignore, count, 1, count_text) != 0;
     };
 
     std::optional<SearchText> parsed = search_text(run, args);
@@ -123,9 +124,9 @@ void Find(Run& run, std::string_view findArgs) {
         if (b > a && stepping_reports(run)) {
             for (long long i = a; i <= b; ++i) search(word, i == a ? a : 1);
         } else if (b > a) {
-            if (search(word, a)) search(word, b - a);
+            if (search(word, a, a_count->text)) search(word, b - a, count_less(b_count->text, a));
         } else {
-            search(word, a);
+            search(word, a, a_count->text);
         }
         return;
     }
@@ -135,7 +136,7 @@ void Find(Run& run, std::string_view findArgs) {
             FindAll(run, word, ignore, backward);
             return;
         }
-        if (std::optional<Count> n = count_value(run, findArgs, token)) search(word, n->value);
+        if (std::optional<Count> n = count_value(run, findArgs, token)) search(word, n->value, n->text);
         return;
     }
     search(word, 1);

@@ -7,6 +7,7 @@
 #include "base/line_text.hpp"
 #include "embed/pattern.hpp"
 #include "embed/shared_vars.hpp"
+#include "embed/value.hpp"
 #include "run/run.hpp"
 #include "variables/variables.hpp"
 #include "workfile/workfile.hpp"
@@ -49,6 +50,21 @@ bool is_number_word(std::string_view word) {
     static const Pattern number(R"(^([-+]?[0-9]*\.?[0-9]*[0-9]\.?)([eE]?[-+]?[0-9]*)?$)");
     if (word == "e" || word == "E") return false;
     return number.test(word);
+}
+
+std::string count_less(std::string_view count, long long taken) {
+    const std::string_view digits = without_newline(count);
+    unsigned long long value = 0;
+    bool exact = !digits.empty();
+    for (std::size_t i = 0; exact && i < digits.size(); ++i) {
+        const char c = digits[i];
+        exact = c >= '0' && c <= '9' && !__builtin_mul_overflow(value, 10ULL, &value) &&
+                !__builtin_add_overflow(value, static_cast<unsigned long long>(c - '0'), &value);
+    }
+    if (exact && taken >= 0 && static_cast<unsigned long long>(taken) <= value) {
+        return std::to_string(value - static_cast<unsigned long long>(taken));
+    }
+    return Value::number(Value::text(count).num() - static_cast<double>(taken)).str();
 }
 
 std::optional<long long> digits_value(std::string_view text) {

@@ -47,6 +47,10 @@ bool is_number_word(std::string_view word);
 // A whole number written in digits only (`^\d+$`); the value (saturated) when it is.
 std::optional<long long> digits_value(std::string_view text);
 
+// A count as resolved (digits, or a number's text) less `taken`, as Perl's arithmetic gives
+// it: exact up to 2**64 - 1, where `digits_value` saturates; a floating-point number past it.
+std::string count_less(std::string_view count, long long taken);
+
 // `^\s*(".+")`: after leading white space, a double quote up to the last double quote of its
 // line, with at least one byte between them. The quoted part, as a view into `text`.
 std::optional<std::string_view> leading_quoted(std::string_view text);

@@ -27,8 +27,9 @@ MoveArgument parse_move_argument(Run& run, std::string_view argument) {
     a.count = SVGet(run, m.group(3));
     a.number = a.count.num();
     // Infinite or unmeasurable counts would never finish a move: they are not whole numbers.
-    a.integral = std::isfinite(a.number) && std::trunc(a.number) == a.number &&
-                 std::fabs(a.number) <= 9007199254740992.0;
+    // A whole number of any size is one; `whole` saturates it far past any file, where each
+    // move meets its own limit (the end of the file, or the lines and blanks it may add).
+    a.integral = std::isfinite(a.number) && std::trunc(a.number) == a.number;
     return a;
 }
 

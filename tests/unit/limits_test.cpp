@@ -51,6 +51,42 @@ TEST_F(LimitsTest, InputParseMovesPadUpToTheLimits) {
     EXPECT_EQ(run.work_file.line(0), "a\n");
 }
 
+// A whole count of any size is a count: a move by one far past the file meets the limit that
+// bounds it, the lines and blanks an input parse may add or the end of the file.
+TEST_F(LimitsTest, MovesByAnyWholeCountMeetTheirLimit) {
+    const std::string fdc = "Invalid_Position:\n position=1\n line=1,\n FDC=";
+    struct Case {
+        ParseType parse;
+        std::function<void(fdc::Run&)> move;
+        int status;
+        std::string message;
+    };
+    const Case cases[] = {
+        {ParseType::input, [](fdc::Run& r) { movetoLine(r, "1e16"); }, 129,
+         fdc + "moveto line 1e16\n A move may add at most " + n(kMaxPadLines) + " lines\n"},
+        {ParseType::input, [](fdc::Run& r) { movetoLine(r, "+1e300"); }, 129,
+         fdc + "moveto line +1e300\n A move may add at most " + n(kMaxPadLines) + " lines\n"},
+        {ParseType::input, [](fdc::Run& r) { movetoColumn(r, "1e18"); }, 129,
+         fdc + "moveto column 1e18\n A move may pad a line up to column " + n(kMaxPadColumn) + "\n"},
+        {ParseType::input, [](fdc::Run& r) { movetoWord(r, "1e18"); }, 196,
+         "End_of_File: was reached using moveto word 1e18\n"},
+        {ParseType::output, [](fdc::Run& r) { movetoLine(r, "1e16"); }, 196,
+         "End_of_File: was reached using moveto line 1e16\n"},
+        {ParseType::output, [](fdc::Run& r) { movetoColumn(r, "+1e18"); }, 129, fdc + "moveto column +1e18\n"},
+        {ParseType::output, [](fdc::Run& r) { movetoLine(r, "-1e300"); }, 200,
+         "Beginning_Of_File_Error:\n Attempted to move backwards past beginning of file\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        start(c.parse);
+        load("a b\nc\n");
+        EXPECT_EQ(ends([&] { c.move(run); }), c.status);
+        EXPECT_EQ(last_message(), c.message);
+        EXPECT_EQ(run.work_file.total_lines(), 2);
+        EXPECT_EQ(run.work_file.line(0), "a b\n");
+    }
+}
+
 TEST_F(LimitsTest, ArrayCellsUpToTheLimit) {
     EXPECT_EQ(ends([&] { ArrayDeclare(run, "fits", "[1000][1000]"); }), -1);
     EXPECT_EQ(ends([&] { ArrayDeclare(run, "wide", "[1000][1001]"); }), 198);

@@ -289,6 +289,32 @@ TEST_F(FindTest, NotFoundReportsTheRemainingCount) {
     EXPECT_EQ(number("Match_End"), 3);
 }
 
+// A count past the largest integer is not cut down: what is left of it is the count less the
+// occurrences found, as Perl's arithmetic gives it (exact up to 2**64 - 1).
+TEST_F(FindTest, NotFoundCountsPastTheLargestIntegers) {
+    struct Case {
+        long long line;
+        const char* args;
+        const char* left;
+    };
+    const Case cases[] = {
+        {1, "\"Total\" occurrence 99999999999999999999", "1e+20"},
+        {1, "\"Total\" occurrence 18446744073709551615", "18446744073709551613"},
+        {1, "\"Total\" occurrence 18446744073709551616", "1.84467440737096e+19"},
+        {1, "\"Total\" occurrence 9223372036854775808", "9223372036854775806"},
+        {5, "\"Total\" backward occurrence 9223372036854775808", "9223372036854775806"},
+        {1, "\"Total\" occurrence 1..18446744073709551615", "18446744073709551613"},
+    };
+    for (const Case& c : cases) {
+        load(kFile, c.line, 0);
+        run.outcome.ending = false;
+        EXPECT_EQ(end_status([&] { Find(run, c.args); }), 131) << c.args;
+        EXPECT_EQ(last_message(), std::string("Match_Fail:\n Find failed to locate ") + c.left +
+                                      " occurrence(s) of\n string=\"Total\"\n")
+            << c.args;
+    }
+}
+
 TEST_F(FindTest, NotFoundUnderNoReturnGoesOn) {
     load(kFile);
     run.options.conditions_end_run = false;
