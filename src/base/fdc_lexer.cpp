@@ -263,6 +263,20 @@ BraceCount braces_outside_quotes(std::string_view text) {
     return count;
 }
 
+std::vector<QuoteSegment> quote_segments(std::string_view text) {
+    std::vector<QuoteSegment> segments;
+    const LexedLine line(text);
+    std::size_t from = 0;
+    for (const Token& t : line.tokens()) {
+        if (t.kind != Kind::Quoted && t.kind != Kind::QuoteLike) continue;
+        if (t.begin > from) segments.push_back({text.substr(from, t.begin - from), false});
+        segments.push_back({text.substr(t.begin, t.end - t.begin), true});
+        from = t.end;
+    }
+    if (from < text.size() || segments.empty()) segments.push_back({text.substr(from), false});
+    return segments;
+}
+
 bool inside_quotes(std::string_view text, std::size_t at) {
     if (at >= text.size()) return false;
     const LexedLine line(text);

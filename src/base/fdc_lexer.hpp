@@ -68,6 +68,14 @@ struct BraceCount {
 };
 BraceCount braces_outside_quotes(std::string_view text);
 
+// The text cut into stretches outside and inside quoted texts, regexes and quote-like forms,
+// in order; each quoted text is a stretch of its own.
+struct QuoteSegment {
+    std::string_view text;
+    bool quoted = false;
+};
+std::vector<QuoteSegment> quote_segments(std::string_view text);
+
 // True when byte `at` of the text stands inside a quoted text, regex or quote-like form.
 bool inside_quotes(std::string_view text, std::size_t at);
 

@@ -1,4 +1,5 @@
-// The rewrite steps of the assignment translator and mathFixAssignment.
+// The rewrite steps of the assignment translator: the name, the "call" word, the reserved-name
+// check and the right side as Perl.
 #include "dispatch/assignment.hpp"
 
 #include <algorithm>
@@ -65,37 +66,6 @@ std::optional<std::string> FoundAssignment(Run& run, std::string_view leftSide, 
                               : expression_perl(run, right, execute);
     return store_assignment(
         run, {name, target_of(name), std::move(perl.text), perl.reads, perl.uses_accessor, perl.uses_table}, execute);
-}
-
-std::string mathFixAssignment(std::string_view rightSide) {
-    static const Pattern list(R"(\s*(min|max|sum|fmod|remainder|hypot|pow)\s*\((.+)\)\s*)");
-    static const Pattern comma(R"(\s*,\s*)");
-    static const Pattern single[] = {
-        Pattern(R"(\s*(atanh|atan|tanh|tan|acoth|acot|coth|cot)\s*\((.+)\)\s*)"),
-        Pattern(R"(\s*(asinh|asin|sinh|acosh|acos|cosh)\s*\((.+)\)\s*)"),
-        Pattern(R"(\s*(asech|asec|sech|sec|acsch|acsc|csch|csc)\s*\((.+)\)\s*)"),
-        Pattern(R"(\s*(log10|round|srandom|random|double|trunc|floor|ceil)\s*\((.+)\)\s*)"),
-    };
-    std::string right = trim(rightSide);
-    // The call runs from the function's name to the ")" that closes group 2.
-    auto rewrite = [&](const Match& m, std::string args) {
-        std::erase(args, '"');
-        std::string call = "&" + g(m, 1) + "(" + args + ")";
-        right.replace(m.start(1), m.end(2) + 1 - m.start(1), call);
-    };
-    if (Match m = list.match(right)) {
-        std::string args = comma.replace_all(trim(m.group(2)), [](const Match&) { return std::string(","); });
-        rewrite(m, args);
-        std::replace(right.begin(), right.end(), ' ', ',');
-        return right;
-    }
-    for (const Pattern& p : single) {
-        if (Match m = p.match(right)) {
-            rewrite(m, trim(m.group(2)));
-            return right;
-        }
-    }
-    return right;
 }
 
 }  // namespace fdc

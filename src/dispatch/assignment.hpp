@@ -16,7 +16,4 @@ struct Run;
 std::optional<std::string> FoundAssignment(Run& run, std::string_view leftSide,
                                            std::string_view rightSide, bool execute);
 
-// The right side with its first call of a built-in function rewritten to "&name(...)".
-std::string mathFixAssignment(std::string_view rightSide);
-
 }  // namespace fdc

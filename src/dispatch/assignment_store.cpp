@@ -133,11 +133,9 @@ Text query(Run& run, const RewrittenAssignment& a, bool execute, const Match& m)
         report(run, a.name, [&] { return std::string(SVGet(run, a.target).str()); });
         return std::nullopt;
     }
-    static const Pattern read_back(R"(&SVGet\('(.*)'\))");
-    q = read_back.replace_all(q, [](const Match& r) { return "$" + g(r, 1); });
     // Restores the ")" that the pattern leaves out of a call argument; a bare name gets none.
     if (q.find('(') != std::string::npos && q.back() != ')') q += ")";
-    return with_report(run.options, "&SVSet ('" + a.target + "'," + "&QueryFunction('" + single_quote_body(q) + "'));",
+    return with_report(run.options, "&SVSet ('" + a.target + "'," + "&QueryFunction(" + perl_literal(q) + "));",
                        report_text(a, "&SVGet ('" + a.target + "')"));
 }
 

@@ -248,7 +248,7 @@ private:
         std::string text = trim_both(written);
         if (!text.empty() && text.front() == '$') text.erase(0, 1);
         if (word.test(text) && !std::all_of(text.begin(), text.end(), is_digit)) return "$" + text;
-        return single_quote_body(text);
+        return text;
     }
 
     // The reference that ArrayGet reads: the name and each subscript in brackets.
@@ -294,12 +294,12 @@ private:
             const bool compared = compared_as_text(parts, i);
             if (!compared && p.dollar && !has_bare_subscript(p)) return table_element(p);
             if (compared) converted_ = true;
-            return accessor("&ArrayGet('" + reference(p) + "')");
+            return accessor("&ArrayGet(" + perl_literal(reference(p)) + ")");
         }
         // A query or WordCount argument is read by the operation itself, which reads an
         // element by its written name as at top level and in a condition.
         if (style_ == Style::CallArgument) return (p.dollar ? "" : "$") + std::string(p.text);
-        return accessor("&ArrayGet('" + reference(p) + "')");
+        return accessor("&ArrayGet(" + perl_literal(reference(p)) + ")");
     }
 
     std::string call(const ExprPart& p) {
@@ -307,13 +307,13 @@ private:
         if (style_ == Style::CallArgument) return head + text(p.argument_tokens) + ")";
         if (p.name.starts_with("Query")) {
             reads_ = converted_ = true;
-            const std::string call = "&QueryFunction('" + single_quote_body(query_text(p)) + "')";
+            const std::string call = "&QueryFunction(" + perl_literal(query_text(p)) + ")";
             return style_ == Style::Condition ? "\n" + call : call;
         }
         if (p.name == "WordCount" && in_head()) return "\n&wordCount(" + text(p.argument_tokens) + ")";
         if (is_list_function(p.name)) return list_call(p);
         reads_ = true;
-        if (p.name == "WordCount") return "&wordCount('" + single_quote_body(trim_both(p.arguments)) + "')";
+        if (p.name == "WordCount") return "&wordCount(" + perl_literal(trim_both(p.arguments)) + ")";
         if (is_pair_function(p.name) || is_single_function(p.name) || p.name == "atan2") {
             std::vector<std::string> items;
             for (const TokenRange& a : split_arguments(line_, p.argument_tokens)) {

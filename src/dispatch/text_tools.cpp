@@ -23,17 +23,6 @@ bool contains_outside_quotes(std::string_view text, std::string_view word) {
     return found;
 }
 
-std::string single_quote_body(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '\'' || (c == '\\' && (i + 1 == text.size() || text[i + 1] == '\''))) out += '\\';
-        out += c;
-    }
-    return out;
-}
-
 std::string double_quote_body(std::string_view text) {
     std::string out;
     out.reserve(text.size());

@@ -132,14 +132,6 @@ TEST_F(DispatchAssignmentTest, ReservedNames) {
     EXPECT_EQ(store("Match_Fail", "0"), "0");
 }
 
-TEST_F(DispatchAssignmentTest, MathFix) {
-    EXPECT_EQ(mathFixAssignment(" sum( 1 , \"2\" ,3 ) "), "&sum(1,2,3)");
-    EXPECT_EQ(mathFixAssignment("max($a b)"), "&max($a,b)");
-    EXPECT_EQ(mathFixAssignment("atanh(0.5)"), "&atanh(0.5)");
-    EXPECT_EQ(mathFixAssignment("1 + log10( \"100\" )"), "1 + &log10(100)");
-    EXPECT_EQ(mathFixAssignment("sin(1) + 2"), "sin(1) + 2");
-}
-
 // Values that come from files hold text, never code: nothing they say is run.
 TEST_F(DispatchAssignmentTest, DataFromFilesStaysData) {
     namespace fs = std::filesystem;

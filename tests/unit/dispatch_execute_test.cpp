@@ -126,11 +126,11 @@ TEST_F(DispatchWalkTest, DollarAssignmentIsAForcedEnd) {
 
 TEST_F(DispatchWalkTest, BlocksAreGatheredUntilTheirBracesBalance) {
     take_blocks();
-    EXPECT_EQ(walk({"if ($x) {\n", "  y = \"{\"\n", "}\n", "}\n", "format_x = 1\n", "while (1) { z = 1 }\n",
+    EXPECT_EQ(walk({"if ($x) {\n", "  y = \"{\"\n", "}\n", "format_x = 1\n", "while (1) { z = 1 }\n",
                     "include a.fdc b.fdc\n", "find \"include\"\n"}),
               0);
-    // Braces count also inside quoted text: the second "}" closes the first block.
-    EXPECT_EQ(seen(), (std::vector<std::string>{"if ($x) {\n  y = \"{\"\n}\n}\n", "format_x = 1\n",
+    // A brace inside a quoted text neither opens nor closes: the first "}" closes the block.
+    EXPECT_EQ(seen(), (std::vector<std::string>{"if ($x) {\n  y = \"{\"\n}\n", "format_x = 1\n",
                                                 "while (1) { z = 1 }\n", "include:a.fdc b.fdc"}));
     EXPECT_EQ(calls(), std::vector<std::string>{"Find(\"include\" )"});
 }
