@@ -151,6 +151,7 @@ private:
     bool converted_ = false;   // a query call or an element comparison was converted
     bool uses_accessor_ = false;
     bool uses_table_ = false;
+    bool evaluated_argument_ = false;  // inside the argument of QueryPosition
     std::array<bool, 4> position_seen_{};
 
     bool in_head() const { return style_ == Style::Condition || style_ == Style::ForHead; }
@@ -298,13 +299,22 @@ private:
         }
         // A query or WordCount argument is read by the operation itself, which reads an
         // element by its written name as at top level and in a condition.
-        if (style_ == Style::CallArgument) return (p.dollar ? "" : "$") + std::string(p.text);
+        if (style_ == Style::CallArgument && !evaluated_argument_) return (p.dollar ? "" : "$") + std::string(p.text);
+        // Inside a query call, whose text ends at its first ")", the call takes no parentheses.
+        if (style_ == Style::CallArgument) return accessor("ArrayGet " + perl_literal(reference(p)));
         return accessor("&ArrayGet(" + perl_literal(reference(p)) + ")");
     }
 
     std::string call(const ExprPart& p) {
         const std::string head(line_.span(p.tokens.first, p.argument_tokens.first));
-        if (style_ == Style::CallArgument) return head + text(p.argument_tokens) + ")";
+        if (style_ == Style::CallArgument) {
+            // QueryPosition evaluates its argument; the other calls read it by name.
+            const bool was = evaluated_argument_;
+            evaluated_argument_ = p.name == "QueryPosition";
+            std::string out = head + text(p.argument_tokens) + ")";
+            evaluated_argument_ = was;
+            return out;
+        }
         if (p.name.starts_with("Query")) {
             reads_ = converted_ = true;
             const std::string call = "&QueryFunction(" + perl_literal(query_text(p)) + ")";
