@@ -26,9 +26,8 @@ std::optional<WriteRange> range_of(Run& run, std::string_view options) {
 
 // The blanks a write at the cursor adds past the end of its line (its newline aside): none
 // in insert mode, which puts the data at the line's end at the furthest.
-long long blanks_past_line_end(Run& run) {
+long long blanks_past_line_end(const WorkFile& wf) {
     if (insert_mode()) return 0;
-    const WorkFile& wf = run.work_file;
     return std::max(0LL, wf.cursor_column() - wf.numbered_text_length(wf.cursor_line()));
 }
 
@@ -36,7 +35,7 @@ long long blanks_past_line_end(Run& run) {
 void engine(Run& run, std::string data, const std::optional<WriteRange>& range) {
     // Writing past the end of a line pads it with blanks up to the cursor column.
     if (run.options.template_file && !range &&
-        padding_refused(run, blanks_past_line_end(run),
+        padding_refused(run, blanks_past_line_end(run.work_file),
                         "write at column " + std::to_string(run.work_file.cursor_column()))) {
         return;
     }

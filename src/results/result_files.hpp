@@ -1,4 +1,5 @@
-// Helpers of the result files that tests reach directly.
+// The tab folding of the input file written at the end of a run: the one helper of
+// result_files.cpp that the tests call directly.
 #pragma once
 
 #include <string>

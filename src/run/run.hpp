@@ -1,5 +1,6 @@
 // The run context: every piece of global state that is not shared with evaluated Perl text.
-// One Run exists per process; operations receive it by reference.
+// The main program's run and the fallback run (for Perl that runs before or after it) are
+// the only two in the tool; tests make their own. Operations receive one by reference.
 #pragma once
 
 #include <string>
