@@ -398,11 +398,60 @@ std::string call_arguments_perl(Run& run, std::string_view call, bool execute) {
     return Generator(run, line, Style::CallArgument, execute).all();
 }
 
+namespace {
+
+constexpr std::size_t kChainGroup = 64;
+
+// A long chain of "||" (or of "&&") takes the interpreter's compiler time in the square of its
+// length; in groups of kChainGroup terms it compiles in linear time. The groups mean the same
+// only where nothing of lower precedence, and no "//" beside "||", stands at the top of the
+// condition. The operators where the chain is cut, or none.
+std::vector<std::size_t> chain_cuts(const LexedLine& line) {
+    static constexpr std::string_view lower[] = {"?", ":", "..", "...", ",", "=>", "=", "+=", "-=", "*=", "/=",
+                                                 ".=", "%=", "**=", "||=", "&&=", "//=", "|=", "&=", "^=",
+                                                 "<<=", ">>=", "x="};
+    std::vector<std::size_t> ors;
+    std::vector<std::size_t> ands;
+    bool defined_or = false;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        const Token& t = line[i];
+        const std::string_view v = line.view(i);
+        if (t.kind == Token::Kind::Open && t.pair > static_cast<std::int32_t>(i)) {
+            i = static_cast<std::size_t>(t.pair);
+        } else if (t.kind == Token::Kind::Operator) {
+            if (v == "||") ors.push_back(i);
+            if (v == "&&") ands.push_back(i);
+            if (v == "//") defined_or = true;
+            if (std::find(std::begin(lower), std::end(lower), v) != std::end(lower)) return {};
+        } else if (t.kind == Token::Kind::Word && (v == "and" || v == "or" || v == "not" || v == "xor")) {
+            return {};
+        }
+    }
+    if (ors.size() >= 4 * kChainGroup) return defined_or ? std::vector<std::size_t>{} : ors;
+    if (ors.empty() && !defined_or && ands.size() >= 4 * kChainGroup) return ands;
+    return {};
+}
+
+}  // namespace
+
 std::string condition_perl(Run& run, std::string_view condition) {
     const LexedLine line(condition);
     check_nesting(run, line);
     Generator generator(run, line, Style::Condition);
-    std::string text = generator.all();
+    const std::vector<std::size_t> cuts = chain_cuts(line);
+    std::string text;
+    if (cuts.empty()) {
+        text = generator.all();
+    } else {
+        const std::string op(line.view(cuts.front()));
+        std::size_t from = 0;
+        for (std::size_t k = kChainGroup - 1; from < line.size(); k += kChainGroup) {
+            const std::size_t to = k < cuts.size() ? cuts[k] : line.size();
+            text += "(" + generator.text({from, to}) + ")";
+            if (to < line.size()) text += " " + op + " ";
+            from = to + 1;
+        }
+    }
     // A converted comparison or query call is followed by one blank.
     if (generator.converted()) text = trim_right(text) + " ";
     return text;

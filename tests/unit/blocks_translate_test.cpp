@@ -134,6 +134,30 @@ TEST_F(BlocksTranslateTest, TableNameRewrite) {
     for (const Case& c : cases) EXPECT_EQ(table_name_rewrite(c.text), c.rewritten) << c.text;
 }
 
+// A chain of hundreds of "||" is written in groups, which the interpreter compiles in linear
+// time; a chain beside an operator of lower precedence is left whole, as grouping would change
+// what it means.
+TEST_F(BlocksTranslateTest, LongConditionChainsAreGrouped) {
+    auto chain = [](std::size_t n, std::string_view op, std::string_view tail) {
+        std::string text = "$x == 1";
+        for (std::size_t i = 1; i < n; ++i) text += " " + std::string(op) + " $x == 1";
+        return text + std::string(tail);
+    };
+    const std::string grouped = rewrite_condition(run, chain(300, "||", ""));
+    EXPECT_EQ(grouped.substr(0, 17), "($main::_g_FdcVar");
+    EXPECT_EQ(std::count(grouped.begin(), grouped.end(), '('), 5);  // 300 terms in groups of 64
+    EXPECT_EQ(grouped.find(" ) || ( "), grouped.find(')') - 1);
+    const std::string ands = rewrite_condition(run, chain(300, "&&", ""));
+    EXPECT_EQ(std::count(ands.begin(), ands.end(), '('), 5);
+    for (const char* tail : {" ? 1 : 0", " or $y", " // 1", ", 1"}) {
+        const std::string whole = rewrite_condition(run, chain(300, "||", tail));
+        EXPECT_EQ(whole.front(), '$') << tail;
+        EXPECT_EQ(std::count(whole.begin(), whole.end(), '('), 0) << tail;
+    }
+    // Short chains stay as written.
+    EXPECT_EQ(rewrite_condition(run, "$x == 1 || $y == 2"), "$main::_g_FdcVars{x} == 1 || $main::_g_FdcVars{y} == 2");
+}
+
 TEST_F(BlocksTranslateTest, ForHeads) {
     struct Case {
         const char* args;
