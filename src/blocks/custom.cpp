@@ -83,13 +83,8 @@ std::vector<std::string> ParseCustomCmds(const std::optional<std::string>& first
 }
 
 long long custom_brace_depth(std::string_view line, long long depth) {
-    if (line.find_first_of("{}") == std::string_view::npos) return depth;
-    const LexedLine lexed(line);
-    for (const Token& t : lexed.tokens()) {
-        if (t.kind == Token::Kind::Open && lexed.view(t) == "{") ++depth;
-        if (t.kind == Token::Kind::Close && lexed.view(t) == "}") depth = std::max(0LL, depth - 1);
-    }
-    return depth;
+    const BraceCount braces = braces_outside_quotes(line);
+    return std::max(0LL, depth + braces.opens - braces.closes);
 }
 
 std::string custom_block_text(Run& run, const std::optional<std::string>& firstLine, std::string_view line) {
