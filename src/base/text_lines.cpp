@@ -23,6 +23,12 @@ TextLines TextLines::split(std::string text) {
     return lines;
 }
 
+std::string_view TextLines::without_end(std::string_view line) {
+    if (line.ends_with('\n')) line.remove_suffix(1);
+    if (line.ends_with('\r')) line.remove_suffix(1);
+    return line;
+}
+
 std::string TextLines::joined() const {
     std::string out;
     out.reserve(text_.size() + starts_.size());

@@ -19,6 +19,8 @@ public:
     // The lines of `text`, each with its line end ("\n", "\r\n" or a lone "\r"); the last may
     // lack one. Takes the text as it is.
     static TextLines split(std::string text);
+    // A line of split without its line end.
+    static std::string_view without_end(std::string_view line);
 
     std::size_t size() const { return starts_.size(); }
     bool empty() const { return starts_.empty(); }

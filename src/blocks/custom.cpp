@@ -1,21 +1,27 @@
 // Custom blocks: the gathered text cut into pieces at its braces and semicolons, and the
-// Perl text of the pieces, a block labelled "custom".
+// Perl text of the pieces, a block labelled "custom"; the brace depth that tells where a
+// block ends.
+#include <algorithm>
 #include <set>
 #include <string>
 
+#include "base/fdc_lexer.hpp"
 #include "blocks/translator.hpp"
+#include "dispatch/table_names.hpp"
 #include "embed/pattern.hpp"
 #include "run/run.hpp"
 
 namespace fdc {
 namespace {
 
-// Cuts at every `separator`, keeping empty parts, the last part included.
+// Cuts at every `separator` outside quoted texts and regexes, keeping empty parts, the last
+// part included: a quoted ";" or brace is the user's text, not a cut.
 std::vector<std::string> cut(std::string_view text, char separator) {
     std::vector<std::string> parts;
     std::size_t start = 0;
-    for (std::size_t at; (at = text.find(separator, start)) != std::string_view::npos; start = at + 1) {
+    for (std::size_t at : separators_outside_quotes(text, separator)) {
         parts.emplace_back(text.substr(start, at - start));
+        start = at + 1;
     }
     parts.emplace_back(text.substr(start));
     return parts;
@@ -74,6 +80,15 @@ std::vector<std::string> ParseCustomCmds(const std::optional<std::string>& first
         }
     }
     return pieces;
+}
+
+long long custom_brace_depth(std::string_view line, long long depth) {
+    const BraceCount braces = braces_outside_quotes(line);
+    return std::max(0LL, depth + braces.opens - braces.closes);
+}
+
+std::string custom_block_text(Run& run, const std::optional<std::string>& firstLine, std::string_view line) {
+    return table_names_in_code(join(CustomCmd(run, ParseCustomCmds(firstLine, line)), " "));
 }
 
 std::vector<std::string> CustomCmd(Run& run, const std::vector<std::string>& CONTENTS) {

@@ -69,8 +69,8 @@ int customCheck(Run& run, std::string_view fdcFile) {
     long long depth = 0;
     for (std::string_view line : lines) {
         if (block.empty() && !opens.test(line)) continue;
-        if (line.find('{') != std::string::npos) ++depth;
-        if (line.find('}') != std::string::npos) depth = std::max(0LL, depth - 1);
+        // Every brace counts, as where the run gathers the block: "if ($h{a}) {" opens one.
+        depth = custom_brace_depth(line, depth);
         block.emplace_back(line);
         if (depth > 0) continue;
         block.front().replace(block.front().find("custom"), 6, "custom:");

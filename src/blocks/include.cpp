@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "base/fdc_lexer.hpp"
+#include "base/text_lines.hpp"
 #include "blocks/blocks.hpp"
 #include "blocks/translator.hpp"
 #include "dispatch/evaluation.hpp"
@@ -48,9 +50,15 @@ void includeSub(Run& run, std::string_view argument) {
         std::ifstream in(name, std::ios::binary);
         if (name.empty() || !in) OpenFailed(run, name, false);
         if (struct stat st {}; ::stat(name.c_str(), &st) == 0) run.outcome.included_files.push_back({st.st_dev, st.st_ino});
+        // The lines end as the FDC file's do: LF, CR LF or a lone CR. A file that opens but
+        // cannot be read (a folder) has no lines.
+        std::ostringstream bytes;
+        bytes << in.rdbuf();
+        const TextLines lines = TextLines::split(std::move(bytes).str());
         std::vector<std::string> group;
         long long depth = 0;
-        for (std::string line; std::getline(in, line);) {
+        for (std::string_view read : lines) {
+            std::string line(TextLines::without_end(read));
             if (passed_over.test(line)) continue;
             for (std::size_t at; (at = line.find("elseif")) != std::string::npos;) line.replace(at, 6, "elsif");
             const BraceCount braces = braces_outside_quotes(line);

@@ -1,5 +1,6 @@
 // FDC subroutines: a block with a subroutine head becomes the text of a Perl sub definition;
 // Globalize hands a value back to the caller's variable when the sub ends.
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -61,6 +62,7 @@ private:
     long long k_ = 0;
     std::vector<std::pair<std::string, std::string>> globals_;
     std::vector<std::string> texts_;
+    long long custom_depth_ = 0;  // of the custom block being gathered
 
     std::string line_id() {
         if (file_.empty()) return std::to_string(++run_.loop.line_number);
@@ -83,9 +85,7 @@ private:
         static const Pattern print(R"(^\s*print)");
         static const Pattern return_line(R"(^\s*return)");
 
-        if (!run_.custom_block_found.empty()) {
-            return LoopConversion(run_, flag_, std::nullopt, {end_statement(line, "}{")});
-        }
+        if (!run_.custom_block_found.empty()) return gathered_custom_line(line);
         if (Match m = head.match(line)) {
             name_ = g(m, 1);
             head_met_ = true;
@@ -107,13 +107,30 @@ private:
         for (const Pattern& p : block_heads) {
             if (!p.test(line)) continue;
             const std::string id = line_id();
-            return LoopConversion(run_, flag_, id, {line});
+            std::string text = LoopConversion(run_, flag_, id, {line});
+            // A custom block left open on its line is gathered from the next line on.
+            if (!run_.custom_block_found.empty()) custom_depth_ = std::max(1LL, custom_brace_depth(line, 0));
+            return text;
         }
         // Perl of the user's: its "$" names are FDC variables, as in a block.
         if (print.test(line)) return table_names_in_code(line);
         std::string text = hook(line, line_id());
         // The ";" goes on before the names, whose entries may leave the text ending in "}".
         return text + (return_line.test(line) ? table_names_in_code(end_statement(line, ";{}")) : command_text(run_, line));
+    }
+
+    // A line of a custom block left open on an earlier line: gathered with the statement end
+    // it lost to the ";" split, until the braces outside quoted texts balance; the last line
+    // gives the block's text. Each line is the last one handed over, as a block line is.
+    std::string gathered_custom_line(const std::string& line) {
+        const std::string entry = trim_left(end_statement(line, "}{"));
+        run_.loop.held_loop_text = entry + "\n";
+        run_.custom_block_found.push_back(entry);
+        custom_depth_ = custom_brace_depth(entry, custom_depth_);
+        if (custom_depth_ > 0) return "";
+        std::string text = custom_block_text(run_, std::nullopt, join(run_.custom_block_found, " "));
+        run_.custom_block_found.clear();
+        return text;
     }
 
     // Every text was written with its table entries: only the statement's end is added.

@@ -53,6 +53,11 @@ std::string command_text(Run& run, const std::string& line);
 // Custom blocks: cutting the gathered text into pieces, and the Perl texts of the pieces.
 std::vector<std::string> ParseCustomCmds(const std::optional<std::string>& firstLine, std::string_view line);
 std::vector<std::string> CustomCmd(Run& run, const std::vector<std::string>& CONTENTS);
+// The Perl text of a custom block: its pieces' texts joined, its "$" names the FDC variables.
+std::string custom_block_text(Run& run, const std::optional<std::string>& firstLine, std::string_view line);
+// The brace depth of a custom block after `line`, from `depth`, counted as the top-level loop
+// counts a block's: the braces outside quoted texts and regexes, never below 0.
+long long custom_brace_depth(std::string_view line, long long depth);
 
 
 // Helpers over one text.

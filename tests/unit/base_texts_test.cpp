@@ -73,6 +73,16 @@ TEST(TextLinesTest, SplitKeepsLineEndsAndAFinalPartLine) {
     EXPECT_EQ(all(TextLines::split("a\rb\r\nc\r\rd\r")), (Strings{"a\r", "b\r\n", "c\r", "\r", "d\r"}));
 }
 
+// Each of the three line ends goes whole, and only the line end: a CR before a CR LF, or
+// a LF CR (two line ends), keeps the rest of the line as it was.
+TEST(TextLinesTest, WithoutEndDropsOneLineEnd) {
+    const std::pair<std::string_view, std::string_view> cases[] = {
+        {"a\n", "a"}, {"a\r\n", "a"}, {"a\r", "a"}, {"a", "a"}, {"", ""},
+        {"\r\n", ""}, {"a\r\r\n", "a\r"}, {"a \t\n", "a \t"}, {"\n\r", "\n"},
+    };
+    for (const auto& [line, body] : cases) EXPECT_EQ(TextLines::without_end(line), body) << line;
+}
+
 // Edits at the end (as a client's lines come) and in the middle keep every other line.
 TEST(TextLinesTest, EditsKeepTheOtherLines) {
     using Strings = std::vector<std::string>;

@@ -63,10 +63,13 @@ TEST_F(BlocksCustomCheckTest, StopsAtTheFirstFailingBlock) {
     EXPECT_FALSE(eval_text("$main::custom_check_mark").defined());
 }
 
-TEST_F(BlocksCustomCheckTest, ALineWithTwoOpeningBracesCountsOnce) {
-    // "if (...) {" holding "{" and "}" leaves the depth as it was, so the block closes at the
-    // inner "}" and the incomplete text fails.
-    EXPECT_EQ(check("custom {\nmy %h = (a => 1);\nif ($h{a}) {\n$main::custom_check_mark = 1;\n}\n}\n"), 1);
+// Every brace outside quoted texts counts, however many a line holds: "if ($h{a}) {" opens
+// one block, and a quoted "}" closes none.
+TEST_F(BlocksCustomCheckTest, EveryBraceOutsideQuotesCounts) {
+    EXPECT_EQ(check("custom {\nmy %h = (a => 1);\nif ($h{a}) {\n$main::custom_check_mark = 1;\n}\n}\n"), 0);
+    EXPECT_EQ(eval_text("$main::custom_check_mark").str(), "1");
+    EXPECT_EQ(check("custom {\nmy $s = \"}\";\n$main::custom_check_mark = $s . '{';\n}\n"), 0);
+    EXPECT_EQ(eval_text("$main::custom_check_mark").str(), "}{");
 }
 
 TEST_F(BlocksCustomCheckTest, MissingFileEndsTheRunWith205) {

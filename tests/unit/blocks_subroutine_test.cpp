@@ -87,6 +87,26 @@ TEST_F(BlocksSubroutineTest, CustomBlockInsideASubroutineIsGatheredLineByLine) {
     EXPECT_EQ(call("&total()").str(), "11");
 }
 
+// The block ends where its braces outside quoted texts balance, as in a block: a line that
+// holds both braces ("if (exists $h{$key}) {") opens one, a quoted brace or ";" is text. The
+// "$" names are the FDC variables, declared local or not.
+TEST_F(BlocksSubroutineTest, CustomBlockInsideASubroutineEndsWhereItsBracesBalance) {
+    defined_subs = {"look"};
+    const std::vector<std::string> lines = {
+        "subroutine look(k) {", "custom {", "local $key;", "$key = $k;", "$h{a} = 5;", "if (exists $h{$key}) {",
+        "$val = $h{$key} * 2;", "}", "$s = \"{a;b}\";", "$t = '}';", "}", "done = 1", "}"};
+    loop(lines);
+    call("&look('a')");
+    EXPECT_EQ(var("val"), "10");
+    EXPECT_EQ(var("s"), "{a;b}");
+    EXPECT_EQ(var("t"), "}");
+    EXPECT_EQ(var("done"), "1");
+    // The last line handed over stays what an evaluation error shows.
+    SubCmd(run, "", lines);
+    EXPECT_EQ(run.loop.held_loop_text, "}\n");
+    EXPECT_TRUE(run.custom_block_found.empty());
+}
+
 TEST_F(BlocksSubroutineTest, IncludeDefinesSubroutinesAndRunsOtherGroups) {
     defined_subs = {"twice"};
     const std::string lib = file("lib.fdc",

@@ -198,6 +198,10 @@ TEST_F(BlocksTranslateTest, CustomPieces) {
     EXPECT_EQ(ParseCustomCmds(std::nullopt, "if ($a) { $b = 1; } else { $c = 2;; }"),
               (Pieces{"if ($a) {", "$b = 1 ;", " }", "else {", "$c = 2 ;", " ;", " }", ""}));
 
+    // A ";" or brace inside a quoted text or a regex is the user's text, never a cut.
+    EXPECT_EQ(ParseCustomCmds(std::nullopt, "custom { print \"a;b{c}\"; $x =~ s/;/,/; $h{'}'} = q{;}; }"),
+              (Pieces{"custom {", "print \"a;b{c}\" ;", "$x =~ s/;/,/ ;", "$h {", "'}' }", "= q{;} ;", " }", ""}));
+
     const long long before = run.loop.line_number;
     EXPECT_EQ(CustomCmd(run, {"custom {", "local $a ;", "$a = $ab + 1 ;", "sub total {", "$b = 2 ;", " }", ""}),
               (Pieces{"custom : {", "", "$main::_g_FdcVars{a} = $ab + 1 ;", "sub total {", "$b = 2 ;", " }", ""}));
