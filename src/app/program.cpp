@@ -36,8 +36,6 @@ void run_main_program() {
     set_current_run(nullptr);
 }
 
-OperationContext& current_context() { return current_run(); }
-
 }  // namespace
 
 void connect_run(Run& run) {
@@ -50,7 +48,7 @@ const Program& fdcparse_program() {
         // An operation called while no run is current (user Perl after the main program)
         // acts on the fallback run, which reports like any other.
         connect_run(fallback_run());
-        return Program{run_main_program, system_operations(), current_context};
+        return Program{run_main_program, system_operations()};
     }();
     return program;
 }

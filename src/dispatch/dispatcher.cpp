@@ -35,7 +35,7 @@ namespace {
 
 Value invoke(Run& run, std::string_view name, Args args) {
     try {
-        return call_operation(run, name, std::move(args));
+        return call_operation(name, std::move(args));
     } catch (const PerlError& e) {
         failed_call(run, e);
     }
@@ -43,7 +43,7 @@ Value invoke(Run& run, std::string_view name, Args args) {
 
 Value invoke_texts(Run& run, std::string_view name, std::initializer_list<std::string_view> texts) {
     try {
-        return call_operation_texts(run, name, TextArgs(texts.begin(), texts.size()));
+        return call_operation_texts(name, TextArgs(texts.begin(), texts.size()));
     } catch (const PerlError& e) {
         failed_call(run, e);
     }

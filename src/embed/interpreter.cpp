@@ -162,7 +162,7 @@ int install_program() {
 int process_entry(int argc, char** argv, const Program& program) {
     PERL_SYS_INIT3(&argc, &argv, nullptr);
     the_main_program = program.main;
-    use_operations(program.operations, program.current_context);
+    use_operations(program.operations);
     int status = start_interpreter(argc, argv);
     if (status != 0) std::exit(status);
     status = perl_run(the_interpreter);
@@ -177,7 +177,7 @@ int process_entry(int argc, char** argv, const Program& program) {
 void start_interpreter_for_tests(int argc, char** argv, const Program& program) {
     PERL_SYS_INIT3(&argc, &argv, nullptr);
     the_main_program = program.main;
-    use_operations(program.operations, program.current_context);
+    use_operations(program.operations);
     int status = start_interpreter(argc, argv);
     if (status != 0) std::exit(status);
 }

@@ -11,8 +11,8 @@ namespace fdc {
 // What the interpreter runs, handed in by the composition root.
 struct Program {
     void (*main)();                              // the main code unit; creates the run
-    std::span<const OperationEntry> operations;  // registered as subs of package main
-    OperationContext& (*current_context)();      // what an operation called from Perl acts on
+    std::span<const OperationEntry> operations;  // registered as subs of package main, each
+                                                 // bound to what it acts on
 };
 
 // The whole process: create, parse an empty program with the user's arguments as @ARGV,

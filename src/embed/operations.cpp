@@ -11,7 +11,6 @@ namespace fdc {
 namespace {
 
 std::span<const OperationEntry> the_table;
-OperationContext& (*the_context)() = nullptr;
 
 const Value& undefined_value() {
     static const Value undef;
@@ -33,7 +32,7 @@ void run_operation(const OperationEntry* entry, SV** stack_args, I32 items, Outc
         Args args;
         args.reserve(static_cast<std::size_t>(items));
         for (I32 i = 0; i < items; ++i) args.push_back(Value::copy_of(stack_args[i]));
-        Value r = entry->fn(the_context(), args);
+        Value r = entry->fn(args);
         out->result = r.release();
     } catch (const RunEnd& e) {
         out->exited = true;
@@ -88,10 +87,7 @@ CV* current_cv(std::string_view name) {
 
 }  // namespace
 
-void use_operations(std::span<const OperationEntry> table, OperationContext& (*current_context)()) {
-    the_table = table;
-    the_context = current_context;
-}
+void use_operations(std::span<const OperationEntry> table) { the_table = table; }
 
 std::span<const OperationEntry> operation_table() { return the_table; }
 
@@ -131,9 +127,8 @@ const OperationEntry* reached_entry(CV* cv, std::string_view name) {
     return cv == nullptr ? find_entry(name) : nullptr;
 }
 
-Value call_resolved(OperationContext& context, CV* cv, const OperationEntry* entry, std::string_view name,
-                    Args& args) {
-    if (entry) return entry->fn(context, args);
+Value call_resolved(CV* cv, const OperationEntry* entry, std::string_view name, Args& args) {
+    if (entry) return entry->fn(args);
     if (!cv) throw PerlError("Undefined subroutine &main::" + std::string(name) + " called");
     dTHX;
     return call_perl(reinterpret_cast<SV*>(cv), args);
@@ -141,19 +136,19 @@ Value call_resolved(OperationContext& context, CV* cv, const OperationEntry* ent
 
 }  // namespace
 
-Value call_operation(OperationContext& context, std::string_view name, Args args) {
+Value call_operation(std::string_view name, Args args) {
     CV* cv = current_cv(name);
-    return call_resolved(context, cv, reached_entry(cv, name), name, args);
+    return call_resolved(cv, reached_entry(cv, name), name, args);
 }
 
-Value call_operation_texts(OperationContext& context, std::string_view name, TextArgs texts) {
+Value call_operation_texts(std::string_view name, TextArgs texts) {
     CV* cv = current_cv(name);
     const OperationEntry* entry = reached_entry(cv, name);
-    if (entry && entry->text_fn) return entry->text_fn(context, texts);
+    if (entry && entry->text_fn) return entry->text_fn(texts);
     Args args;
     args.reserve(texts.size());
     for (std::string_view t : texts) args.push_back(Value::text(t));
-    return call_resolved(context, cv, entry, name, args);
+    return call_resolved(cv, entry, name, args);
 }
 
 void retire_sub(std::string_view name) {

@@ -12,15 +12,14 @@
 
 namespace fdc {
 
-// What an operation acts on. The program defines it; the bridge only hands it on, from the
-// program's own calls or, for a call from Perl, from where the program said to find it.
-struct OperationContext;
-
 using Args = std::vector<Value>;
-using Operation = Value (*)(OperationContext&, Args&);
 // Arguments that are texts, as the dispatcher has them: no interpreter value is made.
 using TextArgs = std::span<const std::string_view>;
-using TextOperation = Value (*)(OperationContext&, TextArgs);
+
+// An operation as the bridge calls it: the program binds each one to what it acts on, so the
+// bridge hands on nothing and knows no type of the program's.
+using Operation = Value (*)(Args&);
+using TextOperation = Value (*)(TextArgs);
 
 struct OperationEntry {
     const char* name;
@@ -29,9 +28,9 @@ struct OperationEntry {
     TextOperation text_fn = nullptr;
 };
 
-// The program's registration table and where a call from Perl finds its context, handed in
-// once by the composition root, which knows every subsystem; the bridge knows none of them.
-void use_operations(std::span<const OperationEntry> table, OperationContext& (*current_context)());
+// The program's registration table, handed in once by the composition root, which knows
+// every subsystem; the bridge knows none of them.
+void use_operations(std::span<const OperationEntry> table);
 
 // The table handed in (empty before).
 std::span<const OperationEntry> operation_table();
@@ -49,11 +48,11 @@ void register_operations(std::span<const OperationEntry> table);
 
 // Calls the operation `name` as the system's own command forms do: the registered C++
 // function directly, or the sub that evaluated text has since defined under that name.
-Value call_operation(OperationContext& context, std::string_view name, Args args);
+Value call_operation(std::string_view name, Args args);
 
 // The same with text arguments: the operation's text form when `name` still holds the
 // registered operation and it has one, else the texts made values and called as above.
-Value call_operation_texts(OperationContext& context, std::string_view name, TextArgs args);
+Value call_operation_texts(std::string_view name, TextArgs args);
 
 // True while `name` still holds the registered operation.
 bool operation_is_builtin(std::string_view name);

@@ -223,7 +223,7 @@ bool refuse_included_result(Run& run) {
     if (debugging) {
         // The end-of-run dialogue may quit or re-run: each starts an end of its own.
         run.outcome.ending = false;
-        call_operation(run, "Debugger", {Value::text(""), Value::integer(0)});
+        call_operation("Debugger", {Value::text(""), Value::integer(0)});
         run.outcome.ending = true;
         printed = shared::error_count();
     } else {

@@ -22,11 +22,7 @@ namespace fdc {
 class ChangeReports;
 class Conditions;
 
-// The run as the bridge to Perl names it: what the operations act on. Every context that the
-// bridge hands on is a run (app/ gives it the run and its operations take it as one).
-struct OperationContext {};
-
-struct Run : OperationContext {
+struct Run {
     RunOptions options;
 
     FdcLines fdc_lines;
@@ -53,8 +49,6 @@ struct Run : OperationContext {
     // Lines of a custom block inside a subroutine, gathered one call at a time.
     std::vector<std::string> custom_block_found;
 };
-
-inline Run& run_of(OperationContext& context) { return static_cast<Run&>(context); }
 
 // The process-wide run; set by the main program (and by test fixtures).
 Run& current_run();

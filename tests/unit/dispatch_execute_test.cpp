@@ -217,7 +217,7 @@ TEST_F(DispatchEvaluationTest, ErrorOfANestedEvaluation) {
               "Syntax_Error: \nIllegal division by zero\nline = \ny = &EvalCheck('1/0') + 1\n Returned undefined result\n");
 }
 
-Value reset_op(OperationContext&, Args&) { throw ResetStack{}; }
+Value reset_op(Args&) { throw ResetStack{}; }
 
 TEST_F(DispatchEvaluationTest, ResetStackPassesUnreported) {
     static const OperationEntry table[] = {{"DispatchTestReset", reset_op}};

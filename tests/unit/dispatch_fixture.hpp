@@ -35,7 +35,7 @@ inline const char* const kStandIns[] = {
 };
 
 template <std::size_t N>
-Value stand_in(OperationContext&, Args& args) {
+Value stand_in(Args& args) {
     std::string call = std::string(kStandIns[N]) + "(";
     for (std::size_t i = 0; i < args.size(); ++i) call += (i ? "|" : "") + args[i].str();
     calls().push_back(call + ")");

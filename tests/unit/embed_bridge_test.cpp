@@ -9,7 +9,6 @@
 #include "embed/eval_guard.hpp"
 #include "embed/operations.hpp"
 #include "embed/shared_vars.hpp"
-#include "run/run.hpp"
 
 #include "run_fixture.hpp"
 
@@ -22,28 +21,28 @@ struct Tracked {
     ~Tracked() { --live_objects; }
 };
 
-Value op_join_args(OperationContext&, Args& args) {
+Value op_join_args(Args& args) {
     std::string out;
     for (const Value& a : args) out += "<" + a.str() + ">";
     return Value::text(out);
 }
 
-Value op_half(OperationContext&, Args& args) { return Value::number(arg(args, 0).num() / 2); }
+Value op_half(Args& args) { return Value::number(arg(args, 0).num() / 2); }
 
-Value op_fail(OperationContext&, Args&) {
+Value op_fail(Args&) {
     auto keep = std::make_unique<Tracked>();
     throw PerlError("operation failed\n");
 }
 
-Value op_end_run(OperationContext&, Args& args) {
+Value op_end_run(Args& args) {
     Tracked keep;
     throw RunEnd{static_cast<int>(arg(args, 0).num())};
 }
 
-Value op_is_defined(OperationContext&, Args& args) { return Value::integer(arg(args, 1).defined() ? 1 : 0); }
+Value op_is_defined(Args& args) { return Value::integer(arg(args, 1).defined() ? 1 : 0); }
 
 // A text form that tells itself apart from the value form.
-Value text_op_join(OperationContext&, TextArgs args) {
+Value text_op_join(TextArgs args) {
     std::string out = "texts";
     for (std::string_view a : args) out += "<" + std::string(a) + ">";
     return Value::text(out + "[" + std::string(text_arg(args, 5)) + "]");
@@ -232,39 +231,36 @@ TEST_F(BridgeTest, ResetStackCrossesPerlFramesAsItsOwnException) {
 }
 
 TEST_F(BridgeTest, SubDefinedByTextReplacesOperation) {
-    fdc::Run run;
-    EXPECT_EQ(call_operation(run, "TestReplaceable", {Value::text("8")}).str(), "4");
+    EXPECT_EQ(call_operation("TestReplaceable", {Value::text("8")}).str(), "4");
     EXPECT_TRUE(operation_is_builtin("TestReplaceable"));
     eval_text("no warnings; sub TestReplaceable { return 'replaced ' . $_[0] } 1;");
     EXPECT_FALSE(operation_is_builtin("TestReplaceable"));
-    EXPECT_EQ(call_operation(run, "TestReplaceable", {Value::text("8")}).str(), "replaced 8");
+    EXPECT_EQ(call_operation("TestReplaceable", {Value::text("8")}).str(), "replaced 8");
 }
 
 // Texts reach an operation's text form as they are; an operation without one, Perl's own
 // calls and a sub defined in its place get them as values.
 TEST_F(BridgeTest, TextArgumentsTakeTheTextFormWhileTheOperationIsRegistered) {
-    fdc::Run run;
     const std::string_view texts[] = {"a", "it's \"q\"", ""};
-    EXPECT_EQ(call_operation_texts(run, "TestTextForm", texts).str(), "texts<a><it's \"q\"><>[]");
+    EXPECT_EQ(call_operation_texts("TestTextForm", texts).str(), "texts<a><it's \"q\"><>[]");
     EXPECT_EQ(eval_text("&TestTextForm('a', 'b')").str(), "<a><b>");
-    EXPECT_EQ(call_operation_texts(run, "TestJoin", texts).str(), "<a><it's \"q\"><>");
-    EXPECT_EQ(call_operation_texts(run, "TestJoin", {}).str(), "");
-    EXPECT_THROW(call_operation_texts(run, "TestNoSuchName", texts), PerlError);
+    EXPECT_EQ(call_operation_texts("TestJoin", texts).str(), "<a><it's \"q\"><>");
+    EXPECT_EQ(call_operation_texts("TestJoin", {}).str(), "");
+    EXPECT_THROW(call_operation_texts("TestNoSuchName", texts), PerlError);
 
     eval_text("no warnings; sub TestTextForm { return 'sub ' . join('|', @_) } 1;");
-    EXPECT_EQ(call_operation_texts(run, "TestTextForm", texts).str(), "sub a|it's \"q\"|");
+    EXPECT_EQ(call_operation_texts("TestTextForm", texts).str(), "sub a|it's \"q\"|");
 }
 
 // An operation is found under its plain name and under a qualified one; a name whose entry
 // in the main stash is no glob, or that has no entry, is no sub.
 TEST_F(BridgeTest, OperationsFoundByNameWhateverTheStashHolds) {
-    fdc::Run run;
-    EXPECT_EQ(call_operation(run, "TestHalf", {Value::text("3")}).str(), "1.5");
-    EXPECT_EQ(call_operation(run, "main::TestHalf", {Value::text("3")}).str(), "1.5");
+    EXPECT_EQ(call_operation("TestHalf", {Value::text("3")}).str(), "1.5");
+    EXPECT_EQ(call_operation("main::TestHalf", {Value::text("3")}).str(), "1.5");
     eval_text("sub TestNamed { 'named ' . $_[0] } $main::{TestScalarEntry} = 5; 1");
-    EXPECT_EQ(call_operation(run, "TestNamed", {Value::text("1")}).str(), "named 1");
-    EXPECT_THROW(call_operation(run, "TestScalarEntry", {}), PerlError);
-    EXPECT_THROW(call_operation(run, "TestNoSuchName", {}), PerlError);
+    EXPECT_EQ(call_operation("TestNamed", {Value::text("1")}).str(), "named 1");
+    EXPECT_THROW(call_operation("TestScalarEntry", {}), PerlError);
+    EXPECT_THROW(call_operation("TestNoSuchName", {}), PerlError);
     EXPECT_FALSE(operation_is_builtin("TestNoSuchName"));
 }
 
