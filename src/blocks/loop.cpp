@@ -248,9 +248,11 @@ private:
         std::optional<std::string> first_piece;
         for (std::size_t j = first; j < lines_.size(); ++j) {
             const std::string line = lines_[j];
-            for (char c : line) {
-                if (c == '{') ++depth;
-                if (c == '}') depth = std::max(0LL, depth - 1);
+            // Braces inside quoted texts and regexes of the Perl do not count.
+            const LexedLine lexed(line);
+            for (const Token& t : lexed.tokens()) {
+                if (t.kind == Token::Kind::Open && line[t.begin] == '{') ++depth;
+                if (t.kind == Token::Kind::Close && line[t.begin] == '}') depth = std::max(0LL, depth - 1);
             }
             if (depth > 0) {
                 std::string rest = local.replace_all(line, [](const Match&) { return std::string(); });

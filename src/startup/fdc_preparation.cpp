@@ -2,6 +2,7 @@
 // the search-success block and the automatic noreturn switch.
 #include "startup/fdc_preparation.hpp"
 
+#include <algorithm>
 #include <cstdlib>
 #include <iterator>
 #include <optional>
@@ -51,9 +52,11 @@ public:
         rewrite_fmod(line);
         drop_trailing_comment(line);
         note_status_reference(line);
-        if (const std::vector<std::size_t> points = split_points(line); !points.empty()) {
-            split(line, points);
-            return;
+        if (!within_custom_block(line)) {
+            if (const std::vector<std::size_t> points = split_points(line); !points.empty()) {
+                split(line, points);
+                return;
+            }
         }
         open_search_success_block(line);
         finish(line);
@@ -155,6 +158,16 @@ private:
         }
     }
 
+    // The lines of a custom block are Perl: from its head to the line where its braces
+    // balance, none is split at ";", so that no statement loses its end.
+    bool within_custom_block(const std::string& line) {
+        static const Pattern custom_head(R"(^\s*custom\s*\{)");
+        if (custom_depth_ == 0 && !custom_head.test(line)) return false;
+        const BraceCount braces = braces_outside_quotes(line);
+        custom_depth_ = std::max(0LL, custom_depth_ + braces.opens - braces.closes);
+        return true;
+    }
+
     // The offsets of the ";" where the line is split: those outside quoted texts and regexes.
     std::vector<std::size_t> split_points(const std::string& line) const {
         if (!contains(line, ";")) return {};
@@ -252,6 +265,7 @@ private:
 
     Run& run_;
     bool customCheck_;
+    long long custom_depth_ = 0;  // open braces of the custom block being read
     bool comment_block_ = false;
     bool preferences_found_ = false;
     bool reference_found_ = false;
