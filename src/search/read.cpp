@@ -63,9 +63,12 @@ ReadOutcome read_word(Run& run, std::string_view rest) {
     const Delimiters delims = delimiters(run.work_file);
     const WorkFile::Pass pass(run.work_file);
     std::string_view text = text_from(pass, run.work_file.cursor_line(), run.work_file.cursor_column());
-    // A line past the array has no text: only its number is looked at.
-    while (run.work_file.cursor_line() < 1 || run.work_file.cursor_line() > static_cast<long long>(run.work_file.size()) ||
-           delims.all_delims(text)) {
+    // Whether the cursor's line lies in the array is told by its number: a read would end `text`.
+    auto in_array = [&run] {
+        const long long n = run.work_file.cursor_line();
+        return n >= 1 && n <= static_cast<long long>(run.work_file.size());
+    };
+    while (!in_array() || delims.all_delims(text)) {
         if (run.work_file.cursor_line() >= run.work_file.total_lines()) {
             ReturnFatal(run, kStopIfNoReturn, 196, "read " + std::string(rest));
             ReadOutcome out;
