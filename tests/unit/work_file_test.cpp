@@ -248,7 +248,8 @@ TEST(WorkFileClass, BackwardStretchesAreTheLinesTheyName) {
             const std::size_t last = random() % lines.size();
             const std::size_t floor = random() % (last + 1);
             const std::size_t bytes = 1 + random() % 8192;
-            const std::string_view got = WorkFile::Pass(wf).stretch_back(last, floor, begin, bytes);
+            const WorkFile::Pass pass(wf);
+            const std::string_view got = pass.stretch_back(last, floor, begin, bytes);
             ASSERT_GE(begin, floor) << seed;
             ASSERT_LE(begin, last) << seed;
             std::string expected;
