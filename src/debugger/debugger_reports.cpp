@@ -90,7 +90,7 @@ std::string ShowInfo(Run& run, std::string_view title) {
     text += " Current Line Number =" + std::to_string(run.work_file.cursor_line()) + "\n";
     const long long index = run.work_file.cursor_line() - 1;
     const bool on_a_line = index >= 0 && index < static_cast<long long>(run.work_file.size());
-    text += " Current Line =" + (on_a_line ? without_newline(run.work_file.line(static_cast<std::size_t>(index)))
+    text += " Current Line =" + (on_a_line ? without_newline(run.work_file.line_copy(static_cast<std::size_t>(index)))
                                            : std::string());
     return text;
 }
@@ -152,9 +152,10 @@ std::string name_value_listing(Run& run) {
 
 std::string memory_listing(const WorkFile& wf) {
     std::string text = "File in Memory Contents:\n";
+    const WorkFile::Pass pass(wf);
     for (std::size_t i = 0; i < wf.size(); ++i) {
         if (i > 0) text += " ";
-        text += wf.line(i);
+        text += pass.line(i);
     }
     return text;
 }

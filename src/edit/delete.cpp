@@ -36,7 +36,7 @@ struct ColumnCut {
 // One line of a column delete; a missing line is created empty.
 ColumnCut cut_columns(WorkFile& wf, std::size_t index, long long column, long long width) {
     wf.pad_to(index + 1);
-    std::string line(wf.line(index));
+    std::string line = wf.line_copy(index);
     const long long len = static_cast<long long>(line.size());
     ColumnCut cut;
     if (column + width <= len) {
@@ -140,7 +140,7 @@ void Delete(Run& run, std::string_view argument) {
 void DeleteWord(Run& run, const Value& number) {
     const long long n = truncated_count(number);
     const std::size_t index = static_cast<std::size_t>(run.work_file.cursor_line() - 1);
-    const std::string line(index < run.work_file.size() ? run.work_file.line(index) : "");
+    const std::string line = index < run.work_file.size() ? run.work_file.line_copy(index) : "";
     // Words are counted from the cursor on, so the text before it is kept as it is.
     const std::size_t column =
         std::min(static_cast<std::size_t>(run.work_file.cursor_column()), line.size());

@@ -118,7 +118,7 @@ void DeleteBytes(Run& run, const Value& first_v, const Value& last_v) {
     const long long c = place.column;
     if (s > count) return;  // a stale table placed it after the file: nothing to remove
     const auto start_index = static_cast<std::size_t>(s - 1);
-    std::string start_line(wf.line(start_index));
+    std::string start_line = wf.line_copy(start_index);
 
     auto report = [&] {
         ShowDebugData(run, std::nullopt, "BYTE/" + std::to_string(first),
@@ -131,7 +131,7 @@ void DeleteBytes(Run& run, const Value& first_v, const Value& last_v) {
         wf.set_line(start_index, start_line);
         bring_in_step(run);
         report();
-        if (is_empty_line(wf.line(start_index))) {
+        if (is_empty_line(start_line)) {
             DeleteLines(run, Value::integer(s), Value::integer(s), 0);
         }
         return;
@@ -149,7 +149,7 @@ void DeleteBytes(Run& run, const Value& first_v, const Value& last_v) {
     long long delete_to = e - 1;
     if (!(e == s && c > 0)) {
         const auto end_index = static_cast<std::size_t>(e - 1);
-        std::string end_line(wf.line(end_index));
+        std::string end_line = wf.line_copy(end_index);
         const long long end_start = e == 1 ? 1 : wf.table_at(e - 1) + 1;
         const long long cut = std::clamp<long long>(last - end_start + 1, 0, end_line.size());
         end_line.erase(0, static_cast<std::size_t>(cut));

@@ -73,7 +73,7 @@ void write_newline(Run& run) {
     const std::size_t index = static_cast<std::size_t>(run.work_file.cursor_line() - 1);
     WorkFile& wf = run.work_file;
     wf.pad_to(index + 1);
-    std::string line(wf.line(index));
+    std::string line = wf.line_copy(index);
     const std::size_t at = std::min(static_cast<std::size_t>(wf.cursor_column()), line.size());
     std::string after = line.substr(at);
     line.resize(at);

@@ -20,7 +20,7 @@ std::size_t cursor_index(const WorkFile& work) { return static_cast<std::size_t>
 // The text of the cursor line; a missing line is created empty.
 std::string cursor_line(WorkFile& wf) {
     wf.pad_to(cursor_index(wf) + 1);
-    return std::string(wf.line(cursor_index(wf)));
+    return wf.line_copy(cursor_index(wf));
 }
 
 void store_cursor_line(WorkFile& wf, const std::string& text) { wf.set_line(cursor_index(wf), text); }

@@ -47,8 +47,7 @@ Value wordCount(Run& run, std::string_view arg) {
     long long counted = 0;
     const WorkFile::Pass pass(run.work_file);
     for (std::size_t i = 0; i < run.work_file.size(); ++i) {
-        pass.step();
-        total += words_in(run.work_file.line(i));
+        total += words_in(pass.line(i));
         ++counted;
         bool done = run.work_file.cursor_line() - 1 == 0 ||
                     (to_line ? static_cast<double>(counted) == last_line

@@ -23,8 +23,8 @@ struct SpanEnd {
 };
 SpanEnd span_end;
 
-std::optional<std::string_view> line_at(const WorkFile& work, long long line) {
-    return work.numbered(line);
+std::optional<std::string_view> line_at(const WorkFile::Pass& pass, long long line) {
+    return pass.numbered(line);
 }
 
 bool starts_with(std::string_view text, std::string_view piece, bool ignore) {
@@ -54,8 +54,7 @@ int MultipleLinesFind(WorkFile& work, std::string_view string, bool ignore) {
 
     const WorkFile::Pass pass(work);
     for (long long s = std::max(work.cursor_line(), 1LL); s <= total; ++s) {
-        pass.step();
-        const std::string_view text = work.line(static_cast<std::size_t>(s - 1));
+        const std::string_view text = pass.line(static_cast<std::size_t>(s - 1));
         std::size_t from = 0;
         if (s == work.cursor_line())
             from = std::min<std::size_t>(static_cast<std::size_t>(std::max(work.cursor_column(), 0LL)),
@@ -65,7 +64,7 @@ int MultipleLinesFind(WorkFile& work, std::string_view string, bool ignore) {
         if (at == std::string::npos) continue;
         bool all = true;
         for (std::size_t k = 1; k < n && all; ++k) {
-            const auto next = line_at(work, s + static_cast<long long>(k));
+            const auto next = line_at(pass, s + static_cast<long long>(k));
             all = next && (k + 1 < n ? is_whole_line(*next, pieces[k], ignore)
                                      : starts_with(*next, pieces[k], ignore));
         }
@@ -89,8 +88,8 @@ void MultipleLinesReplace(Run& run, std::string_view replacement) {
     WorkFile& wf = run.work_file;
     const auto first = static_cast<std::size_t>(run.work_file.cursor_line() - 1);
     const auto last = static_cast<std::size_t>(span_end.line - 1);
-    const std::string prefix(wf.line(first).substr(0, static_cast<std::size_t>(run.work_file.cursor_column())));
-    const std::string suffix(wf.line(last).substr(
+    const std::string prefix(wf.line_copy(first).substr(0, static_cast<std::size_t>(run.work_file.cursor_column())));
+    const std::string suffix(wf.line_copy(last).substr(
         std::min<std::size_t>(static_cast<std::size_t>(span_end.bytes), wf.length(last))));
     fresh.front().insert(0, prefix);
     fresh.back() += suffix;
@@ -159,8 +158,9 @@ int MultipleLinesBack(Run& run, std::string_view string, std::string_view replac
             if (!BackwardFind(run, search[0], ignore, 1, 0)) return 0;
             const long long found = run.work_file.cursor_line();
             bool all = true;
+            const WorkFile::Pass pass(run.work_file);
             for (long long k = 1; k < n && all; ++k) {
-                const auto next = line_at(run.work_file, found + k);
+                const auto next = line_at(pass, found + k);
                 all = next && holds(*next, search[static_cast<std::size_t>(k)], ignore);
             }
             if (all) return found;
@@ -184,7 +184,7 @@ int MultipleLinesBack(Run& run, std::string_view string, std::string_view replac
         const long long edited = std::min(m, n);
         for (long long k = 0; k < edited; ++k) {
             const auto line_index = static_cast<std::size_t>(first + k - 1);
-            std::string text(wf.line(line_index));
+            std::string text = wf.line_copy(line_index);
             const std::string& piece = search[static_cast<std::size_t>(k)];
             std::string with = repl[static_cast<std::size_t>(k)];
             if (k == n - 1) {

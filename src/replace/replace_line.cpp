@@ -14,10 +14,10 @@ namespace fdc {
 namespace {
 
 // Stores an examined line back: it must end with a newline; other code learns it changed.
-void store_examined(WorkFile& work, long long line, std::string text) {
+// `was` is the line's text as it stands.
+void store_examined(WorkFile& work, long long line, std::string_view was, std::string text) {
     end_with_newline(text);
-    const auto index = static_cast<std::size_t>(line - 1);
-    if (work.line(index) != text) work.set_line(index, text);
+    if (was != text) work.set_line(static_cast<std::size_t>(line - 1), text);
 }
 
 }  // namespace
@@ -38,12 +38,11 @@ int ReplaceForward(Run& run, std::string_view string, std::string_view replaceWi
     LineSkip skip;
     const WorkFile::Pass pass(run.work_file);
     for (long long line = first_line; line <= total; ++line) {
-        pass.step();
         if (skipping && line > first_line) {
             line = static_cast<long long>(next_line_to_examine(run.work_file, searcher, static_cast<std::size_t>(line - 1),
                                                                static_cast<std::size_t>(total), skip)) + 1;
         }
-        const std::string_view slot = run.work_file.line(static_cast<std::size_t>(line - 1));
+        const std::string_view slot = pass.line(static_cast<std::size_t>(line - 1));
         if (slot.empty()) continue;  // a hole
         std::size_t pos = 0;
         if (line == first_line)
@@ -55,7 +54,7 @@ int ReplaceForward(Run& run, std::string_view string, std::string_view replaceWi
             if (occ.count <= 0) break;
             continue;
         }
-        // The line's view stays valid until the command ends: nothing here settles the file.
+        // The line's view stays valid until the pass reads again.
         const std::string_view text = slot;
         std::string out;
         out.reserve(text.size() + (d > 0 ? static_cast<std::size_t>(d) : 0) + 1);
@@ -83,7 +82,7 @@ int ReplaceForward(Run& run, std::string_view string, std::string_view replaceWi
             }
         }
         out.append(text.substr(pos));
-        store_examined(run.work_file, line, std::move(out));
+        store_examined(run.work_file, line, text, std::move(out));
         if (reached_zero || occ.count <= 0) break;
     }
     return replaced ? 1 : 0;
@@ -94,11 +93,12 @@ int ReplaceBackward(Run& run, std::string_view string, std::string_view replaceW
     Occurrences occ = parse_occurrences(replaceNum);
     if (string.empty()) return 0;
 
+    const WorkFile::Pass pass(run.work_file);
     long long line = run.work_file.cursor_line();
     std::string examined;
     std::string aside;
     if (line_in_array(run.work_file, line)) {
-        const std::string_view text = run.work_file.line(static_cast<std::size_t>(line - 1));
+        const std::string_view text = pass.line(static_cast<std::size_t>(line - 1));
         const std::size_t col =
             std::min<std::size_t>(static_cast<std::size_t>(std::max(run.work_file.cursor_column(), 0LL)),
                                   text.size());
@@ -107,7 +107,7 @@ int ReplaceBackward(Run& run, std::string_view string, std::string_view replaceW
     } else {
         if (line <= 1) return 0;
         line = std::min<long long>(line - 1, static_cast<long long>(run.work_file.size()));
-        examined = run.work_file.line(static_cast<std::size_t>(line - 1));
+        examined = pass.line(static_cast<std::size_t>(line - 1));
     }
 
     const long long d = static_cast<long long>(replaceWith.size()) -
@@ -115,7 +115,6 @@ int ReplaceBackward(Run& run, std::string_view string, std::string_view replaceW
     const std::string needle = reversed(string);
     const std::string inserted = reversed(replaceWith);
     bool replaced = false;
-    const WorkFile::Pass pass(run.work_file);
     while (true) {
         const bool hole = examined.empty() && aside.empty();
         if (!hole) {
@@ -146,21 +145,20 @@ int ReplaceBackward(Run& run, std::string_view string, std::string_view replaceW
                 }
             }
             out.append(text, pos, std::string::npos);
-            store_examined(run.work_file, line, reversed(out) + aside);
+            store_examined(run.work_file, line, pass.line(static_cast<std::size_t>(line - 1)), reversed(out) + aside);
             if (reached_zero || occ.count <= 0) break;
         }
         if (--line < 1) break;
         // Lines without an occurrence are only examined, which gives them their final newline:
         // no copy of them is reversed.
         for (; occ.count > 0 && line >= 1; --line) {
-            pass.step();
-            const std::string_view text = run.work_file.line(static_cast<std::size_t>(line - 1));
+            const std::string_view text = pass.line(static_cast<std::size_t>(line - 1));
             if (text.empty()) continue;  // a hole
             if (find_literal(text, string, 0, ignore) != std::string::npos) break;
-            if (text.back() != '\n') store_examined(run.work_file, line, std::string(text));
+            if (text.back() != '\n') store_examined(run.work_file, line, text, std::string(text));
         }
         if (line < 1) break;
-        examined = run.work_file.line(static_cast<std::size_t>(line - 1));
+        examined = pass.line(static_cast<std::size_t>(line - 1));
         aside.clear();
     }
     return replaced ? 1 : 0;
@@ -182,9 +180,8 @@ int ReplaceAll(Run& run, std::string_view find, std::string_view replace, bool i
     std::vector<std::size_t> lost_newline;  // lines whose final newline was replaced away
     const WorkFile::Pass pass(wf);
     for (std::size_t i = 0; i < wf.size() && !find.empty(); ++i) {
-        pass.step();
         if (skipping) i = next_line_to_examine(wf, searcher, i, wf.size(), skip);
-        const std::string_view text = wf.line(i);
+        const std::string_view text = pass.line(i);
         std::size_t at = find_literal(text, find, 0, ignoreSwitch);
         if (at == std::string::npos) continue;
         std::string out;

@@ -40,7 +40,7 @@ bool last_word(const WorkFile& wf, std::string_view text, Span& word) {
 }
 
 std::string line_text(const WorkFile& file, long long line) {
-    return std::string(file.line(static_cast<std::size_t>(line - 1)));
+    return file.line_copy(static_cast<std::size_t>(line - 1));
 }
 
 int no_word(Run& run, const std::string& replacement) {

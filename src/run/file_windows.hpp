@@ -66,6 +66,8 @@ public:
               bool ends_with_newline, Failure on_failure, char* first_block = nullptr);
     void close();
     bool active() const { return fd_ >= 0; }
+    std::uint64_t size() const { return size_; }
+    bool ends_with_newline() const { return ends_with_newline_; }
 
     // Byte `offset` of the file, in its window (read in when it is not).
     const char* at(std::uint64_t offset, const LineEnds& ends) const;

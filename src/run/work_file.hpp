@@ -32,6 +32,16 @@
 #include "run/large_memory.hpp"
 #include "run/line_ends.hpp"
 
+// A view returned by a member lives no longer than the object: clang warns when it would.
+#if defined(__has_cpp_attribute)
+#if __has_cpp_attribute(clang::lifetimebound)
+#define FDC_LIFETIMEBOUND [[clang::lifetimebound]]
+#endif
+#endif
+#ifndef FDC_LIFETIMEBOUND
+#define FDC_LIFETIMEBOUND
+#endif
+
 namespace fdc {
 
 // The word delimiter set while no `delimiter` command has set one.
@@ -70,19 +80,53 @@ public:
     // of: a command run inside a block holds none once it ended.
     std::size_t hold_mark() const { return windows_.hold_mark(); }
     void let_go(std::size_t mark) const { windows_.let_go(mark); }
-    // A pass through the file that holds no view of a line from one step to the next: at each
-    // step the views handed out for the steps before may go, so that a pass through a file
-    // read in windows holds no more of it than the budget. Views the caller held before the
-    // pass began stay valid.
+
+    // The only way to a view of a line's bytes. Each read through a pass is a step: the views
+    // that its earlier reads gave may go, and all of them go when the pass ends. So a loop
+    // that reads through one pass, or through a pass of its own in each turn, holds at most
+    // one step's windows, however far it goes, and cannot forget to let go of them; a copy
+    // (`line_copy`) holds nothing. Views held from before the pass began stay valid. A pass
+    // opened inside another is the one to read through until it ends: a read through the
+    // outer one meanwhile would let go of what the inner one handed out.
     class Pass {
     public:
-        explicit Pass(const WorkFile& wf) : wf_(wf), mark_(wf.hold_mark()) {}
-        void step() const { wf_.let_go(mark_); }
+        explicit Pass(const WorkFile& wf) : wf_(wf), mark_(wf.hold_mark()), depth_(++wf.open_passes_) {}
+        ~Pass() {
+            wf_.let_go(mark_);
+            --wf_.open_passes_;
+        }
+        Pass(const Pass&) = delete;
+        Pass& operator=(const Pass&) = delete;
+
+        const WorkFile& file() const { return wf_; }
+        // Element `index` of the line array (below size()).
+        std::string_view line(std::size_t index) const FDC_LIFETIMEBOUND {
+            step();
+            return wf_.line(index);
+        }
+        // The line of a 1-based number, when it lies in the array.
+        std::optional<std::string_view> numbered(long long line) const FDC_LIFETIMEBOUND;
+        // Stretches of neighbouring lines: WorkFile::stretch and stretch_back below.
+        std::string_view stretch(std::size_t first, std::size_t limit, std::size_t& end,
+                                 std::size_t bytes = kStretchBytes) const FDC_LIFETIMEBOUND {
+            step();
+            return wf_.stretch(first, limit, end, bytes);
+        }
+        std::string_view stretch_back(std::size_t last, std::size_t floor, std::size_t& begin,
+                                      std::size_t bytes = kStretchBytes) const FDC_LIFETIMEBOUND {
+            step();
+            return wf_.stretch_back(last, floor, begin, bytes);
+        }
 
     private:
+        void step() const;
+
         const WorkFile& wf_;
         std::size_t mark_;
+        std::size_t depth_;
     };
+    // A line's text, holding no view of the file: for one look at a line, in a loop or not.
+    std::string line_copy(std::size_t index) const { return std::string(Pass(*this).line(index)); }
 
     // Switches.
     bool fast_mode() const { return fast_mode_; }
@@ -93,10 +137,10 @@ public:
     // Lines: elements of the line array, 0-based. An element may be empty (a hole) or lack
     // its final newline.
     std::size_t size() const { return pristine_ ? ends_.size() : starts_.back(); }
-    std::string_view line(std::size_t index) const;
     std::size_t length(std::size_t index) const;
-    // The line of a 1-based number, when it lies in the array.
-    std::optional<std::string_view> numbered(long long line) const;
+    // Whether element `index` is one of the loaded file's own lines, ending with its newline:
+    // such a line holds no other newline, and telling so reads none of its bytes.
+    bool is_whole_file_line(std::size_t index) const;
     // The length of the line of a 1-based number, "\n" included; 0 when it lies outside the
     // array.
     long long numbered_length(long long line) const {
@@ -106,7 +150,9 @@ public:
     // The same without the line's newline: where blanks added to the line would begin.
     long long numbered_text_length(long long line) const {
         const long long with_newline = numbered_length(line);
-        return with_newline > 0 && numbered(line)->back() == '\n' ? with_newline - 1 : with_newline;
+        if (with_newline == 0) return 0;
+        const Pass pass(*this);
+        return pass.line(static_cast<std::size_t>(line - 1)).back() == '\n' ? with_newline - 1 : with_newline;
     }
 
     void set_line(std::size_t index, std::string_view text);
@@ -160,16 +206,12 @@ public:
     const std::bitset<256>& delimiter_bytes() const { return delim_bytes_; }
     bool is_delimiter(unsigned char c) const { return delim_bytes_.test(c); }
 
-    // The unbroken stretch of lines from `first` up to (not including) `limit` that lie
-    // next to each other in memory, ending with the line that reaches `bytes`: their text,
-    // and through `end` the index after the last.
-    static constexpr std::size_t kStretchBytes = std::size_t{1} << 16;
-    std::string_view stretch(std::size_t first, std::size_t limit, std::size_t& end,
-                             std::size_t bytes = kStretchBytes) const;
-    // The same backward: the unbroken stretch of lines that ends with line `last`, starts at
+    // Stretches (read through a pass): the unbroken stretch of lines from `first` up to (not
+    // including) `limit` that lie next to each other in memory, ending with the line that
+    // reaches `bytes`: their text, and through `end` the index after the last. `stretch_back`
+    // the same backward: the unbroken stretch of lines that ends with line `last`, starts at
     // or after line `floor` and reaches back about `bytes`; through `begin` its first line.
-    std::string_view stretch_back(std::size_t last, std::size_t floor, std::size_t& begin,
-                                  std::size_t bytes = kStretchBytes) const;
+    static constexpr std::size_t kStretchBytes = std::size_t{1} << 16;
     // The line of a stretch from `first` to `end` that holds byte `offset` of its text, and
     // the byte's column in that line.
     std::pair<std::size_t, std::size_t> place_in_stretch(std::size_t first, std::size_t end,
@@ -182,6 +224,13 @@ public:
     void check_invariants() const;
 
 private:
+    // The readers behind Pass: a view stays valid until its window is let go.
+    std::string_view line(std::size_t index) const;
+    std::string_view stretch(std::size_t first, std::size_t limit, std::size_t& end, std::size_t bytes) const;
+    std::string_view stretch_back(std::size_t last, std::size_t floor, std::size_t& begin, std::size_t bytes) const;
+    // The passes open on the file, for the check that a read goes through the innermost one.
+    mutable std::size_t open_passes_ = 0;
+
     // No line: `valid_` while the whole table is up to date.
     static constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
     // Beyond this many pieces the table's base is written out whole (many edits without a rebuild).

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <stdexcept>
 
 namespace fdc {
 
@@ -135,8 +136,25 @@ std::size_t WorkFile::length(std::size_t index) const {
     return entry_length(entry(index));
 }
 
-std::optional<std::string_view> WorkFile::numbered(long long line_number) const {
-    if (line_number < 1 || static_cast<std::size_t>(line_number) > size()) return std::nullopt;
+bool WorkFile::is_whole_file_line(std::size_t index) const {
+    const std::uint64_t e = entry(index);
+    const std::uint64_t len = e & kSide;
+    if (is_side(e) || len == 0) return false;
+    // The loaded lines end at its newlines, the last one perhaps excepted.
+    const std::uint64_t end = (e >> kLenBits) + len;
+    if (windows_.active()) return end < windows_.size() || windows_.ends_with_newline();
+    return end < buffer_size_ || buffer_.get()[buffer_size_ - 1] == '\n';
+}
+
+void WorkFile::Pass::step() const {
+    if (depth_ != wf_.open_passes_) {
+        throw std::logic_error("a line was read through a pass while a pass opened after it was still open");
+    }
+    wf_.let_go(mark_);
+}
+
+std::optional<std::string_view> WorkFile::Pass::numbered(long long line_number) const {
+    if (line_number < 1 || static_cast<std::size_t>(line_number) > wf_.size()) return std::nullopt;
     return line(static_cast<std::size_t>(line_number - 1));
 }
 

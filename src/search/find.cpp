@@ -70,9 +70,8 @@ long long ForwardFind(Run& run, std::string_view findWord, bool ignoreSwitch, lo
     const bool by_stretch = findWord.find('\n') == std::string_view::npos;
     const WorkFile::Pass pass(wf);
     for (auto i = static_cast<std::size_t>(std::max(start.line, 1LL) - 1); len > 0 && i < last;) {
-        pass.step();
         std::size_t end = i + 1;
-        const std::string_view text = by_stretch ? wf.stretch(i, last, end) : wf.line(i);
+        const std::string_view text = by_stretch ? pass.stretch(i, last, end) : pass.line(i);
         std::size_t from = 0;
         if (static_cast<long long>(i) + 1 == start.line) {
             // A column past the line's end finds nothing on it.
@@ -113,10 +112,9 @@ int BackwardFind(Run& run, std::string_view findWord, bool ignoreSwitch, long lo
     std::size_t budget = 256;
     const WorkFile::Pass pass(wf);
     for (long long n = start.line; len > 0 && n > 0; --n) {
-        pass.step();
         if (by_stretch && n < stretch_below && n <= counted_lines && n > 1) {
             std::size_t begin = 0;
-            const std::string_view text = wf.stretch_back(static_cast<std::size_t>(n - 1), 0, begin, budget);
+            const std::string_view text = pass.stretch_back(static_cast<std::size_t>(n - 1), 0, begin, budget);
             budget = std::min(budget * 4, WorkFile::kStretchBytes);
             if (static_cast<long long>(begin) + 1 < n) {
                 const long long found = searcher.count(text);
@@ -128,7 +126,7 @@ int BackwardFind(Run& run, std::string_view findWord, bool ignoreSwitch, long lo
                 stretch_below = static_cast<long long>(begin) + 1;
             }
         }
-        const auto line = file_line(run.work_file, n);
+        const auto line = file_line(pass, n);
         if (!line || n > run.work_file.total_lines()) continue;
         std::string_view text = without_newline(*line);
         const bool starting_line = n == start.line;
@@ -167,8 +165,7 @@ void FindAll(Run& run, std::string_view find, bool ignore, bool backward) {
     const long long lines = scan_lines(run.work_file);
     const WorkFile::Pass pass(run.work_file);
     for (long long n = 1; len > 0 && n <= lines; ++n) {
-        pass.step();
-        const std::string_view line = *file_line(run.work_file, n);
+        const std::string_view line = *file_line(pass, n);
         for (std::size_t p = searcher.find(line); p != std::string::npos;
              p = searcher.find(line, p + searcher.size())) {
             const long long column = static_cast<long long>(p) + len;

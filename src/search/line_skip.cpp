@@ -18,9 +18,8 @@ std::size_t skip_to_line_to_examine(const WorkFile& wf, const LiteralSearcher& s
                                     std::size_t limit, LineSkip& skip) {
     const WorkFile::Pass pass(wf);
     while (first < limit) {
-        pass.step();
         std::size_t end = first + 1;
-        const std::string_view text = wf.stretch(first, limit, end, skip.budget);
+        const std::string_view text = pass.stretch(first, limit, end, skip.budget);
         const bool short_stretch = end - first < kShortStretch;
         if (!short_stretch) skip.next_single_lines = kFirstSingleLines;
         const std::size_t hit = searcher.find(text);
@@ -31,7 +30,7 @@ std::size_t skip_to_line_to_examine(const WorkFile& wf, const LiteralSearcher& s
         skip.budget = std::min(skip.budget * 4, WorkFile::kStretchBytes);
         // Of a stretch, only the last line can lack its newline (the file's last, or an
         // edited line on its own).
-        if (end == limit || (wf.length(end - 1) > 0 && wf.line(end - 1).back() != '\n')) return end - 1;
+        if (end == limit || (wf.length(end - 1) > 0 && pass.line(end - 1).back() != '\n')) return end - 1;
         first = end;
         if (short_stretch) {
             skip.single_lines = std::max(skip.next_single_lines, kFirstSingleLines);

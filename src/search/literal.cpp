@@ -6,15 +6,31 @@
 #include <algorithm>
 #include <array>
 
+#include "search/two_way.hpp"
+
 namespace fdc {
 namespace {
 
 constexpr std::size_t kShortText = 256;
+// A needle this short is compared at each place: at most this many bytes a byte of the text.
+constexpr std::size_t kShortNeedle = 8;
 
 unsigned char fold(unsigned char c) { return (c >= 'A' && c <= 'Z') ? c + ('a' - 'A') : c; }
 
-std::size_t find_folded(std::string_view text, std::string_view needle, std::size_t from) {
-    if (from > text.size() || needle.size() > text.size() - from) return std::string_view::npos;
+std::size_t memmem_from(std::string_view text, std::string_view needle, std::size_t from) {
+    const void* hit = ::memmem(text.data() + from, text.size() - from, needle.data(), needle.size());
+    return hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - text.data()) : std::string_view::npos;
+}
+
+// A search whose time does not depend on the bytes (from <= text.size()): the searcher's own
+// two-way search of the folded needle when it has one, else one made for the call; a short
+// needle compared at each place; the library's search of the exact bytes.
+std::size_t find_linear(std::string_view text, std::string_view needle, std::size_t from, bool folded,
+                        const TwoWaySearch* own) {
+    if (!folded) return needle.size() <= kShortNeedle ? text.find(needle, from) : memmem_from(text, needle, from);
+    if (own) return own->find(text, from);
+    if (needle.size() > kShortNeedle) return TwoWaySearch(needle, true).find(text, from);
+    if (needle.size() > text.size() - from) return std::string_view::npos;
     auto eq = [](char a, char b) {
         return fold(static_cast<unsigned char>(a)) == fold(static_cast<unsigned char>(b));
     };
@@ -61,11 +77,6 @@ std::size_t rarest_byte(std::string_view needle, bool ignore_case = false) {
     return best;
 }
 
-std::size_t memmem_from(std::string_view text, std::string_view needle, std::size_t from) {
-    const void* hit = ::memmem(text.data() + from, text.size() - from, needle.data(), needle.size());
-    return hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - text.data()) : std::string_view::npos;
-}
-
 bool folded_equal(const char* at, std::string_view needle) {
     for (std::size_t i = 0; i < needle.size(); ++i) {
         if (fold(static_cast<unsigned char>(at[i])) != fold(static_cast<unsigned char>(needle[i]))) return false;
@@ -96,10 +107,10 @@ const char* find_either(const char* p, const char* end, char a, char b) {
 // First occurrence at or after `from` of a non-empty needle in a long text (from <= size):
 // the candidates are the places of the needle's rare byte (in either case when `folded`),
 // confirmed byte by byte. When the byte turns out common in this text (candidates close
-// together), the rest of the text goes to a search whose cost does not depend on the bytes'
-// frequencies.
+// together), or the confirmations cost more than a few times the bytes passed (long near
+// misses), the rest of the text goes to a search whose cost does not depend on the bytes.
 std::size_t find_long(std::string_view text, std::string_view needle, std::size_t rare, std::size_t from,
-                      bool folded) {
+                      bool folded, const TwoWaySearch* own) {
     const std::size_t n = needle.size();
     if (n > text.size() - from) return std::string_view::npos;
     const char* const base = text.data();
@@ -113,23 +124,25 @@ std::size_t find_long(std::string_view text, std::string_view needle, std::size_
         if (folded ? folded_equal(candidate, needle) : ::memcmp(candidate, needle.data(), n) == 0) {
             return static_cast<std::size_t>(candidate - base);
         }
-        // Past 16 misses, fewer than 64 bytes a miss means memchr stops too often to gain.
-        if (++misses >= 16 && static_cast<std::size_t>(at + 1 - first) < 64 * misses) {
+        // Past 16 misses, fewer than 64 bytes a miss means memchr stops too often to gain; a
+        // confirmation costs up to the needle's length, which the bytes passed must pay for.
+        ++misses;
+        const auto passed = static_cast<std::size_t>(at + 1 - first);
+        if ((misses >= 16 && passed < 64 * misses) || (misses - 1) * n > 4 * passed + 16 * n) {
             const auto rest = static_cast<std::size_t>(candidate + 1 - base);
-            return folded ? find_folded(text, needle, rest) : memmem_from(text, needle, rest);
+            return find_linear(text, needle, rest, folded, own);
         }
     }
     return std::string_view::npos;
 }
 
 std::size_t find_from(std::string_view text, std::string_view needle, std::size_t rare, std::size_t from,
-                      bool folded) {
-    // A single line is searched faster without the long search's setup; its length bounds the work.
-    if (from > text.size() || text.size() - from <= kShortText) {
-        return folded ? find_folded(text, needle, from) : text.find(needle, from);
-    }
+                      bool folded, const TwoWaySearch* own = nullptr) {
+    if (from > text.size()) return std::string_view::npos;
+    // A single line is searched faster without the long search's setup.
+    if (text.size() - from <= kShortText) return find_linear(text, needle, from, folded, own);
     // The texts searched can be whole stretches of a file of many megabytes.
-    return find_long(text, needle, rare, from, folded);
+    return find_long(text, needle, rare, from, folded, own);
 }
 
 }  // namespace
@@ -142,11 +155,15 @@ std::size_t find_literal(std::string_view text, std::string_view needle, std::si
 }
 
 LiteralSearcher::LiteralSearcher(std::string_view needle, bool ignore_case)
-    : needle_(needle), rare_(rarest_byte(needle, ignore_case)), ignore_(ignore_case) {}
+    : needle_(needle),
+      rare_(rarest_byte(needle, ignore_case)),
+      ignore_(ignore_case),
+      folded_(ignore_case ? needle : std::string_view(), true),
+      backward_(needle, ignore_case, TwoWaySearch::Direction::backward) {}
 
 std::size_t LiteralSearcher::find(std::string_view text, std::size_t from) const {
     if (needle_.empty()) return std::string_view::npos;
-    return find_from(text, needle_, rare_, from, ignore_);
+    return find_from(text, needle_, rare_, from, ignore_, &folded_);
 }
 
 long long LiteralSearcher::count(std::string_view text) const {
@@ -157,15 +174,13 @@ long long LiteralSearcher::count(std::string_view text) const {
 
 std::size_t LiteralSearcher::find_kth_from_right(std::string_view text, long long k) const {
     if (needle_.empty() || k < 1) return std::string_view::npos;
-    std::string rev(text.rbegin(), text.rend());
-    const std::string reversed(needle_.rbegin(), needle_.rend());
-    std::size_t p = 0;
-    for (long long seen = 0;; p += size()) {
-        p = ignore_ ? find_folded(rev, reversed, p) : std::string_view(rev).find(reversed, p);
-        if (p == std::string_view::npos) return p;
-        if (++seen == k) break;
+    // From the right end, each occurrence ending where the one found before starts at most.
+    std::size_t passed = 0;
+    for (long long seen = 0;;) {
+        const std::size_t at = backward_.find(text, passed);
+        if (at == std::string_view::npos || ++seen == k) return at;
+        passed = text.size() - at;
     }
-    return text.size() - p - size();
 }
 
 }  // namespace fdc

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "search/two_way.hpp"
+
 namespace fdc {
 
 // First occurrence of `needle` in `text` at or after `from` (ASCII letters folded with
@@ -32,6 +34,8 @@ private:
     std::string needle_;
     std::size_t rare_;  // where the needle's least common byte is
     bool ignore_;
+    TwoWaySearch folded_;    // the needle folded, when case is ignored
+    TwoWaySearch backward_;  // from the right end
 };
 
 }  // namespace fdc

@@ -46,8 +46,9 @@ std::string_view trim_right(std::string_view s) {
 }
 
 // The cursor's line from the cursor on; the whole line when the column lies past its end.
-std::string_view examined_text(const WorkFile& wf) {
-    const auto line = file_line(wf, wf.cursor_line());
+std::string_view examined_text(const WorkFile::Pass& pass) {
+    const WorkFile& wf = pass.file();
+    const auto line = file_line(pass, wf.cursor_line());
     if (!line) return {};
     if (wf.cursor_column() > static_cast<long long>(line->size())) return *line;
     return std::string_view(*line).substr(static_cast<std::size_t>(wf.cursor_column()));
@@ -85,6 +86,7 @@ bool is_integer_word(std::string_view w) {
 double position_value(Run& run, std::string_view name) { return SVGet(run, name).num(); }
 
 Value query_at_cursor(Run& run, Query query, std::string_view arg) {
+    const WorkFile::Pass pass(run.work_file);
     switch (query) {
         case Query::EndOfFile: {
             const double file_end = position_value(run, "File_End");
@@ -95,17 +97,17 @@ Value query_at_cursor(Run& run, Query query, std::string_view arg) {
             return Value::integer(p == file_end ? 1 : p > file_end ? -1 : 0);
         }
         case Query::Blank: {
-            std::string_view text = examined_text(run.work_file);
+            std::string_view text = examined_text(pass);
             return Value::integer(!text.empty() && delimiters(run.work_file).all_delims(text) ? 1 : 0);
         }
         case Query::Columns:
-            return Value::integer(static_cast<long long>(without_newline(examined_text(run.work_file)).size()));
+            return Value::integer(static_cast<long long>(without_newline(examined_text(pass)).size()));
         case Query::Words:
-            return Value::integer(count_words(run.work_file, examined_text(run.work_file), any_word));
+            return Value::integer(count_words(run.work_file, examined_text(pass), any_word));
         case Query::Integers:
-            return Value::integer(count_words(run.work_file, examined_text(run.work_file), is_integer_word));
+            return Value::integer(count_words(run.work_file, examined_text(pass), is_integer_word));
         case Query::Reals:
-            return Value::integer(count_words(run.work_file, examined_text(run.work_file), is_number_word));
+            return Value::integer(count_words(run.work_file, examined_text(pass), is_number_word));
         default:
             return Value();
     }
@@ -185,14 +187,15 @@ Value query_find(Run& run, std::string_view arg) {
         if (!pattern.empty() && !line.empty()) {
             std::optional<long long> n = digits_value(line);
             if (!n || *n < 1 || *n > run.work_file.total_lines()) return Value::integer(0);
-            const auto text = file_line(run.work_file, *n);
+            const WorkFile::Pass pass(run.work_file);
+            const auto text = file_line(pass, *n);
             return pattern_matches(run, pattern, text ? std::string_view(*text) : "");
         }
-        return pattern_matches(run, arg, examined_text(run.work_file));
+        return pattern_matches(run, arg, examined_text(WorkFile::Pass(run.work_file)));
     }
     std::string pattern(arg);
     if (!pattern.empty() && pattern[0] == '$') pattern = SVGetText(run, pattern);
-    return pattern_matches(run, pattern, examined_text(run.work_file));
+    return pattern_matches(run, pattern, examined_text(WorkFile::Pass(run.work_file)));
 }
 
 }  // namespace

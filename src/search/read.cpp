@@ -50,7 +50,8 @@ bool blank(std::string_view s) { return s.find_first_not_of(" \t\n\r\f") == std:
 ReadOutcome read_characters(WorkFile& wf) {
     ReadOutcome out;
     out.affect_start = wf.cursor_column();
-    std::string_view text = text_from(wf, wf.cursor_line(), wf.cursor_column());
+    const WorkFile::Pass pass(wf);
+    std::string_view text = text_from(pass, wf.cursor_line(), wf.cursor_column());
     out.text = std::string(text);
     wf.set_cursor_column(wf.cursor_column() + (static_cast<long long>(text.size())));
     out.affect_end = wf.cursor_column() - 1;
@@ -60,8 +61,14 @@ ReadOutcome read_characters(WorkFile& wf) {
 // The next word from the cursor on, over following lines when the rest of a line is blank.
 ReadOutcome read_word(Run& run, std::string_view rest) {
     const Delimiters delims = delimiters(run.work_file);
-    std::string_view text = text_from(run.work_file, run.work_file.cursor_line(), run.work_file.cursor_column());
-    while (!file_line(run.work_file, run.work_file.cursor_line()) || delims.all_delims(text)) {
+    const WorkFile::Pass pass(run.work_file);
+    std::string_view text = text_from(pass, run.work_file.cursor_line(), run.work_file.cursor_column());
+    // Whether the cursor's line lies in the array is told by its number: a read would end `text`.
+    auto in_array = [&run] {
+        const long long n = run.work_file.cursor_line();
+        return n >= 1 && n <= static_cast<long long>(run.work_file.size());
+    };
+    while (!in_array() || delims.all_delims(text)) {
         if (run.work_file.cursor_line() >= run.work_file.total_lines()) {
             ReturnFatal(run, kStopIfNoReturn, 196, "read " + std::string(rest));
             ReadOutcome out;
@@ -70,7 +77,7 @@ ReadOutcome read_word(Run& run, std::string_view rest) {
         }
         run.work_file.set_cursor_line(run.work_file.cursor_line() + 1);
         run.work_file.set_cursor_column(0);
-        text = text_from(run.work_file, run.work_file.cursor_line(), 0);
+        text = text_from(pass, run.work_file.cursor_line(), 0);
     }
     const std::size_t start = delims.skip_delims(text, 0);
     const std::size_t end = delims.skip_word(text, start);

@@ -63,9 +63,10 @@ ReadOutcome read_words(Run& run, std::string_view rest, const std::string& token
     const long long start_column = run.work_file.cursor_column();
     const Delimiters delims = delimiters(run.work_file);
     const long long last = scan_lines(run.work_file);
+    const WorkFile::Pass pass(run.work_file);
     for (long long n = start_line;; ++n) {
         if (n > last) return ran_out(run, rest, start_line, start_column);
-        std::string_view line = *file_line(run.work_file, n);
+        std::string_view line = *file_line(pass, n);
         std::size_t p = n == start_line ? std::min<std::size_t>(start_column, line.size()) : 0;
         long long first = -1;
         long long after_last = 0;
@@ -123,8 +124,9 @@ ReadOutcome read_block(Run& run, std::string_view rest, const Match& m) {
         return reported();
     }
     std::vector<std::string> pieces;
+    const WorkFile::Pass pass(run.work_file);
     for (long long i = 0; i < *lines; ++i) {
-        const std::string_view line = *file_line(run.work_file, run.work_file.cursor_line());
+        const std::string_view line = *file_line(pass, run.work_file.cursor_line());
         if (*column < static_cast<long long>(line.size())) {
             pieces.emplace_back(line.substr(static_cast<std::size_t>(*column),
                                          static_cast<std::size_t>(*width)));
@@ -182,8 +184,9 @@ ReadOutcome read_range(Run& run, std::string_view rest, const Match& m) {
     std::string text;
     long long left = *to - *from;
     out.affect_start = out.affect_end = run.work_file.cursor_column();
+    const WorkFile::Pass pass(run.work_file);
     while (left > 0) {
-        const auto line = file_line(run.work_file, run.work_file.cursor_line());
+        const auto line = file_line(pass, run.work_file.cursor_line());
         if (!line) break;
         const auto col = static_cast<std::size_t>(std::min<long long>(run.work_file.cursor_column(),
                                                                       line->size()));

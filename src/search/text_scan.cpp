@@ -30,10 +30,10 @@ bool Delimiters::all_delims(std::string_view text) const {
 
 Delimiters delimiters(const WorkFile& wf) { return Delimiters(wf.delimiter_bytes()); }
 
-std::optional<std::string_view> file_line(const WorkFile& work, long long n) { return work.numbered(n); }
+std::optional<std::string_view> file_line(const WorkFile::Pass& pass, long long n) { return pass.numbered(n); }
 
-std::string_view text_from(const WorkFile& work, long long n, long long col) {
-    const auto line = file_line(work, n);
+std::string_view text_from(const WorkFile::Pass& pass, long long n, long long col) {
+    const auto line = file_line(pass, n);
     if (!line || col < 0 || col >= static_cast<long long>(line->size())) return {};
     return line->substr(static_cast<std::size_t>(col));
 }

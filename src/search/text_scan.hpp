@@ -7,10 +7,11 @@
 #include <string>
 #include <string_view>
 
+#include "run/work_file.hpp"
+
 namespace fdc {
 
 struct Run;
-class WorkFile;
 
 // Word scanning over the run's delimiter set.
 class Delimiters {
@@ -29,11 +30,11 @@ private:
 // The delimiter set of the run (valid until the working file's set changes).
 Delimiters delimiters(const WorkFile& wf);
 
-// Line n (1-based) of the working file; none when it does not exist.
-std::optional<std::string_view> file_line(const WorkFile& work, long long n);
+// Line n (1-based) of the working file, read through `pass`; none when it does not exist.
+std::optional<std::string_view> file_line(const WorkFile::Pass& pass, long long n);
 
 // The line's text from column `col` on ("" past its end or for a missing line).
-std::string_view text_from(const WorkFile& work, long long n, long long col);
+std::string_view text_from(const WorkFile::Pass& pass, long long n, long long col);
 
 // Number of lines the searches may scan: the line count, bounded by the line array.
 long long scan_lines(const WorkFile& work);

@@ -141,7 +141,7 @@ void movetoColumn(Run& run, std::string_view argument) {
         }
         const auto index = static_cast<std::size_t>(std::max<long long>(run.work_file.cursor_line() - 1, 0));
         run.work_file.pad_to(index + 1);
-        std::string line(run.work_file.line(index));
+        std::string line = run.work_file.line_copy(index);
         const bool had_newline = !line.empty() && line.back() == '\n';
         if (had_newline) line.pop_back();
         const long long blanks = n - static_cast<long long>(line.size());

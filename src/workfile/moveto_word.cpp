@@ -14,8 +14,8 @@
 namespace fdc {
 namespace {
 
-std::string_view line_text(const WorkFile& file, long long line) {
-    return file.numbered(line).value_or(std::string_view());
+std::string_view line_text(const WorkFile::Pass& pass, long long line) {
+    return pass.numbered(line).value_or(std::string_view());
 }
 
 // Counts pieces (delimiters, a word, at least one delimiter) of `text` from `from` on;
@@ -59,8 +59,7 @@ std::optional<long long> word_forward(Run& run, std::string_view argument, long 
     std::size_t from = static_cast<std::size_t>(std::max<long long>(run.work_file.cursor_column(), 0));
     const WorkFile::Pass pass(run.work_file);
     while (remaining > 0) {
-        pass.step();
-        std::string_view text = line_text(run.work_file, line);
+        std::string_view text = line_text(pass, line);
         const std::size_t end = from < text.size() ? forward_pieces(delim, text, from, remaining)
                                                    : std::string_view::npos;
         if (end != std::string_view::npos) {
@@ -86,10 +85,10 @@ void word_backward(Run& run, long long count) {
     const auto& delim = run.work_file.delimiter_bytes();
     long long total = 0;
     long long line = run.work_file.cursor_line();
-    std::string_view text = line_text(run.work_file, line);
+    const WorkFile::Pass pass(run.work_file);
+    std::string_view text = line_text(pass, line);
     const auto column = static_cast<std::size_t>(std::max<long long>(run.work_file.cursor_column(), 0));
     text = text.substr(0, std::min(column, text.size()));
-    const WorkFile::Pass pass(run.work_file);
     for (;;) {
         const std::vector<std::size_t> starts = word_starts(delim, text);
         total += static_cast<long long>(starts.size());
@@ -100,8 +99,7 @@ void word_backward(Run& run, long long count) {
             return;
         }
         if (--line < 1) break;
-        pass.step();
-        text = line_text(run.work_file, line);
+        text = line_text(pass, line);
     }
     ReturnFatal(run, kStopForced, 200);
 }

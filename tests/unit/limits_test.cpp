@@ -44,11 +44,11 @@ TEST_F(LimitsTest, InputParseMovesPadUpToTheLimits) {
     // The cap counts the blanks added past the line's end.
     load("a\n");
     EXPECT_EQ(ends([&] { movetoColumn(run, n(kMaxPadColumn + 1)); }), -1);
-    EXPECT_EQ(run.work_file.line(0).size(), static_cast<std::size_t>(kMaxPadColumn) + 2);
+    EXPECT_EQ(run.work_file.line_copy(0).size(), static_cast<std::size_t>(kMaxPadColumn) + 2);
 
     load("a\n");
     EXPECT_EQ(ends([&] { movetoColumn(run, n(kMaxPadColumn + 2)); }), 129);
-    EXPECT_EQ(run.work_file.line(0), "a\n");
+    EXPECT_EQ(run.work_file.line_copy(0), "a\n");
 }
 
 // A whole count of any size is a count: a move by one far past the file meets the limit that

@@ -15,7 +15,7 @@ namespace fdc {
 
 inline std::vector<std::string> lines_of(const WorkFile& wf) {
     std::vector<std::string> out;
-    for (std::size_t i = 0; i < wf.size(); ++i) out.emplace_back(wf.line(i));
+    for (std::size_t i = 0; i < wf.size(); ++i) out.push_back(wf.line_copy(i));
     return out;
 }
 

@@ -89,7 +89,7 @@ void set_in_both(WorkFile& wf, Model& m, std::size_t at, const std::string& text
 
 void extend_and_shift(WorkFile& wf, Model& m, std::size_t at, const std::string& fresh) {
     const long long change = static_cast<long long>(fresh.size());
-    wf.set_line(at, std::string(wf.line(at)) + fresh);
+    wf.set_line(at, wf.line_copy(at) + fresh);
     m.lines[at] += fresh;
     EXPECT_EQ(wf.shift(change, at), m.shift(change, at));
 }
@@ -143,12 +143,13 @@ TEST(WorkFileClass, EditedLinesLiveApartAndWritingKeepsTheOrder) {
     EXPECT_EQ(text_of(wf), "one\nTWO!\nnew\nthree\n");
 
     // A line set from a view of another edited line.
-    wf.set_line(0, wf.line(1));
-    wf.set_line(1, wf.line(1).substr(0, 2));
+    const WorkFile::Pass pass(wf);
+    wf.set_line(0, pass.line(1));
+    wf.set_line(1, pass.line(1).substr(0, 2));
     EXPECT_EQ(fdc::lines_of(wf), (Lines{"TWO!\n", "TW", "new\n", "three\n", ""}));
 
     std::size_t end = 0;
-    EXPECT_EQ(wf.stretch(3, wf.size(), end), "three\n");
+    EXPECT_EQ(pass.stretch(3, wf.size(), end), "three\n");
     EXPECT_EQ(end, 4u);
 }
 
@@ -170,15 +171,16 @@ TEST(WorkFileClass, LineLengthsHoldAcrossTheLongLineBound) {
             model.lines[at] = text;
             for (std::size_t i = 0; i < model.lines.size(); ++i) {
                 ASSERT_EQ(wf.length(i), model.lines[i].size()) << "line " << i << " after " << n;
-                ASSERT_EQ(wf.line(i), model.lines[i]) << "line " << i << " after " << n;
+                ASSERT_EQ(wf.line_copy(i), model.lines[i]) << "line " << i << " after " << n;
             }
             wf.rebuild(wf.size());
             model.rebuild(model.lines.size());
             for (std::size_t i = 0; i < model.table.size(); ++i) ASSERT_EQ(wf.table_entry(i), model.table[i]);
             ASSERT_EQ(text_of(wf), joined(model.lines));
             std::size_t end = 0;
-            ASSERT_EQ(wf.stretch(3, wf.size(), end), "d\n");
-            ASSERT_EQ(wf.stretch(at, wf.size(), end), model.lines[at]);
+            const WorkFile::Pass pass(wf);
+            ASSERT_EQ(pass.stretch(3, wf.size(), end), "d\n");
+            ASSERT_EQ(pass.stretch(at, wf.size(), end), model.lines[at]);
             ASSERT_EQ(end, at + 1);
         }
     }
@@ -187,10 +189,11 @@ TEST(WorkFileClass, LineLengthsHoldAcrossTheLongLineBound) {
 TEST(WorkFileClass, StretchesCoverNeighbouringLinesAndMapOffsetsBack) {
     WorkFile wf;
     wf.load("ab\ncde\nf\ngh\nij\n");
+    const WorkFile::Pass pass(wf);
     std::size_t end = 0;
-    EXPECT_EQ(wf.stretch(0, wf.size(), end), "ab\ncde\nf\ngh\nij\n");
+    EXPECT_EQ(pass.stretch(0, wf.size(), end), "ab\ncde\nf\ngh\nij\n");
     EXPECT_EQ(end, 5u);
-    EXPECT_EQ(wf.stretch(1, 3, end), "cde\nf\n");
+    EXPECT_EQ(pass.stretch(1, 3, end), "cde\nf\n");
     EXPECT_EQ(end, 3u);
     const struct {
         std::size_t offset, line, column;
@@ -201,11 +204,11 @@ TEST(WorkFileClass, StretchesCoverNeighbouringLinesAndMapOffsetsBack) {
     EXPECT_EQ(wf.place_in_stretch(1, 3, 5), std::make_pair(std::size_t{2}, std::size_t{1}));
 
     wf.set_line(2, "F\n");
-    EXPECT_EQ(wf.stretch(0, wf.size(), end), "ab\ncde\n");
+    EXPECT_EQ(pass.stretch(0, wf.size(), end), "ab\ncde\n");
     EXPECT_EQ(end, 2u);
-    EXPECT_EQ(wf.stretch(2, wf.size(), end), "F\n");
+    EXPECT_EQ(pass.stretch(2, wf.size(), end), "F\n");
     EXPECT_EQ(end, 3u);
-    EXPECT_EQ(wf.stretch(3, wf.size(), end), "gh\nij\n");
+    EXPECT_EQ(pass.stretch(3, wf.size(), end), "gh\nij\n");
 }
 
 // Backward stretches: the lines from `begin` to `last` as one text, in whole files and files
@@ -214,16 +217,17 @@ TEST(WorkFileClass, StretchesCoverNeighbouringLinesAndMapOffsetsBack) {
 TEST(WorkFileClass, BackwardStretchesAreTheLinesTheyName) {
     WorkFile small;
     small.load("ab\ncde\nf\ngh\nij\n");
+    const WorkFile::Pass small_pass(small);
     std::size_t begin = 0;
-    EXPECT_EQ(small.stretch_back(4, 0, begin), "ab\ncde\nf\ngh\nij\n");
+    EXPECT_EQ(small_pass.stretch_back(4, 0, begin), "ab\ncde\nf\ngh\nij\n");
     EXPECT_EQ(begin, 0u);
-    EXPECT_EQ(small.stretch_back(3, 2, begin), "f\ngh\n");
+    EXPECT_EQ(small_pass.stretch_back(3, 2, begin), "f\ngh\n");
     EXPECT_EQ(begin, 2u);
     small.set_line(2, "F\n");
-    EXPECT_EQ(small.stretch_back(4, 0, begin), "gh\nij\n");
+    EXPECT_EQ(small_pass.stretch_back(4, 0, begin), "gh\nij\n");
     EXPECT_EQ(begin, 3u);
-    EXPECT_EQ(small.stretch_back(2, 0, begin), "F\n");
-    EXPECT_EQ(small.stretch_back(1, 0, begin), "ab\ncde\n");
+    EXPECT_EQ(small_pass.stretch_back(2, 0, begin), "F\n");
+    EXPECT_EQ(small_pass.stretch_back(1, 0, begin), "ab\ncde\n");
 
     for (unsigned seed = 1; seed <= 8; ++seed) {
         std::mt19937 random(seed);
@@ -244,7 +248,8 @@ TEST(WorkFileClass, BackwardStretchesAreTheLinesTheyName) {
             const std::size_t last = random() % lines.size();
             const std::size_t floor = random() % (last + 1);
             const std::size_t bytes = 1 + random() % 8192;
-            const std::string_view got = wf.stretch_back(last, floor, begin, bytes);
+            const WorkFile::Pass pass(wf);
+            const std::string_view got = pass.stretch_back(last, floor, begin, bytes);
             ASSERT_GE(begin, floor) << seed;
             ASSERT_LE(begin, last) << seed;
             std::string expected;
@@ -252,7 +257,7 @@ TEST(WorkFileClass, BackwardStretchesAreTheLinesTheyName) {
             ASSERT_EQ(got, expected) << "seed " << seed << " last " << last << " floor " << floor;
         }
         if (seed == 1) {
-            wf.stretch_back(lines.size() - 1, 0, begin, text.size());
+            (void)WorkFile::Pass(wf).stretch_back(lines.size() - 1, 0, begin, text.size());
             EXPECT_EQ(begin, 0u);
         }
     }
@@ -267,13 +272,15 @@ TEST(WorkFileClass, StretchBudgetsCutTheSameWhetherOrNotTheFileWasEdited) {
     unedited.load(text);
     WorkFile edited;
     edited.load(text);
-    edited.set_line(39, edited.line(39));  // same text, but no longer the buffer's own
+    edited.set_line(39, edited.line_copy(39));  // same text, but no longer the buffer's own
     for (std::size_t first = 0; first < 39; ++first) {
         for (std::size_t limit : {first + 1, std::min<std::size_t>(first + 2, 39), std::size_t{20}, std::size_t{39}}) {
             for (std::size_t bytes : {1, 2, 7, 8, 30, 1000}) {
                 std::size_t end_a = 0, end_b = 0;
-                const std::string_view a = unedited.stretch(first, limit, end_a, bytes);
-                const std::string_view b = edited.stretch(first, limit, end_b, bytes);
+                const WorkFile::Pass pass_a(unedited);
+                const WorkFile::Pass pass_b(edited);
+                const std::string_view a = pass_a.stretch(first, limit, end_a, bytes);
+                const std::string_view b = pass_b.stretch(first, limit, end_b, bytes);
                 EXPECT_EQ(a, b) << first << " " << limit << " " << bytes;
                 EXPECT_EQ(end_a, end_b) << first << " " << limit << " " << bytes;
             }
@@ -296,7 +303,8 @@ TEST(WorkFileWindows, AFileReadInWindowsReadsAsTheWholeFile) {
         // Stretches end where a window's lines end; joined up they are the file.
         std::string joined_up;
         for (std::size_t i = 0, end = 0; i < wf.size(); i = end) {
-            const std::string_view s = wf.stretch(i, wf.size(), end);
+            const WorkFile::Pass pass(wf);
+            const std::string_view s = pass.stretch(i, wf.size(), end);
             for (std::size_t j = i; j < end; ++j) {
                 const auto at = static_cast<std::size_t>(wf.table_at(static_cast<long long>(j)) -
                                                          wf.table_at(static_cast<long long>(i)));
@@ -323,7 +331,7 @@ TEST(WorkFileWindows, TheIndexFindsEveryLineEndAsAWholeReadDoes) {
         WorkFile wf;
         ASSERT_TRUE(load_in_windows(wf, file, 4096)) << file.size();
         EXPECT_EQ(fdc::table_of(wf), fdc::table_of(whole)) << file.size();
-        EXPECT_EQ(wf.line(wf.size() - 1), whole.line(whole.size() - 1)) << file.size();
+        EXPECT_EQ(wf.line_copy(wf.size() - 1), whole.line_copy(whole.size() - 1)) << file.size();
     }
 }
 
@@ -378,7 +386,7 @@ TEST(WorkFileWindows, AFileChangedUnderTheRunIsReported) {
             ++failures;
             throw Changed{};
         }));
-        EXPECT_EQ(wf.line(0), "one\n");
+        EXPECT_EQ(wf.line_copy(0), "one\n");
         EXPECT_EQ(text_of(wf), text);  // a write before the change reads ahead
         const int again = ::open(name, O_WRONLY | O_TRUNC);
         ASSERT_GE(again, 0);
@@ -386,44 +394,58 @@ TEST(WorkFileWindows, AFileChangedUnderTheRunIsReported) {
         ::close(again);
         ::unlink(name);
         wf.settle();
-        EXPECT_THROW((void)wf.line(3), Changed) << rewritten;
-        EXPECT_THROW((void)wf.line(3), Changed) << rewritten;
+        EXPECT_THROW((void)wf.line_copy(3), Changed) << rewritten;
+        EXPECT_THROW((void)wf.line_copy(3), Changed) << rewritten;
         EXPECT_THROW((void)text_of(wf), Changed) << rewritten;
         EXPECT_EQ(failures, 3) << rewritten;
     }
 }
 
-// A pass through a file read in windows lets go of the windows of its earlier steps, and
-// only those: a view taken before the pass began, or in its current step, stays valid while
-// the windows let go of are read again into the same memory.
-TEST(WorkFileWindows, APassLetsGoOfTheWindowsOfItsEarlierStepsOnly) {
+// A pass through a file read in windows lets go of the windows of its earlier reads, and
+// only those: a view taken before the pass began (through an outer pass), or by its current
+// read, stays valid while the windows let go of are read again into the same memory; when the
+// pass ends it holds nothing, and a copy never holds anything.
+TEST(WorkFileWindows, APassHoldsOnlyItsLastReadAndNothingOnceEnded) {
     std::string text;
     for (int i = 0; i < 200; ++i) text += "line " + std::to_string(1000 + i) + "\n";
     WorkFile wf;
     ASSERT_TRUE(load_in_windows(wf, text, 16));  // a budget of two windows
-    const std::string_view before = wf.line(3);
     const std::size_t mark = wf.hold_mark();
+    const WorkFile::Pass outer(wf);
+    const std::string_view before = outer.line(3);
     for (int round = 0; round < 3; ++round) {
         const WorkFile::Pass pass(wf);
-        std::string_view previous;
         for (std::size_t i = 0; i < wf.size(); ++i) {
-            pass.step();
-            const std::string_view now = wf.line(i);
-            if (i > 0) previous = wf.line(i - 1);  // the same step: held
+            const std::string_view now = pass.line(i);
             EXPECT_EQ(now, "line " + std::to_string(1000 + i) + "\n");
-            if (i > 0) {
-                EXPECT_EQ(previous, "line " + std::to_string(999 + i) + "\n");
-            }
+            // The outer pass's window and this read's one.
+            EXPECT_LE(wf.hold_mark() - mark, 2u) << i;
         }
         EXPECT_EQ(before, "line 1003\n") << round;
     }
-    // A command inside a block: what it took goes at its end, what was held before stays.
-    wf.let_go(mark);
-    for (std::size_t i = 0; i < wf.size(); i += 7) {
-        (void)wf.line(wf.size() - 1 - i);
-        wf.let_go(mark);
+    EXPECT_EQ(wf.hold_mark() - mark, 1u) << "the inner passes ended";
+    // A pass in each turn of a loop, and copies, hold nothing once the turn is over.
+    for (std::size_t i = 0; i < wf.size(); ++i) {
+        EXPECT_EQ(WorkFile::Pass(wf).line(i).size(), 10u);
+        EXPECT_EQ(wf.line_copy(wf.size() - 1 - i), "line " + std::to_string(1199 - i) + "\n");
+        EXPECT_EQ(wf.numbered_text_length(static_cast<long long>(i) + 1), 9);
+        EXPECT_EQ(wf.hold_mark() - mark, 1u) << i;
     }
     EXPECT_EQ(before, "line 1003\n");
+}
+
+// Reading through a pass while one opened after it is still open would let go of what the
+// newer one handed out: it is refused.
+TEST(WorkFileClass, AReadThroughAnOuterPassWhileAnInnerOneIsOpenIsRefused) {
+    WorkFile wf;
+    wf.load("a\nb\n");
+    const WorkFile::Pass outer(wf);
+    {
+        const WorkFile::Pass inner(wf);
+        EXPECT_EQ(inner.line(1), "b\n");
+        EXPECT_THROW((void)outer.line(0), std::logic_error);
+    }
+    EXPECT_EQ(outer.line(0), "a\n");
 }
 
 TEST(WorkFileClass, ClearingTheLinesKeepsTheTable) {
@@ -716,7 +738,7 @@ TEST(WorkFileClass, BlockEditsOnLargeFilesMatchARecountFromScratch) {
             for (int probe = 0; probe < 8; ++probe) {
                 const std::size_t i = random() % (size + 1);
                 if (i < m.lines.size()) {
-                    ASSERT_EQ(wf.line(i), m.lines[i]) << where << " line " << i;
+                    ASSERT_EQ(wf.line_copy(i), m.lines[i]) << where << " line " << i;
                 }
                 const long long top = m.table.empty() ? 3 : std::max<long long>(m.table.back(), 0) + 3;
                 const long long p = static_cast<long long>(random() % static_cast<unsigned long long>(top + 3)) - 2;

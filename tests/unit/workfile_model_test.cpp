@@ -183,7 +183,7 @@ TEST_F(WorkfileTest, PartialRebuildsGiveWhatAFullRebuildGives) {
         switch (random() % 5) {
             case 0:  // an edit followed by the upkeep
                 if (at < wf.size()) {
-                    wf.set_line(at, std::string(wf.line(at)) + "yy");
+                    wf.set_line(at, wf.line_copy(at) + "yy");
                     cursor(static_cast<long long>(at) + 1, 0);
                     fdc::RecomputePosition(run, 2);
                 }
