@@ -83,7 +83,7 @@ TEST_F(LimitsTest, MovesByAnyWholeCountMeetTheirLimit) {
         EXPECT_EQ(ends([&] { c.move(run); }), c.status);
         EXPECT_EQ(last_message(), c.message);
         EXPECT_EQ(run.work_file.total_lines(), 2);
-        EXPECT_EQ(run.work_file.line(0), "a b\n");
+        EXPECT_EQ(run.work_file.line_copy(0), "a b\n");
     }
 }
 
