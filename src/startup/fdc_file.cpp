@@ -12,6 +12,7 @@
 #include "run/run.hpp"
 #include "run/temporary_fdc.hpp"
 #include "startup/fdc_preparation.hpp"
+#include "startup/include_files.hpp"
 #include "startup/preferences.hpp"
 
 namespace fdc {
@@ -83,6 +84,7 @@ void load_fdc_file(Run& run, std::string_view argument) {
     }
     run.fdc_lines.as_read = TextLines::split(std::move(text));
     run.fdc_lines.prepared = FormatFDC(run, false);
+    note_include_files(run);
 }
 
 }  // namespace fdc
