@@ -212,7 +212,8 @@ Value ZeroPad(const Value& value) {
 void readNV(Run& run, const std::optional<std::string>& file) {
     std::string path = file ? *file : run.options.name_value_file.value_or("");
     std::optional<std::string> read = read_file_text(path);
-    if (!read) OpenFailed(run, path, true);
+    // Says which file could not be read, and ends the run as a forced end.
+    if (!read) OpenFailed(run, path, false);
     // Kept whole: the names and most values are stored as views into it.
     TextMap& entries = run.name_values.entries_read;
     const std::string_view content = entries.hold(std::move(*read));

@@ -71,7 +71,7 @@ ResultFile::ResultFile(std::string target) : target_(std::move(target)) {
         if (fd_ < 0) fail();
         return;
     }
-    error_ = "not a regular file";
+    error_ = S_ISDIR(st.st_mode) ? std::strerror(EISDIR) : "not a regular file";
 }
 
 ResultFile::~ResultFile() {
