@@ -145,11 +145,14 @@ void ArrayDeclare(Run& run, std::string_view arrayName, std::string_view arraySc
         dimensions = static_cast<int>(left);
     }
 
-    const std::string past_cap = " would hold more than " + std::to_string(kMaxArrayCells) + " cells";
-    if (exceeds_cell_limit(split_on(sizes, ","))) {
+    // The array as the cap's message names it: its declaration, or its name and list.
+    const std::string named = name + (initialiser ? " = " + shown_list(list_text) : std::string(arrayScope));
+    auto refuse_past_cap = [&] {
         ReturnFatal(run, kStopForced, 198,
-                    "array " + name + (initialiser ? " = " + shown_list(list_text) : std::string(arrayScope)) +
-                        past_cap);
+                    "array " + named + " would hold more than " + std::to_string(kMaxArrayCells) + " cells");
+    };
+    if (exceeds_cell_limit(split_on(sizes, ","))) {
+        refuse_past_cap();
         return;
     }
 
@@ -168,7 +171,7 @@ void ArrayDeclare(Run& run, std::string_view arrayName, std::string_view arraySc
     // past the cap is refused before it is built where its text shows it, else once built;
     // either way nothing of it is recorded.
     if (initialiser_cells_at_least(list_text) > static_cast<double>(kMaxArrayCells)) {
-        ReturnFatal(run, kStopForced, 198, "array " + name + " = " + shown_list(list_text) + past_cap);
+        refuse_past_cap();
         return;
     }
     Value list;
@@ -185,7 +188,7 @@ void ArrayDeclare(Run& run, std::string_view arrayName, std::string_view arraySc
     // than its commas show.
     if (std::optional<long long> length = cells::length(list)) {
         if (*length > kMaxArrayCells) {
-            ReturnFatal(run, kStopForced, 198, "array " + name + " = " + shown_list(list_text) + past_cap);
+            refuse_past_cap();
             return;
         }
         sizes = std::to_string(*length);
