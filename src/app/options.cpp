@@ -176,13 +176,25 @@ void guard_name_value_result(Run& run) {
     run.outcome.result_files_refused = false;
 }
 
+// Nor may a result file be a file that an include line names: the run reads it when it
+// reaches that line, after the input file was deleted.
+void guard_included_results(Run& run) {
+    const std::string refusal = included_result_refusal(run);
+    if (refusal.empty()) return;
+    run.outcome.result_files_refused = true;
+    BadArgs(run, 195, refusal);
+}
+
 void take_input_file(Run& run, const std::string& argument) {
     const RunOptions& options = run.options;
     run.options.input_output_file = argument;
     const bool input_parse = options.parse_type == ParseType::input;
     const bool output_parse = options.parse_type == ParseType::output;
     // Whatever other options came (a -t refused later in an output parse included).
-    if (input_parse || output_parse) guard_name_value_result(run);
+    if (input_parse || output_parse) {
+        guard_name_value_result(run);
+        guard_included_results(run);
+    }
     if (options.template_file && input_parse) {
         guard_input_file(run);
         CopyFile(run, *options.template_file, options.input_output_file);

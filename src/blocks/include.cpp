@@ -16,21 +16,10 @@
 #include "embed/pattern.hpp"
 #include "results/status.hpp"
 #include "run/run.hpp"
+#include "startup/include_files.hpp"
 
 namespace fdc {
 namespace {
-
-std::vector<std::string> file_names(std::string_view argument) {
-    static const Pattern comma(",");
-    static const Pattern blank(R"(\s)");
-    std::vector<std::string> names =
-        perl_split(argument.find(',') != std::string_view::npos ? comma : blank, argument);
-    for (std::string& name : names) {
-        std::erase(name, '"');
-        name = trim_both(name);
-    }
-    return names;
-}
 
 void define_group(Run& run, const std::string& file, std::vector<std::string>& group) {
     static const Pattern head(R"(subroutine (\w+))");
@@ -45,7 +34,7 @@ void define_group(Run& run, const std::string& file, std::vector<std::string>& g
 void includeSub(Run& run, std::string_view argument) {
     static const Pattern passed_over(R"(^\s*$|^\s*#)");
     long long count = run.loop.line_number;
-    for (const std::string& name : file_names(argument)) {
+    for (const std::string& name : include_file_names(argument)) {
         if (!run.client_link.connected) ++count;
         std::ifstream in(name, std::ios::binary);
         if (name.empty() || !in) OpenFailed(run, name, false);

@@ -14,6 +14,7 @@
 #include "run/client_channel.hpp"
 #include "run/run.hpp"
 #include "variables/arrays.hpp"
+#include "variables/arrays_cells.hpp"
 #include "variables/variables.hpp"
 
 namespace fdc {
@@ -96,7 +97,7 @@ std::optional<DebugAnswer> print_element(Run& run, const std::string& reference)
     }
     Value value = ArrayGet(run, name + std::string(m.group(2)), 0);
     // A declared cell that was never stored holds the declaration's placeholder.
-    if (!value.defined() || value.str() == "fdcDefault") return DebugAnswer{" array has not been assigned values", true};
+    if (!value.defined() || cells::is_placeholder(value)) return DebugAnswer{" array has not been assigned values", true};
     return DebugAnswer{" " + reference + "=" + value.str(), false};
 }
 

@@ -11,6 +11,7 @@
 #include "results/status.hpp"
 #include "base/line_text.hpp"
 #include "run/run.hpp"
+#include "startup/include_files.hpp"
 
 namespace fdc {
 
@@ -88,8 +89,6 @@ void run_command(Run& run, std::string_view line) {
 }  // namespace
 
 void Conditional(Run& run) {
-    // Anchored, and only the whole word: `find "include"` and `includes = 3` are no includes.
-    static const LazyPattern include(R"(^\s*include\b\s*(.+))");
     static const LazyPattern passed_over(R"(^\s*\}\s*$|^\s*$|^\s*#)");
     // A re-run rebuilds the lines and starts a new walk that never comes back here; each
     // line is copied before it runs so that nothing here points into the lines meanwhile.
@@ -116,16 +115,14 @@ void Conditional(Run& run) {
             }
             continue;
         }
-        const std::string_view words = after_space(line);
-        if (words.starts_with("include")) {
-            if (Match m = include.match(line)) {
-                if (!run.block_handlers.includeSub) {
-                    end_with_syntax_error(run, "The include command is not supported yet: " + std::string(line));
-                }
-                run.block_handlers.includeSub(run, m.group(1));
-                continue;
+        if (std::optional<std::string_view> argument = include_argument(line)) {
+            if (!run.block_handlers.includeSub) {
+                end_with_syntax_error(run, "The include command is not supported yet: " + std::string(line));
             }
+            run.block_handlers.includeSub(run, *argument);
+            continue;
         }
+        const std::string_view words = after_space(line);
         // Only a blank line, a lone "}" or a comment can be passed over.
         const bool may_pass = words.empty() || words.front() == '}' || words.front() == '#';
         if (may_pass && passed_over.test(line)) continue;

@@ -49,6 +49,13 @@ void store(const Value& root, std::span<const long long> path, const Value& valu
     if (!av_store(av, static_cast<SSize_t>(path.back()), copy)) SvREFCNT_dec(copy);
 }
 
+std::optional<long long> length(const Value& root) {
+    dTHX;
+    AV* av = list_behind(root.get());
+    if (!av) return std::nullopt;
+    return static_cast<long long>(av_count(av));
+}
+
 Value list_of(const std::vector<Value>& items) {
     dTHX;
     AV* av = newAV();

@@ -17,6 +17,9 @@ std::optional<Value> fetch(const Value& root, std::span<const long long> path);
 // on the way (a cell on the way that holds no list gets a new one).
 void store(const Value& root, std::span<const long long> path, const Value& value);
 
+// The number of cells of the list `root` refers to; nothing when it refers to no list.
+std::optional<long long> length(const Value& root);
+
 // A reference to a new list holding copies of `items` in order.
 Value list_of(const std::vector<Value>& items);
 

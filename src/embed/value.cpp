@@ -55,6 +55,15 @@ Value Value::integer(long long i) {
     return adopt(newSViv(static_cast<IV>(i)));
 }
 
+Value Value::text_and_number(std::string_view s, long long i) {
+    dTHX;
+    SV* sv = newSVpvn(s.data(), s.size());
+    SvUPGRADE(sv, SVt_PVIV);
+    SvIV_set(sv, static_cast<IV>(i));
+    SvIOK_on(sv);
+    return adopt(sv);
+}
+
 Value Value::adopt(sv* s) {
     Value v;
     v.sv_ = s;
@@ -88,6 +97,10 @@ Value Value::referent() const {
 
 bool Value::is_number() const {
     return sv_ && !SvPOK(sv_) && (SvIOK(sv_) || SvNOK(sv_));
+}
+
+bool Value::has_text_and_number() const {
+    return sv_ && SvPOK(sv_) && (SvIOK(sv_) || SvNOK(sv_));
 }
 
 bool Value::looks_numeric() const {

@@ -26,6 +26,9 @@ public:
     static Value text(std::string_view s);
     static Value number(double d);
     static Value integer(long long i);
+    // A text that holds a number of its own beside it (a dualvar): str() gives the text,
+    // num() the number. No text stored by a command or read from a file is one.
+    static Value text_and_number(std::string_view s, long long i);
     static Value undef() { return Value(); }
     // Takes over one reference count of `s` (may be null: undefined).
     static Value adopt(sv* s);
@@ -39,6 +42,9 @@ public:
     // The scalar a scalar reference points to (a copy); undefined for anything else.
     Value referent() const;
     bool is_number() const;                  // holds a number (IV/NV) rather than a text
+    // Holds a text and a number both (public flags): a text_and_number, or a number that was
+    // written as text; never a text that was only read as a number.
+    bool has_text_and_number() const;
     bool looks_numeric() const;             // Perl's looks_like_number
 
     // Perl's text form: numbers with 15 significant digits, integers in full; "" when undefined.

@@ -130,6 +130,15 @@ bool has_dim_braces(std::string_view line) {
     return false;
 }
 
+// A scalar line that names a reserved name that may not be assigned, in any spelling that
+// SVSet stores under that name ("pi", "$pi", "$main::_g_FdcVars{pi}"), ends the run with 207
+// before the variable changes.
+void refuse_reserved(Run& run, const std::string& file, long long line_number, std::string_view name) {
+    if (!is_unassignable(run.reserved_names, name_stored_under(name))) return;
+    record_message(ReturnSet(run, 207, file, std::to_string(line_number), name));
+    Output(run, kEndForced);
+}
+
 // An array or list line: read into the table and its entry. False for any other line.
 bool read_braced(Run& run, std::string_view line) {
     static const Pattern list(R"(^\s*(\w+)\s+\{(.+)\}\s*)");
@@ -212,7 +221,8 @@ Value ZeroPad(const Value& value) {
 void readNV(Run& run, const std::optional<std::string>& file) {
     std::string path = file ? *file : run.options.name_value_file.value_or("");
     std::optional<std::string> read = read_file_text(path);
-    if (!read) OpenFailed(run, path, true);
+    // Says which file could not be read, and ends the run as a forced end.
+    if (!read) OpenFailed(run, path, false);
     // Kept whole: the names and most values are stored as views into it.
     TextMap& entries = run.name_values.entries_read;
     const std::string_view content = entries.hold(std::move(*read));
@@ -256,13 +266,7 @@ void readNV(Run& run, const std::optional<std::string>& file) {
         }
         if (braced) continue;
         if (scalar) {
-            // The "$" signs go when the value is stored, so "$pi" would set pi.
-            std::string stored_as(words[0]);
-            if (stored_as.find('$') != std::string::npos) std::erase(stored_as, '$');
-            if (is_unassignable(run.reserved_names, stored_as)) {
-                record_message(ReturnSet(run, 207, path, std::to_string(line_number), std::string(words[0])));
-                Output(run, kEndForced);
-            }
+            refuse_reserved(run, path, line_number, words[0]);
             read_scalar(run, words[0], words[1]);
             continue;
         }

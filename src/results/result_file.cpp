@@ -71,14 +71,14 @@ ResultFile::ResultFile(std::string target) : target_(std::move(target)) {
         if (fd_ < 0) fail();
         return;
     }
-    error_ = "not a regular file";
+    error_ = S_ISDIR(st.st_mode) ? std::strerror(EISDIR) : "not a regular file";
 }
 
 ResultFile::~ResultFile() {
     if (fd_ >= 0) ::close(fd_);
     if (new_file_.empty()) return;
-    cleanup::let_go(cleanup_handle_);
     if (!committed_) ::unlink(new_file_.c_str());
+    cleanup::let_go(cleanup_handle_);
 }
 
 void ResultFile::open_new_file() {
@@ -88,10 +88,9 @@ void ResultFile::open_new_file() {
         std::string name = prefix;
         std::uint64_t bits = random();
         for (int i = 0; i < 8; ++i, bits >>= 6) name += kNameChars[bits & 63];
-        fd_ = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        fd_ = cleanup::create_owned(name, O_WRONLY | O_NOFOLLOW | O_CLOEXEC, 0600, cleanup_handle_);
         if (fd_ >= 0) {
             new_file_ = std::move(name);
-            cleanup_handle_ = cleanup::remove_on_exit(new_file_);
             return;
         }
         if (errno != EEXIST) break;

@@ -76,18 +76,27 @@ void print_undefined(Run& run, const std::string& name) {
     }
 }
 
+[[noreturn]] void cannot_write(Run& run, const ResultFile& out) {
+    BadArgs(run, 195, "Could not write the result file " + out.target() + ": " + out.error());
+}
+
+// A result file that cannot be made (a folder at its name, a folder that takes no new file)
+// ends the run with 195 and says why.
+void check_opened(Run& run, const ResultFile& out) {
+    if (!out.ok()) cannot_write(run, out);
+}
+
 // Puts the finished file in place; a failed write or rename ends the run with 195 and
 // leaves the old file as it was.
 void commit(Run& run, ResultFile& out, std::optional<mode_t> mode = std::nullopt) {
-    if (out.commit(mode)) return;
-    BadArgs(run, 195, "Could not write the result file " + out.target() + ": " + out.error());
+    if (!out.commit(mode)) cannot_write(run, out);
 }
 
 void write_input_file(Run& run, int status) {
     if (!run.options.input_output_file) OpenFailed(run, "", true);
     const std::string& path = *run.options.input_output_file;
     ResultFile out(path);
-    if (!out.ok()) OpenFailed(run, path, true);
+    check_opened(run, out);
     // Whole stretches of the file at once; under -tabs each goes through the unexpansion,
     // which works line by line.
     const bool tabs = run.work_file.expand_tabs();
@@ -178,7 +187,7 @@ void append_provided(Run& run, std::string& lines) {
 
 void createNV(Run& run, int status, const std::string& file) {
     ResultFile out(file);
-    if (!out.ok()) OpenFailed(run, file, true);
+    check_opened(run, out);
     std::string lines;
     try {
         append_provided(run, lines);

@@ -108,6 +108,31 @@ Conditions& status_conditions() {
     return conditions;
 }
 
+namespace {
+
+bool is_included(const RunOutcome& outcome, const std::optional<std::string>& file) {
+    struct stat st {};
+    if (!file || file->empty() || ::stat(file->c_str(), &st) != 0) return false;
+    return std::any_of(outcome.included_files.begin(), outcome.included_files.end(),
+                       [&](const FileIdentity& f) { return f.device == st.st_dev && f.inode == st.st_ino; });
+}
+
+}  // namespace
+
+std::string included_result_refusal(const Run& run) {
+    const RunOptions& options = run.options;
+    if (options.parse_type == ParseType::output && is_included(run.outcome, options.name_value_file)) {
+        return "Output parse requires a NameValue file different from the include files.";
+    }
+    if (options.parse_type == ParseType::input && is_included(run.outcome, options.input_output_file)) {
+        return "Input parse requires an input file different from the include files.";
+    }
+    if (options.parse_type == ParseType::input && is_included(run.outcome, options.io_name_value_file)) {
+        return "Input parse requires a -io NameValue file different from the include files.";
+    }
+    return {};
+}
+
 void ReturnCalled(RunOutcome& outcome) { outcome.return_called = true; }
 
 std::string StatusConditions::set(Run& run, std::string_view code_arg, std::string_view a2_in,
@@ -189,25 +214,10 @@ void StatusConditions::end(Run& run, int level) {
 
 namespace {
 
-bool is_included(const RunOutcome& outcome, const std::optional<std::string>& file) {
-    struct stat st {};
-    if (!file || file->empty() || ::stat(file->c_str(), &st) != 0) return false;
-    return std::any_of(outcome.included_files.begin(), outcome.included_files.end(),
-                       [&](const FileIdentity& f) { return f.device == st.st_dev && f.inode == st.st_ino; });
-}
-
-// A result file that an include line read is refused as the files named on the command line
-// are, but only now: includes are met while the run goes on.
+// A result file that an include line read at the end, or that one names at start-up, is
+// refused as the files named on the command line are.
 bool refuse_included_result(Run& run) {
-    const RunOptions& options = run.options;
-    std::string refusal;
-    if (options.parse_type == ParseType::output && is_included(run.outcome, options.name_value_file)) {
-        refusal = "Output parse requires a NameValue file different from the include files.";
-    } else if (options.parse_type == ParseType::input && is_included(run.outcome, options.input_output_file)) {
-        refusal = "Input parse requires an input file different from the include files.";
-    } else if (options.parse_type == ParseType::input && is_included(run.outcome, options.io_name_value_file)) {
-        refusal = "Input parse requires a -io NameValue file different from the include files.";
-    }
+    const std::string refusal = included_result_refusal(run);
     if (refusal.empty()) return false;
     run.outcome.result_files_refused = true;
     record_message(ReturnSet(run, 195, refusal));

@@ -15,6 +15,10 @@ struct RunOutcome;
 // The conditions that the program hands to the run.
 Conditions& status_conditions();
 
+// The refusal text when a result file of the parse is one of the include files
+// (run.outcome.included_files), else "".
+std::string included_result_refusal(const Run& run);
+
 // The FDC `return` command has begun.
 void ReturnCalled(RunOutcome& outcome);
 

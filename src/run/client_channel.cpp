@@ -79,13 +79,14 @@ void DebugPrint(const ClientLink& link, std::string_view text) {
         return;
     }
     // Opened for each line, never through a link and without waiting (a FIFO planted at the
-    // name); only a regular file of this user takes the line, so another user's file or FIFO
-    // never receives the trace. A log that cannot be opened so loses the line.
+    // name); only a regular file of this user with no other name takes the line, so another
+    // user's file, a FIFO or a file hard-linked to the name never receives the trace. A log
+    // that cannot be opened so loses the line.
     const int log =
         ::open("qel_dbg.log", O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
     if (log < 0) return;
     struct stat st {};
-    if (::fstat(log, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) {
+    if (::fstat(log, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid() || st.st_nlink != 1) {
         ::close(log);
         return;
     }

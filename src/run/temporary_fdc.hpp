@@ -8,8 +8,9 @@ namespace fdc {
 
 struct RunOptions;
 
-// Takes charge of `name`, which this process has just created.
-void own_temporary_fdc(const std::string& name);
+// Creates the copy `name` for reading and writing and takes charge of it, with no moment
+// between the two where a signal would leave it behind. The descriptor, or -1 (errno set).
+int create_temporary_fdc(const std::string& name);
 
 // Removes the copy, once; options.temporary_fdc_file is forgotten with it.
 void delete_temporary_fdc(RunOptions& options);

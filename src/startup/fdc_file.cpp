@@ -2,7 +2,6 @@
 #include "startup/fdc_file.hpp"
 
 #include <cerrno>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <optional>
@@ -13,6 +12,7 @@
 #include "run/run.hpp"
 #include "run/temporary_fdc.hpp"
 #include "startup/fdc_preparation.hpp"
+#include "startup/include_files.hpp"
 #include "startup/preferences.hpp"
 
 namespace fdc {
@@ -55,10 +55,9 @@ bool copy_fd(int from, int to) {
 std::string temporary_fdc_name() { return std::to_string(::getpid()) + ".fdc"; }
 
 std::string copy_to_temporary_fdc(Run& run, const std::string& name, int fd) {
-    int copy = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    int copy = create_temporary_fdc(name);
     if (copy < 0) OpenFailed(run, name, true);
     run.options.temporary_fdc_file = name;
-    own_temporary_fdc(name);
     // Read back through the same descriptor: the name may have been swapped meanwhile.
     std::string text;
     bool copied = copy_fd(fd, copy) && ::lseek(copy, 0, SEEK_SET) == 0 && read_all(copy, text);
@@ -85,6 +84,7 @@ void load_fdc_file(Run& run, std::string_view argument) {
     }
     run.fdc_lines.as_read = TextLines::split(std::move(text));
     run.fdc_lines.prepared = FormatFDC(run, false);
+    note_include_files(run);
 }
 
 }  // namespace fdc

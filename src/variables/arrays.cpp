@@ -12,6 +12,7 @@
 #include "run/limits.hpp"
 #include "run/run.hpp"
 #include "variables/arrays_cells.hpp"
+#include "variables/initialiser_cells.hpp"
 #include "variables/variables.hpp"
 
 namespace fdc {
@@ -31,11 +32,11 @@ std::vector<std::string> split_on(std::string_view text, std::string_view separa
     }
 }
 
+// An element never stored: absent, undefined, the declaration's placeholder or empty.
 bool unset_for_element_read(const std::optional<Value>& v) {
     if (!v || !v->defined()) return true;
     if (v->is_array_ref()) return false;
-    std::string t = v->str();
-    return t.empty() || t == "fdcDefault" || t == "'fdcDefault'";
+    return cells::is_placeholder(*v) || v->str().empty();
 }
 
 // A subscript: the value that indexes a dimension, and its text for the element name.
@@ -98,6 +99,13 @@ Value unquoted(const Value& value) {
     return Value::text(text);
 }
 
+// An initialiser's list as a message shows it: its first bytes when it is long.
+std::string shown_list(std::string_view list) {
+    constexpr std::size_t kShown = 64;
+    if (list.size() <= kShown) return std::string(list);
+    return std::string(list.substr(0, kShown)) + "...";
+}
+
 [[noreturn]] void end_with(Run& run, int level, int code, std::string_view a2 = "", std::string_view a3 = "",
                            std::string_view a4 = "") {
     record_message(ReturnSet(run, code, a2, a3, a4));
@@ -140,29 +148,57 @@ void ArrayDeclare(Run& run, std::string_view arrayName, std::string_view arraySc
         dimensions = static_cast<int>(left);
     }
 
-    if (!initialiser && exceeds_cell_limit(split_on(sizes, ","))) {
+    // The array as the cap's message names it: its declaration, or its name and list.
+    const std::string named = name + (initialiser ? " = " + shown_list(list_text) : std::string(arrayScope));
+    auto refuse_past_cap = [&] {
         ReturnFatal(run, kStopForced, 198,
-                    "array " + name + std::string(arrayScope) + " would hold more than " +
-                        std::to_string(kMaxArrayCells) + " cells");
+                    "array " + named + " would hold more than " + std::to_string(kMaxArrayCells) + " cells");
+    };
+    if (exceeds_cell_limit(split_on(sizes, ","))) {
+        refuse_past_cap();
         return;
     }
 
     bool redeclared = run.arrays.sizes.contains(name);
-    run.arrays.sizes[name] = sizes;
-    run.arrays.dimensions[name] = dimensions;
+    if (redeclared || !initialiser) {
+        run.arrays.sizes[name] = sizes;
+        run.arrays.dimensions[name] = dimensions;
+    }
     if (redeclared) return;
 
     if (!initialiser) {
         shared::var_set(name, cells::placeholder(dimensions));
         return;
     }
-    // An initialiser is FDC text (handed over by the assignment translator), not data.
+    // An initialiser is FDC text (handed over by the assignment translator), not data. A list
+    // past the cap is refused before it is built where its text shows it, else once built;
+    // either way nothing of it is recorded.
+    if (initialiser_cells_at_least(list_text) > static_cast<double>(kMaxArrayCells)) {
+        refuse_past_cap();
+        return;
+    }
+    Value list;
     try {
-        shared::var_set(name, eval_text(list_text));
+        list = eval_text(list_text);
     } catch (const PerlError& e) {
+        run.arrays.sizes[name] = sizes;
+        run.arrays.dimensions[name] = dimensions;
         shared::var_set(name, Value());
         ReturnFatal(run, kStopIfNoReturn, 198, "line: " + list_text + "\n" + e.what() + "\n");
+        return;
     }
+    // The size is the number of cells the list holds: a range or a repetition holds more
+    // than its commas show.
+    if (std::optional<long long> length = cells::length(list)) {
+        if (*length > kMaxArrayCells) {
+            refuse_past_cap();
+            return;
+        }
+        sizes = std::to_string(*length);
+    }
+    run.arrays.sizes[name] = sizes;
+    run.arrays.dimensions[name] = dimensions;
+    shared::var_set(name, std::move(list));
 }
 
 std::optional<ArrayElement> formatArray(Run& run, std::string_view array, int mustExist) {

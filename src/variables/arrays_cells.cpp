@@ -17,10 +17,20 @@ void store(std::string_view name, std::span<const long long> path, const Value& 
     lists::store(root, path, value);
 }
 
+std::optional<long long> length(const Value& root) { return lists::length(root); }
+
 Value list_of(const std::vector<Value>& items) { return lists::list_of(items); }
 
+namespace {
+
+constexpr std::string_view kPlaceholderText = "fdcDefault";
+
+}  // namespace
+
+bool is_placeholder(const Value& cell) { return cell.has_text_and_number() && cell.str() == kPlaceholderText; }
+
 Value placeholder(int depth) {
-    Value cell = Value::text("fdcDefault");
+    Value cell = Value::text_and_number(kPlaceholderText, 0);
     for (int level = 0; level < depth; ++level) cell = list_of({cell});
     return cell;
 }

@@ -58,10 +58,7 @@ Value flatten_array(Run& run, std::string_view name, std::span<const long long> 
     auto add_cell = [&] {
         std::optional<Value> cell = cells::fetch(root, path);
         std::string text = "0";
-        if (cell && cell->defined()) {
-            text = cell->str();
-            if (text == "fdcDefault") text = "0";
-        }
+        if (cell && cell->defined() && !cells::is_placeholder(*cell)) text = cell->str();
         if (!first) out += ",";
         first = false;
         out += quoted ? "\"" + text + "\"" : text;

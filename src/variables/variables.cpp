@@ -202,7 +202,6 @@ Value SVGetFresh(Run& run, std::string_view name_in, int mustExist) {
 
 namespace {
 
-// The name SVSet stores under: a table reference gives its word, and "$" signs go.
 std::string_view stored_name(std::string_view name, std::string& storage) {
     if (name.find("_g_FdcVars") != std::string_view::npos) {
         static const Pattern table_ref("\\$main::_g_FdcVars\\{(\\w+)\\}");
@@ -252,6 +251,11 @@ void store_value(Run& run, std::string_view name_in, const Value& value, Value* 
 }
 
 }  // namespace
+
+std::string name_stored_under(std::string_view name) {
+    std::string storage;
+    return std::string(stored_name(name, storage));
+}
 
 void SVSet(Run& run, std::string_view name, const Value& value) { store_value(run, name, value, nullptr); }
 

@@ -22,6 +22,10 @@ std::string SVGetText(Run& run, std::string_view name, int mustExist = 1);
 // copying the table's entry first.
 Value SVGetFresh(Run& run, std::string_view name, int mustExist = 1);
 
+// The name SVSet stores a plain (element-less) name under: a table reference
+// "$main::_g_FdcVars{word}" gives its word, and every "$" goes.
+std::string name_stored_under(std::string_view name);
+
 // Stores a value; names with "[" are array elements. Drops double quotes; a lone quote
 // becomes its quote marker ("$DoubleQuote", "$SingleQuote").
 void SVSet(Run& run, std::string_view name, const Value& value);

@@ -11,6 +11,7 @@
 #include "results/status.hpp"
 #include "run/run.hpp"
 #include "variables/arrays.hpp"
+#include "variables/initialiser_cells.hpp"
 #include "variables/variables.hpp"
 
 #include "run_fixture.hpp"
@@ -58,6 +59,101 @@ TEST_F(ArraysTest, InitialisersAndRedeclarations) {
     ArrayDeclare(run, "a", "[7,8]", true);
     EXPECT_EQ(run.arrays.sizes["a"], "2");
     EXPECT_EQ(get("a"), "1,2");
+}
+
+// An initialiser's array is as large as the list it builds, not as its commas say.
+TEST_F(ArraysTest, InitialisersTakeTheSizeOfTheirList) {
+    struct Case { const char* list; const char* sizes; const char* cells; };
+    const Case cases[] = {
+        {"[1..3]", "3", "1,2,3"},
+        {"[(1,2) x 3]", "6", "1,2,1,2,1,2"},
+        {"[0, (7) x 2, -1..1]", "6", "0,7,7,-1,0,1"},
+        {"[0 x 3]", "1", "000"},  // a text repeated: one cell
+        {"[\"a,b\"]", "1", "a,b"},
+        {"[]", "0", ""},
+    };
+    for (const Case& c : cases) {
+        shared::var_delete("v");
+        run.arrays.sizes.erase("v");
+        ArrayDeclare(run, "v", c.list, true);
+        EXPECT_EQ(run.arrays.sizes["v"], c.sizes) << c.list;
+        EXPECT_EQ(run.arrays.dimensions["v"], 1) << c.list;
+        EXPECT_EQ(get("v"), c.cells) << c.list;
+    }
+}
+
+// A list past the cell cap ends the run with the cap's message and records nothing: before
+// the list is built where its text shows its size (no time, no memory), else once built.
+TEST_F(ArraysTest, InitialisersPastTheCellCapAreRefused) {
+    SVSet(run, "n", Value::integer(1000001));
+    const char* lists[] = {
+        "[(0) x 100000000]", "[1..100000000]", "[((0) x 1000) x 1001]", "[0, (1) x 1_000_000]",
+        "[(0) x 1e9, $main::_g_FdcVars{n}]", "[(0) x $main::_g_FdcVars{n}]",
+    };
+    for (const char* list : lists) {
+        fdc::Run fresh;
+        connect_run(fresh);
+        set_current_run(&fresh);
+        shared::errors_clear();
+        EXPECT_EQ(end_status([&] { ArrayDeclare(fresh, "big", list, true); }), 198) << list;
+        EXPECT_EQ(last_message(), "Syntax_Error: \narray big = " + std::string(list) +
+                                      " would hold more than 1000000 cells\n");
+        EXPECT_FALSE(fresh.arrays.sizes.contains("big")) << list;
+        EXPECT_FALSE(fresh.arrays.dimensions.contains("big")) << list;
+        EXPECT_FALSE(shared::var_exists("big")) << list;
+    }
+    fdc::Run fresh;
+    connect_run(fresh);
+    set_current_run(&fresh);
+    const std::string long_list = "[(0) x 2000000, " + std::string(100, '1') + "]";
+    EXPECT_EQ(end_status([&] { ArrayDeclare(fresh, "big", long_list, true); }), 198);
+    EXPECT_EQ(last_message(), "Syntax_Error: \narray big = " + long_list.substr(0, 64) +
+                                  "... would hold more than 1000000 cells\n");
+}
+
+// The bound read from the text never counts more than the list holds.
+TEST(InitialiserCells, ALowerBoundReadFromTheText) {
+    struct Case { const char* list; double cells; };
+    const Case cases[] = {
+        {"[1,2,3]", 3},          {"[]", 0},
+        {"[1..10]", 10},         {"[-2...2]", 5},
+        {"[1.7..3.2]", 3},       {"[5..1]", 0},
+        {"[(0) x 5]", 5},        {"[(0)x5]", 5},
+        {"[(1, 2) x 0x10]", 32}, {"[(0) x 010]", 8},  // octal, as Perl reads it
+        {"[(0) x 0b101]", 5},    {"[(0) x -3]", 0},
+        {"[((0) x 10) x 10]", 100},
+        {"[0 x 5]", 0},          // a text repeated, not a list: a bound of nothing
+        {"['a'..'zz']", 0},      {"[f(1), $x]", 0},
+        {"[\"x, y\", '(, [']", 2},
+        {"[((0) x 5)[0]]", 0},   // a slice: only its parts would say
+        {"[(0) x 5", 0},         // unbalanced: nothing known
+    };
+    for (const Case& c : cases) EXPECT_EQ(initialiser_cells_at_least(c.list), c.cells) << c.list;
+}
+
+// A value read from a file or stored by a command is data, whatever its text: only a
+// declared cell never stored is unset. SVGet still shows that cell's placeholder text.
+TEST_F(ArraysTest, ThePlaceholderWordIsDataWhenStored) {
+    ArrayDeclare(run, "a", "[3]");
+    ArraySet(run, "a[0]", Value::text("fdcDefault"));
+    ArraySet(run, "a[1]", Value::text("'fdcDefault'"));
+    EXPECT_EQ(ArrayGet(run, "a[0]", 1).str(), "fdcDefault");
+    EXPECT_EQ(ArrayGet(run, "a[1]", 1).str(), "'fdcDefault'");
+    EXPECT_EQ(get("a"), "fdcDefault,'fdcDefault',0");
+    EXPECT_EQ(ArrayDebug(run, "a"), "{ { dim 3} { fdcDefault 'fdcDefault' 0 } }");
+
+    ArrayNV(run, "m", "2", "fdcDefault 5");
+    EXPECT_EQ(get("m"), "fdcDefault,5");
+    EXPECT_EQ(ArrayGet(run, "m[0]", 1).str(), "fdcDefault");
+
+    // Perl code that copies a placeholder keeps it one; a text it writes is data.
+    ArrayDeclare(run, "b", "[2][2]");
+    ArrayDeclare(run, "c", "[2]");
+    eval_text("$main::_g_FdcVars{c} = [ $main::_g_FdcVars{b}[0][0], 'fdcDefault' ]");
+    EXPECT_EQ(get("c"), "0,fdcDefault");
+    EXPECT_EQ(SVGetText(run, "b[0][0]"), "fdcDefault");
+    EXPECT_EQ(end_status([&] { ArrayGet(run, "b[0][0]", 1); }), 198);
+    EXPECT_EQ(last_message(), "Syntax_Error: \narray b has been declared,\nbut element [0][0] hasn't been defined.\n");
 }
 
 TEST_F(ArraysTest, BracketAndInitialiserFailures) {

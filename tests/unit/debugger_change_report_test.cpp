@@ -250,6 +250,30 @@ TEST(ClientTraceLines, ALinkAtTheLogNameIsNotFollowed) {
     std::filesystem::remove_all(dir);
 }
 
+// Nor is a log name that is a second name of another file written through: the file keeps
+// what it held. The log's own file, with one name, still takes the lines.
+TEST(ClientTraceLines, AHardLinkAtTheLogNameIsNotWrittenThrough) {
+    const auto dir = std::filesystem::temp_directory_path() / ("fdc-trace-hard-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    { std::ofstream(dir / "victim") << "precious\n"; }
+    std::filesystem::create_hard_link(dir / "victim", dir / "qel_dbg.log");
+    const auto here = std::filesystem::current_path();
+    std::filesystem::current_path(dir);
+    fdc::Run run;
+    run.client_link.connected = true;
+    DebugPrint(run.client_link, "one");
+    std::filesystem::remove("qel_dbg.log");
+    DebugPrint(run.client_link, "two");
+    std::filesystem::current_path(here);
+    auto text_of = [](const std::filesystem::path& file) {
+        std::ifstream in(file);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    EXPECT_EQ(text_of(dir / "victim"), "precious\n");
+    EXPECT_NE(text_of(dir / "qel_dbg.log").find(", two\n"), std::string::npos);
+    std::filesystem::remove_all(dir);
+}
+
 // What another user, or anyone, planted at the log name is never written to and never waited
 // for: a FIFO (with a reader, which would take the lines, and without, where a blocking open
 // would hang), and a regular file that another user owns.

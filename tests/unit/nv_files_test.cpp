@@ -124,6 +124,16 @@ TEST_F(NvFilesTest, BadLinesEndTheRunAfterTheLinesBefore) {
         {"a 1\n$pi 3\n", 207,
          "Reserved_Variable_NV:\n name/value file contains non-modifiable reserved variable\n file = F,\n line = 2,\n "
          "variable = $pi\n"},
+        // Nor does the table's own spelling of a name get past the check, wherever it stands.
+        {"a 1\n$main::_g_FdcVars{pi} 7\n", 207,
+         "Reserved_Variable_NV:\n name/value file contains non-modifiable reserved variable\n file = F,\n line = 2,\n "
+         "variable = $main::_g_FdcVars{pi}\n"},
+        {"a 1\n\nx$main::_g_FdcVars{pi}y \"two words\"\n", 207,
+         "Reserved_Variable_NV:\n name/value file contains non-modifiable reserved variable\n file = F,\n line = 3,\n "
+         "variable = x$main::_g_FdcVars{pi}y\n"},
+        {"a 1\n$$main::_g_FdcVars{moveto} 0\n", 207,
+         "Reserved_Variable_NV:\n name/value file contains non-modifiable reserved variable\n file = F,\n line = 2,\n "
+         "variable = $$main::_g_FdcVars{moveto}\n"},
     };
     for (const Case& c : cases) {
         fdc::Run fresh;
@@ -141,6 +151,8 @@ TEST_F(NvFilesTest, BadLinesEndTheRunAfterTheLinesBefore) {
         EXPECT_EQ(last_message(), want);
         EXPECT_EQ(var("a"), "1");
         EXPECT_FALSE(shared::var_exists("c"));
+        EXPECT_EQ(var("pi"), "3.14159265358979");
+        EXPECT_FALSE(shared::var_exists("moveto"));
     }
     // List and array lines named like a reserved word are not tested; Match_Fail may be set.
     shared::vars_clear();
