@@ -122,11 +122,11 @@ bool make_lines_whole(Run& run, std::size_t first, std::size_t last, const std::
     // Lines are read through one pass; the file's own lines are known whole unread.
     const WorkFile::Pass pass(wf);
     auto broken = [&](std::size_t i) {
-        if (joins_next(i)) return true;
-        if (wf.is_whole_file_line(i)) return false;
+        if (wf.is_whole_file_line(i) && !joins_next(i)) return false;
         const std::string_view s = pass.line(i);
+        if (s.empty()) return false;  // a hole stays as it is
         const std::size_t nl = s.find('\n');
-        return nl != std::string::npos && nl + 1 < s.size();
+        return (nl != std::string::npos && nl + 1 < s.size()) || joins_next(i);
     };
     bool any = false;
     for (std::size_t i = first; i <= last && !any; ++i) any = broken(i);
@@ -168,6 +168,7 @@ bool make_lines_whole(Run& run, std::size_t first, std::size_t last, const std::
         const bool join = joins_next(i);
         const std::string_view s = pass.line(i++);
         offset += static_cast<long long>(s.size());
+        if (s.empty()) continue;  // a hole, passed over by the line joined to the next
         carry += s;
         std::size_t start = 0;
         for (std::size_t nl; (nl = carry.find('\n', start)) != std::string::npos; start = nl + 1)

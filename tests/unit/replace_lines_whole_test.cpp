@@ -20,16 +20,20 @@ struct Outcome {
     bool changed;
 };
 
-// The elements from `first` to `last` joined and cut at their newlines as one text, and the
-// cursor placed by its offset into that text.
-Outcome cut_range(Lines lines, long long line, long long column, std::size_t first, std::size_t last) {
+// The elements from `first` to `last` cut at their newlines as one text, those of `joined`
+// joined to the line after them, and the cursor placed by its offset into that text.
+Outcome cut_range(Lines lines, long long line, long long column, std::size_t first, std::size_t last,
+                  const std::vector<std::size_t>& joined) {
     if (lines.empty() || first >= lines.size()) return {lines, line, column, false};
     last = std::min(last, lines.size() - 1);
+    const auto joins_next = [&](std::size_t i) {
+        return i + 1 < lines.size() && std::binary_search(joined.begin(), joined.end(), i);
+    };
     bool broken = false;
     for (std::size_t i = first; i <= last && !broken; ++i) {
         const std::string& s = lines[i];
         const std::size_t nl = s.find('\n');
-        broken = (nl != std::string::npos && nl + 1 < s.size()) || (!s.empty() && s.back() != '\n' && i + 1 < lines.size());
+        broken = !s.empty() && ((nl != std::string::npos && nl + 1 < s.size()) || joins_next(i));
     }
     if (!broken) return {lines, line, column, false};
     const auto cursor_index = static_cast<std::size_t>(std::max(line - 1, 0LL));
@@ -40,10 +44,11 @@ Outcome cut_range(Lines lines, long long line, long long column, std::size_t fir
     std::size_t i = first;
     while (i <= last || (!carry.empty() && i < lines.size())) {
         if (i == cursor_index) cursor_offset = offset + column;
+        const bool join = joins_next(i);
         const std::string& s = lines[i++];
         offset += static_cast<long long>(s.size());
-        if (s.empty() && carry.empty()) {
-            whole.emplace_back();
+        if (s.empty()) {
+            if (carry.empty()) whole.emplace_back();
             continue;
         }
         carry += s;
@@ -51,6 +56,10 @@ Outcome cut_range(Lines lines, long long line, long long column, std::size_t fir
         for (std::size_t nl; (nl = carry.find('\n', start)) != std::string::npos; start = nl + 1)
             whole.push_back(carry.substr(start, nl + 1 - start));
         carry.erase(0, start);
+        if (!join && !carry.empty()) {
+            whole.push_back(carry);
+            carry.clear();
+        }
     }
     if (!carry.empty()) whole.push_back(carry);
     const std::size_t taken = i - first;
@@ -100,9 +109,13 @@ TEST_F(LinesWholeTest, RecutsGiveTheLinesAndCursorOfCuttingTheWholeRange) {
         const long long column = static_cast<long long>(random() % 7);
         const std::size_t first = random() % (before.size() + 1);
         const std::size_t last = first + random() % 6;
+        std::vector<std::size_t> joined;
+        for (std::size_t i = 0; i < before.size(); ++i) {
+            if (random() % 4 == 0) joined.push_back(i);
+        }
         cursor(line, column);
-        const Outcome expected = cut_range(before, line, column, first, last);
-        const bool changed = make_lines_whole(run, first, last);
+        const Outcome expected = cut_range(before, line, column, first, last, joined);
+        const bool changed = make_lines_whole(run, first, last, joined);
         const std::string where = "round " + std::to_string(round);
         ASSERT_EQ(changed, expected.changed) << where;
         ASSERT_EQ(lines_of(run.work_file), expected.lines) << where;
