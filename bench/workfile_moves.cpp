@@ -25,8 +25,8 @@
 #include "search/find.hpp"
 #include "search/read.hpp"
 #include "variables/variables.hpp"
-#include "workfile/moveto.hpp"
-#include "workfile/workfile.hpp"
+#include "moves/moveto.hpp"
+#include "moves/load.hpp"
 
 namespace {
 

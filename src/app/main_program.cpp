@@ -20,7 +20,7 @@
 #include "run/reserved_names.hpp"
 #include "run/run.hpp"
 #include "variables/variables.hpp"
-#include "workfile/workfile.hpp"
+#include "moves/load.hpp"
 
 namespace fdc {
 namespace {

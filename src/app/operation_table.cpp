@@ -8,7 +8,7 @@
 #include "edit/edit_operations.hpp"
 #include "functions/functions.hpp"
 #include "variables/variable_ops.hpp"
-#include "workfile/workfile_ops.hpp"
+#include "moves/moves_operations.hpp"
 #include "variables/arrays_ops.hpp"
 #include "results/name_value_ops.hpp"
 #include "results/status_ops.hpp"

@@ -19,7 +19,7 @@
 #include "run/run.hpp"
 #include "startup/fdc_file.hpp"
 #include "startup/preferences.hpp"
-#include "workfile/workfile.hpp"
+#include "moves/load.hpp"
 
 namespace fdc {
 namespace {

@@ -13,7 +13,7 @@
 #include "run/client_channel.hpp"
 #include "run/run.hpp"
 #include "variables/variables.hpp"
-#include "workfile/workfile.hpp"
+#include "moves/load.hpp"
 
 namespace fdc {
 namespace {

@@ -16,7 +16,7 @@
 #include "startup/fdc_file.hpp"
 #include "startup/fdc_preparation.hpp"
 #include "variables/variables.hpp"
-#include "workfile/workfile.hpp"
+#include "moves/load.hpp"
 
 namespace fdc {
 namespace {

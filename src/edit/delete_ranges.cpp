@@ -8,7 +8,7 @@
 #include "run/change_reports.hpp"
 #include "run/run.hpp"
 #include "variables/variables.hpp"
-#include "workfile/workfile.hpp"
+#include "moves/load.hpp"
 
 namespace fdc {
 

@@ -9,7 +9,7 @@
 #include "results/status.hpp"
 #include "run/limits.hpp"
 #include "run/run.hpp"
-#include "workfile/workfile.hpp"
+#include "moves/load.hpp"
 
 namespace fdc {
 

@@ -10,7 +10,7 @@
 #include "results/status.hpp"
 #include "run/run.hpp"
 #include "search/find.hpp"
-#include "workfile/workfile.hpp"
+#include "moves/load.hpp"
 
 namespace fdc {
 

@@ -7,7 +7,7 @@
 #include "replace/replace_support.hpp"
 #include "run/run.hpp"
 #include "search/line_skip.hpp"
-#include "workfile/workfile.hpp"
+#include "moves/load.hpp"
 
 namespace fdc {
 

@@ -13,7 +13,7 @@
 #include "run/run.hpp"
 #include "search/literal.hpp"
 #include "variables/variables.hpp"
-#include "workfile/workfile.hpp"
+#include "moves/load.hpp"
 
 namespace fdc {
 

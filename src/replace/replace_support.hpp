@@ -4,7 +4,7 @@
 
 #include "run/change_reports.hpp"
 #include "search/literal.hpp"
-#include "workfile/workfile.hpp"
+#include "moves/load.hpp"
 
 #include <cstddef>
 #include <string>

@@ -6,7 +6,7 @@
 #include "replace/replace_support.hpp"
 #include "results/status.hpp"
 #include "run/run.hpp"
-#include "workfile/workfile.hpp"
+#include "moves/load.hpp"
 
 namespace fdc {
 

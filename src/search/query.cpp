@@ -13,7 +13,7 @@
 #include "run/run.hpp"
 #include "search/text_scan.hpp"
 #include "variables/variables.hpp"
-#include "workfile/moveto.hpp"
+#include "moves/moveto.hpp"
 
 namespace fdc {
 namespace {

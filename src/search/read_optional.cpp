@@ -14,7 +14,7 @@
 #include "search/read_parts.hpp"
 #include "search/text_scan.hpp"
 #include "variables/variables.hpp"
-#include "workfile/moveto.hpp"
+#include "moves/moveto.hpp"
 
 namespace fdc {
 namespace {

@@ -10,7 +10,7 @@
 #include "fuzz_support.hpp"
 #include "results/name_value.hpp"
 #include "run/run.hpp"
-#include "workfile/workfile.hpp"
+#include "moves/load.hpp"
 
 namespace {
 

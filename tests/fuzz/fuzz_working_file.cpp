@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "fuzz_support.hpp"
-#include "workfile/workfile.hpp"
+#include "moves/load.hpp"
 
 namespace {
 

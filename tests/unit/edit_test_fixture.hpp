@@ -9,7 +9,7 @@
 #include "work_file_snapshot.hpp"
 #include "embed/shared_vars.hpp"
 #include "run/run.hpp"
-#include "workfile/workfile.hpp"
+#include "moves/load.hpp"
 
 #include "run_fixture.hpp"
 

@@ -8,7 +8,7 @@
 #include "run/limits.hpp"
 #include "search/read.hpp"
 #include "variables/arrays.hpp"
-#include "workfile/moveto.hpp"
+#include "moves/moveto.hpp"
 
 #include "run_fixture.hpp"
 

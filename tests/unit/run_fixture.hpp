@@ -15,7 +15,7 @@
 #include "results/status.hpp"
 #include "run/run.hpp"
 #include "variables/variables.hpp"
-#include "workfile/workfile.hpp"
+#include "moves/load.hpp"
 
 namespace fdc::testing_support {
 

@@ -13,7 +13,7 @@
 #include "run/run.hpp"
 #include "variables/arrays.hpp"
 #include "variables/variables.hpp"
-#include "workfile/workfile.hpp"
+#include "moves/load.hpp"
 
 #include "run_fixture.hpp"
 

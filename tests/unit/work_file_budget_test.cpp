@@ -15,7 +15,7 @@
 #include "search/find.hpp"
 #include "search/read.hpp"
 #include "work_file_snapshot.hpp"
-#include "workfile/moveto.hpp"
+#include "moves/moveto.hpp"
 
 namespace fdc {
 namespace {

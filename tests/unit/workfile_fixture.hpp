@@ -11,7 +11,7 @@
 #include "embed/shared_vars.hpp"
 #include "run/positions.hpp"
 #include "run/run.hpp"
-#include "workfile/workfile.hpp"
+#include "moves/load.hpp"
 
 #include "run_fixture.hpp"
 

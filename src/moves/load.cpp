@@ -14,7 +14,7 @@
 #include "results/status.hpp"
 #include "run/memory_sizes.hpp"
 #include "run/run.hpp"
-#include "workfile/workfile.hpp"
+#include "moves/load.hpp"
 
 namespace fdc {
 namespace {

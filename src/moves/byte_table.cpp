@@ -6,7 +6,7 @@
 #include "embed/value.hpp"
 #include "run/run.hpp"
 #include "variables/variables.hpp"
-#include "workfile/workfile.hpp"
+#include "moves/load.hpp"
 
 namespace fdc {
 

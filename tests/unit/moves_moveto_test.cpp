@@ -1,6 +1,6 @@
 // The moveto commands: word, line, column, absolute and keyword moves, and their reports.
 #include "work_file_snapshot.hpp"
-#include "workfile/moveto.hpp"
+#include "moves/moveto.hpp"
 
 #include "workfile_fixture.hpp"
 

@@ -1,7 +1,7 @@
 // The `delimiter` command: the word delimiter set that the word commands use.
 #include "base/line_text.hpp"
 #include "run/run.hpp"
-#include "workfile/workfile.hpp"
+#include "moves/load.hpp"
 
 namespace fdc {
 

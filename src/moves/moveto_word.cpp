@@ -7,9 +7,9 @@
 #include "results/status.hpp"
 #include "run/run.hpp"
 #include "variables/variables.hpp"
-#include "workfile/moveto.hpp"
-#include "workfile/moveto_args.hpp"
-#include "workfile/workfile.hpp"
+#include "moves/moveto.hpp"
+#include "moves/moveto_args.hpp"
+#include "moves/load.hpp"
 
 namespace fdc {
 namespace {

@@ -1,9 +1,9 @@
 // Adapters of the working-file operations: FDC argument texts in, results out.
-#include "workfile/workfile_ops.hpp"
+#include "moves/moves_operations.hpp"
 
 #include "run/run.hpp"
-#include "workfile/moveto.hpp"
-#include "workfile/workfile.hpp"
+#include "moves/moveto.hpp"
+#include "moves/load.hpp"
 
 namespace fdc {
 

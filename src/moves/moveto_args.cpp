@@ -1,5 +1,5 @@
 // The argument grammar and the helpers shared by the moves.
-#include "workfile/moveto_args.hpp"
+#include "moves/moveto_args.hpp"
 
 #include <cmath>
 
@@ -7,7 +7,7 @@
 #include "run/change_reports.hpp"
 #include "run/run.hpp"
 #include "variables/variables.hpp"
-#include "workfile/moveto.hpp"
+#include "moves/moveto.hpp"
 
 namespace fdc {
 
