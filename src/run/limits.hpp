@@ -23,7 +23,8 @@ constexpr long long kMaxFormatBytes = 4'194'304;
 // Nested calls of FDC subroutines.
 constexpr long long kMaxCallDepth = 1000;
 
-// Brackets and calls nested in one FDC line.
-constexpr long long kMaxNesting = 1000;
+// Brackets and calls nested in one FDC line: the translator recurses once for each, and a
+// sanitizer build must hold that on an 8 MiB stack with room to spare.
+constexpr long long kMaxNesting = 256;
 
 }  // namespace fdc
