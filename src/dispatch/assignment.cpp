@@ -63,7 +63,7 @@ std::optional<std::string> FoundAssignment(Run& run, std::string_view leftSide, 
     // A query call on its own, and a word count, keep their text for their own classes.
     ExpressionPerl perl = is_query_call(right) || is_word_count(right)
                               ? ExpressionPerl{call_arguments_perl(run, right, execute), true}
-                              : expression_perl(run, right, execute);
+                              : expression_perl(run, right, execute, !glues_as_written(right));
     return store_assignment(
         run, {name, target_of(name), std::move(perl.text), perl.reads, perl.uses_accessor, perl.uses_table}, execute);
 }

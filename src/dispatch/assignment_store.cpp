@@ -63,20 +63,6 @@ std::string glue(std::string_view right) {
     return out;
 }
 
-// True when the pieces are quoted texts, numbers and words only, which are glued as written:
-// "12.50" . "a" keeps its "12.50".
-bool glues_as_written(std::string_view right) {
-    static const Pattern piece(R"(^(\.|[-+]?[0-9]*\.?[0-9]*[0-9]\.?([eE][-+]?[0-9]+)?|\w+)$)");
-    for (const ExprPart& part : scan_expression(right)) {
-        // A quote-like form (qq(...)) is Perl to evaluate, not a text to glue.
-        if (part.kind == ExprPart::Kind::Quoted && (part.text.front() == '"' || part.text.front() == '\'')) continue;
-        if (part.kind != ExprPart::Kind::Text) return false;
-        for (const std::string& token : perl_split_whitespace(part.text)) {
-            if (!piece.test(token)) return false;
-        }
-    }
-    return true;
-}
 
 // Texts glued without evaluation hold only quoted texts, numbers and words; anything that
 // reads a value or computes one is evaluated, so the value, never its name or its code, is
@@ -188,6 +174,19 @@ const Pattern& query_call() {
 }
 
 }  // namespace
+
+bool glues_as_written(std::string_view right) {
+    static const Pattern piece(R"(^(\.|[-+]?[0-9]*\.?[0-9]*[0-9]\.?([eE][-+]?[0-9]+)?|\w+)$)");
+    for (const ExprPart& part : scan_expression(right)) {
+        // A quote-like form (qq(...)) is Perl to evaluate, not a text to glue.
+        if (part.kind == ExprPart::Kind::Quoted && (part.text.front() == '"' || part.text.front() == '\'')) continue;
+        if (part.kind != ExprPart::Kind::Text) return false;
+        for (const std::string& token : perl_split_whitespace(part.text)) {
+            if (!piece.test(token)) return false;
+        }
+    }
+    return true;
+}
 
 bool is_query_call(std::string_view right) { return query_call().test(right); }
 

@@ -23,6 +23,10 @@ bool is_query_call(std::string_view right);
 // True when the right side holds a call of WordCount, which is stored by its own rule.
 bool is_word_count(std::string_view right);
 
+// True when the right side is quoted texts, numbers and words only, joined by ".": such a
+// side is glued as written, never evaluated.
+bool glues_as_written(std::string_view right);
+
 // Stores the value (execute mode) or returns the Perl text that stores it.
 std::optional<std::string> store_assignment(Run& run, const RewrittenAssignment& a, bool execute);
 

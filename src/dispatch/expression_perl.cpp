@@ -108,8 +108,10 @@ void check_nesting(Run& run, const LexedLine& line) {
 
 class Generator {
 public:
-    Generator(Run& run, const LexedLine& line, Style style, bool execute = false, bool read_through_svget = false)
-        : run_(run), line_(line), style_(style), execute_(execute), read_through_svget_(read_through_svget) {}
+    Generator(Run& run, const LexedLine& line, Style style, bool execute = false, bool read_through_svget = false,
+              bool interpolate = true)
+        : run_(run), line_(line), style_(style), execute_(execute), read_through_svget_(read_through_svget),
+          interpolate_(interpolate) {}
 
     std::string all() { return text({0, line_.size()}); }
 
@@ -147,6 +149,7 @@ private:
     Style style_;
     bool execute_;
     bool read_through_svget_;  // translate mode: variables read through SVGet
+    bool interpolate_;         // double-quoted texts read FDC variables
     bool reads_ = false;
     bool converted_ = false;   // a query call or an element comparison was converted
     bool uses_accessor_ = false;
@@ -183,10 +186,11 @@ private:
         return std::string(p.text);
     }
 
-    // Where FDC text is translated into Perl, a text that interpolates reads FDC variables;
-    // at top level it is stored as written.
+    // Where FDC text is translated into Perl, or a right side at top level is evaluated as
+    // Perl, a text that interpolates reads FDC variables; texts glued at top level are stored
+    // as written.
     std::string quoted(std::string_view text) {
-        if (execute_ || style_ == Style::CallArgument) return std::string(text);
+        if (!interpolate_ || style_ == Style::CallArgument) return std::string(text);
         std::string out = table_names_in_quoted(text);
         if (out.size() != text.size()) uses_table_ = true;
         return out;
@@ -371,10 +375,10 @@ bool is_position_variable(std::string_view name) {
     return one_of(name, {"Current_Position", "Line_Start", "Line_End", "File_End"});
 }
 
-ExpressionPerl expression_perl(Run& run, std::string_view expression, bool execute) {
+ExpressionPerl expression_perl(Run& run, std::string_view expression, bool execute, bool evaluated) {
     const LexedLine line(expression);
     check_nesting(run, line);
-    Generator first(run, line, Style::Assignment, execute);
+    Generator first(run, line, Style::Assignment, execute, false, !execute || evaluated);
     std::string text = first.all();
     // A text that reads neither elements nor calls of SVGet reads its variables through
     // SVGet too, so that a missing one is reported when the text runs.

@@ -20,7 +20,9 @@ struct ExpressionPerl {
 // A "$" variable is written as its table entry, in a block and a subroutine alike; execute
 // mode checks it now (a missing one is reported with 130 and counts as 0), translate mode
 // reads it through SVGet where nothing else in the text reads the table.
-ExpressionPerl expression_perl(Run& run, std::string_view expression, bool execute);
+// `evaluated`: execute mode evaluates the text as Perl (it is more than texts, numbers and
+// words glued), so its double-quoted texts read FDC variables as they do in a block.
+ExpressionPerl expression_perl(Run& run, std::string_view expression, bool execute, bool evaluated = true);
 
 // The arguments of a subroutine call line: as an expression, every variable its table entry,
 // read when the call runs and unchecked (a missing one is passed as undefined).
