@@ -407,8 +407,10 @@ namespace {
 constexpr std::size_t kChainGroup = 64;
 
 // A long chain of "||" (or of "&&") takes the interpreter's compiler time in the square of its
-// length; in groups of kChainGroup terms it compiles in linear time. The groups mean the same
-// only where nothing of lower precedence, and no "//" beside "||", stands at the top of the
+// length and a stack frame for each term, so that tens of thousands of terms overflow it. A
+// condition only decides, so such a chain is written as statements of a sub instead, each
+// term tested in turn: the same terms in the same order, the same short cut. That holds only
+// where nothing of lower precedence, and no "//" beside "||", stands at the top of the
 // condition. The operators where the chain is cut, or none.
 std::vector<std::size_t> chain_cuts(const LexedLine& line) {
     static constexpr std::string_view lower[] = {"?", ":", "..", "...", ",", "=>", "=", "+=", "-=", "*=", "/=",
@@ -447,14 +449,16 @@ std::string condition_perl(Run& run, std::string_view condition) {
     if (cuts.empty()) {
         text = generator.all();
     } else {
-        const std::string op(line.view(cuts.front()));
+        const bool any = line.view(cuts.front()) == "||";
+        const std::string test = any ? "return 1 if (" : "return 0 unless (";
+        text = "(sub { ";
         std::size_t from = 0;
-        for (std::size_t k = kChainGroup - 1; from < line.size(); k += kChainGroup) {
+        for (std::size_t k = 0; k <= cuts.size(); ++k) {
             const std::size_t to = k < cuts.size() ? cuts[k] : line.size();
-            text += "(" + generator.text({from, to}) + ")";
-            if (to < line.size()) text += " " + op + " ";
+            text += test + generator.text({from, to}) + "); ";
             from = to + 1;
         }
+        text += any ? "return 0; })->()" : "return 1; })->()";
     }
     // A converted comparison or query call is followed by one blank.
     if (generator.converted()) text = trim_right(text) + " ";

@@ -134,25 +134,25 @@ TEST_F(BlocksTranslateTest, TableNameRewrite) {
     for (const Case& c : cases) EXPECT_EQ(table_name_rewrite(c.text), c.rewritten) << c.text;
 }
 
-// A chain of hundreds of "||" is written in groups, which the interpreter compiles in linear
-// time; a chain beside an operator of lower precedence is left whole, as grouping would change
-// what it means.
-TEST_F(BlocksTranslateTest, LongConditionChainsAreGrouped) {
+// A chain of hundreds of "||" (or "&&") is written as a sub that tests each term in turn,
+// which the interpreter compiles in linear time and without a frame for each term; a chain
+// beside an operator of lower precedence is left whole, as the sub would change its meaning.
+TEST_F(BlocksTranslateTest, LongConditionChainsAreTestedInTurn) {
     auto chain = [](std::size_t n, std::string_view op, std::string_view tail) {
         std::string text = "$x == 1";
-        for (std::size_t i = 1; i < n; ++i) text += " " + std::string(op) + " $x == 1";
+        for (std::size_t i = 1; i < n; ++i) text += " " + std::string(op) + " $x == " + std::to_string(i + 1);
         return text + std::string(tail);
     };
-    const std::string grouped = rewrite_condition(run, chain(300, "||", ""));
-    EXPECT_EQ(grouped.substr(0, 17), "($main::_g_FdcVar");
-    EXPECT_EQ(std::count(grouped.begin(), grouped.end(), '('), 5);  // 300 terms in groups of 64
-    EXPECT_EQ(grouped.find(" ) || ( "), grouped.find(')') - 1);
-    const std::string ands = rewrite_condition(run, chain(300, "&&", ""));
-    EXPECT_EQ(std::count(ands.begin(), ands.end(), '('), 5);
+    const std::string any = rewrite_condition(run, chain(300, "||", ""));
+    EXPECT_TRUE(any.starts_with("(sub { return 1 if ($main::_g_FdcVars{x} == 1 ); return 1 if ( $main::_g_FdcVars{x} == 2 ); "))
+        << any.substr(0, 120);
+    EXPECT_TRUE(any.ends_with("return 1 if ( $main::_g_FdcVars{x} == 300); return 0; })->()")) << any.substr(any.size() - 80);
+    const std::string all = rewrite_condition(run, chain(300, "&&", ""));
+    EXPECT_TRUE(all.starts_with("(sub { return 0 unless ($main::_g_FdcVars{x} == 1 ); ")) << all.substr(0, 80);
+    EXPECT_TRUE(all.ends_with("return 1; })->()"));
     for (const char* tail : {" ? 1 : 0", " or $y", " // 1", ", 1"}) {
         const std::string whole = rewrite_condition(run, chain(300, "||", tail));
-        EXPECT_EQ(whole.front(), '$') << tail;
-        EXPECT_EQ(std::count(whole.begin(), whole.end(), '('), 0) << tail;
+        EXPECT_TRUE(whole.starts_with("$main::_g_FdcVars{x} == 1 || ")) << tail;
     }
     // Short chains stay as written.
     EXPECT_EQ(rewrite_condition(run, "$x == 1 || $y == 2"), "$main::_g_FdcVars{x} == 1 || $main::_g_FdcVars{y} == 2");
