@@ -252,6 +252,18 @@ std::vector<std::size_t> separators_outside_quotes(std::string_view text, char s
     return at;
 }
 
+std::vector<std::string_view> cut_at(std::string_view text, const std::vector<std::size_t>& offsets) {
+    std::vector<std::string_view> fields;
+    std::size_t from = 0;
+    for (std::size_t at : offsets) {
+        fields.push_back(text.substr(from, at - from));
+        from = at + 1;
+    }
+    fields.push_back(text.substr(from));
+    while (!fields.empty() && fields.back().empty()) fields.pop_back();
+    return fields;
+}
+
 BraceCount braces_outside_quotes(std::string_view text) {
     BraceCount count;
     if (text.find_first_of("{}") == std::string_view::npos) return count;

@@ -61,6 +61,10 @@ std::string_view quoted_content(std::string_view token_text);
 // forms.
 std::vector<std::size_t> separators_outside_quotes(std::string_view text, char separator);
 
+// The text cut at the byte `offsets` (ascending), as Perl's split cuts: empty fields at the end
+// are dropped.
+std::vector<std::string_view> cut_at(std::string_view text, const std::vector<std::size_t>& offsets);
+
 // The "{" and the "}" of a line that stand outside quoted texts, regexes and quote-like forms.
 struct BraceCount {
     long long opens = 0;

@@ -63,24 +63,14 @@ std::string for_step(Run& run, const std::string& field) {
     return join(items, ", ");
 }
 
-// The fields of a for head, split at the ";" outside quoted texts; empty fields at the end
-// are dropped.
-std::vector<std::string> for_fields(std::string_view forArgs) {
-    std::vector<std::string> fields;
-    std::size_t from = 0;
-    for (std::size_t at : separators_outside_quotes(forArgs, ';')) {
-        fields.push_back(trim_both(forArgs.substr(from, at - from)));
-        from = at + 1;
-    }
-    fields.push_back(trim_both(forArgs.substr(from)));
-    while (!fields.empty() && fields.back().empty()) fields.pop_back();
-    return fields;
-}
-
 }  // namespace
 
 std::string For(Run& run, std::string_view forArgs) {
-    std::vector<std::string> fields = for_fields(forArgs);
+    // The fields split at the ";" outside quoted texts.
+    std::vector<std::string> fields;
+    for (std::string_view field : cut_at(forArgs, separators_outside_quotes(forArgs, ';'))) {
+        fields.push_back(trim_both(field));
+    }
     fields.resize(std::max<std::size_t>(fields.size(), 3));
     return "for (" + for_initialisation(run, fields[0]) + for_condition(run, fields[1]) +
            for_step(run, fields[2]) + ")";

@@ -177,19 +177,6 @@ private:
         return separators_outside_quotes(line, ';');
     }
 
-    // The fields between the split points; empty fields at the end are dropped.
-    static std::vector<std::string> fields_of(const std::string& line, const std::vector<std::size_t>& points) {
-        std::vector<std::string> fields;
-        std::size_t from = 0;
-        for (std::size_t at : points) {
-            fields.push_back(line.substr(from, at - from));
-            from = at + 1;
-        }
-        fields.push_back(line.substr(from));
-        while (!fields.empty() && fields.back().empty()) fields.pop_back();
-        return fields;
-    }
-
     void split(const std::string& line, const std::vector<std::size_t>& points) {
         static const Pattern white_only(R"(^\s+$)");
         static const Pattern search_command("(find|replace)");
@@ -197,7 +184,7 @@ private:
         static const Pattern block_head(R"(^if|for|while|elseif\s*\()");
         static const Pattern statement_after_brace(R"(\s*\)\s*\{\s*(.+)\s*$)");
         static const Pattern brace_on(R"({.*)");
-        for (const std::string& field : fields_of(line, points)) {
+        for (std::string_view field : cut_at(line, points)) {
             if (white_only.test(field)) continue;
             std::string part = trim_both(field);
             std::optional<std::string> follow;
