@@ -162,7 +162,7 @@ private:
     // balance, none is split at ";", so that no statement loses its end.
     bool within_custom_block(const std::string& line) {
         static const Pattern custom_head(R"(^\s*custom\s*\{)");
-        if (custom_depth_ == 0 && !custom_head.test(line)) return false;
+        if (custom_depth_ == 0 && (!contains(line, "custom") || !custom_head.test(line))) return false;
         const BraceCount braces = braces_outside_quotes(line);
         custom_depth_ = std::max(0LL, custom_depth_ + braces.opens - braces.closes);
         return true;
