@@ -8,11 +8,14 @@
 #include "blocks/blocks.hpp"
 #include "blocks/translator.hpp"
 #include "base/fdc_lexer.hpp"
+#include "base/statement_parser.hpp"
 #include "dispatch/assignment.hpp"
 #include "dispatch/dispatcher.hpp"
 #include "dispatch/table_names.hpp"
 #include "dispatch/evaluation.hpp"
 #include "embed/pattern.hpp"
+#include "results/status.hpp"
+#include "run/limits.hpp"
 #include "run/run.hpp"
 #include "variables/variables.hpp"
 
@@ -81,73 +84,71 @@ private:
         return i;
     }
 
-    // A one-line head with its condition converted as in a head of its own line.
-    std::string one_line_head(const std::string& head) {
-        const std::size_t open = head.find('(');
-        if (open == std::string::npos || head.back() != ')') return head;
-        const std::string keyword = head.substr(0, open);
-        const std::string inside = head.substr(open + 1, head.size() - open - 2);
-        if (trim_both(keyword) == "for") return keyword.substr(0, keyword.find("for")) + For(run_, head.substr(open));
-        return keyword + "(" + rewrite_condition(run_, inside) + ")";
-    }
-
-    // A one-line block: its head (a "}" before elsif or else, the keyword and the condition in
-    // its own parentheses) and its body up to the brace that closes it, brackets and quoted
-    // texts read by the lexer. Text after that brace ("} else {...}") is a line of its own.
-    struct OneLine {
-        std::string head;
-        std::string body;
-        std::string rest;
-    };
-
-    static std::optional<OneLine> one_line_parts(const std::string& current) {
-        using TK = Token::Kind;
-        const LexedLine line(current);
-        auto skip = [&](std::size_t i) {
-            while (i < line.size() && line[i].kind == TK::Space) ++i;
-            return i;
-        };
-        auto is = [&](std::size_t i, TK kind, std::string_view text) {
-            return i < line.size() && line[i].kind == kind && line.view(i) == text;
-        };
-        std::size_t i = skip(0);
-        const bool closing = is(i, TK::Close, "}");
-        if (closing) i = skip(i + 1);
-        if (i >= line.size() || line[i].kind != TK::Word) return std::nullopt;
-        const std::string_view keyword = line.view(i);
-        const bool opening = keyword == "if" || keyword == "for" || keyword == "while";
-        if (!(opening && !closing) && keyword != "elsif" && keyword != "else") return std::nullopt;
-        std::size_t head_end = i + 1;
-        std::size_t j = skip(i + 1);
-        if (is(j, TK::Open, "(") && line[j].pair > 0) {
-            head_end = static_cast<std::size_t>(line[j].pair) + 1;
-            j = skip(head_end);
-        } else if (keyword != "else" || !closing) {
-            return std::nullopt;
-        }
-        if (!is(j, TK::Open, "{") || line[j].pair < 0) return std::nullopt;
-        const std::size_t close = static_cast<std::size_t>(line[j].pair);
-        OneLine parts{std::string(line.span(0, head_end)), std::string(line.span(j + 1, close)),
-                      std::string(line.span(close + 1, line.size()))};
-        if (parts.body.empty()) return std::nullopt;
-        parts.head = trim_left(parts.head);
-        return parts;
-    }
-
+    // A line that is a one-line block: its head, its body and its elsif/else chain as the
+    // statement parser read them from the line's tokens, each branch written once.
     bool one_line_block(const std::string& current, const std::string& hookLine) {
-        std::optional<OneLine> parts = one_line_parts(current);
-        if (!parts) return false;
-        const std::string head = one_line_head(parts->head);
+        if (current.find('{') == std::string::npos) return false;
+        const LexedLine line(current);
+        if (line.depth() > static_cast<std::size_t>(kMaxNesting)) {
+            ReturnFatal(run_, kStopForced, 198,
+                        "Brackets and calls nested deeper than " + std::to_string(kMaxNesting) +
+                            " levels in one FDC line");
+            Output(run_, kEndForced);
+        }
+        const Statement block = parse_statement(line, {0, line.size()});
+        if (block.kind != Statement::Kind::OneLineBlock) return false;
+        write_block(line, block, hookLine);
+        return true;
+    }
+
+    void write_block(const LexedLine& line, const Statement& block, const std::string& hookLine) {
+        write_branch(line, block, false, hookLine);
+        for (const Statement& branch : block.chain) write_branch(line, branch, true, hookLine);
+        statements_.push_back("}");
+    }
+
+    // A head with its condition converted as in a head of its own line, then its body.
+    void write_branch(const LexedLine& line, const Statement& branch, bool chained, const std::string& hookLine) {
+        std::string head = chained ? "}" : "";
+        const Span& parens = branch.parenthesised;
+        if (parens.empty()) {
+            head.append(line.span(branch.head.first, branch.head.last));
+        } else {
+            std::string keyword = head + std::string(line.span(branch.head.first, parens.first));
+            const std::string_view condition = line.span(branch.condition.first, branch.condition.last);
+            if (branch.keyword == "for") {
+                head = keyword.substr(0, keyword.find("for")) +
+                       For(run_, line.span(parens.first, parens.last));
+            } else {
+                head = keyword + "(" + rewrite_condition(run_, condition) + ")";
+            }
+        }
         std::string statement = hook(hookLine, line_id(), false);
         const bool loop = head.starts_with("while") || head.starts_with("for");
         statement += loop && guard_loops(run_) ? iteration_guard(run_.loop, head + " {\n") : head + " {";
         statements_.push_back(statement);
-        if (!assignment(parts->body, hookLine)) other(parts->body, hookLine);
-        // "} else {...}" after the block closes it with its own brace.
-        const std::string rest = trim_both(parts->rest);
-        if (!rest.empty() && !one_line_block("}" + rest, hookLine)) statements_.push_back("}");
-        if (rest.empty()) statements_.push_back("}");
-        return true;
+        // A body of one command keeps its text whole, a ";" of Perl's included.
+        if (branch.body.size() == 1 && branch.body[0].kind == Statement::Kind::Other) {
+            const Span body = trim_span(line, branch.inside);
+            const std::string text(line.span(body.first, body.last));
+            if (!assignment(text, hookLine)) other(text, hookLine);
+            return;
+        }
+        for (const Statement& s : branch.body) write_body_statement(line, s, hookLine);
+    }
+
+    void write_body_statement(const LexedLine& line, const Statement& s, const std::string& hookLine) {
+        if (s.kind == Statement::Kind::OneLineBlock) {
+            write_block(line, s, hookLine);
+            return;
+        }
+        const std::string text(line.span(s.tokens.first, s.tokens.last));
+        // Inside a subroutine "return" leaves the subroutine, as on a line of its own.
+        if (s.kind == Statement::Kind::Return && given_) {
+            statements_.push_back(hook(hookLine, line_id(), true) + table_names_in_code(end_statement(text, ";{}")));
+            return;
+        }
+        if (!assignment(text, hookLine)) other(text, hookLine);
     }
 
     bool assignment(const std::string& current, const std::string& hookLine) {

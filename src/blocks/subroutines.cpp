@@ -5,7 +5,9 @@
 #include <utility>
 #include <vector>
 
+#include "base/fdc_lexer.hpp"
 #include "base/line_text.hpp"
+#include "base/statement_parser.hpp"
 #include "blocks/blocks.hpp"
 #include "blocks/translator.hpp"
 #include "dispatch/dispatcher.hpp"
@@ -46,7 +48,7 @@ public:
         for (const std::string& raw : subCmds) {
             std::string line = raw;
             if (!line.empty() && line.back() == '\n') line.pop_back();
-            texts_.push_back(finish(text_of(line)));
+            for (const std::string& statement : statements_of(line)) texts_.push_back(finish(text_of(statement)));
         }
         add_globals();
         if (run_.options.debug_mode && head_met_) insert_before_last(exit_print());
@@ -71,6 +73,22 @@ private:
 
     std::string hook(const std::string& line, const std::string& id) {
         return run_.options.debug_mode ? debugger_hook(line, id, false) : std::string();
+    }
+
+    // An include file's lines are not split at ";" when the file is read: its statements are
+    // cut here, outside quoted texts and brackets, so that each one runs. Custom blocks keep
+    // their Perl whole.
+    std::vector<std::string> statements_of(const std::string& line) const {
+        static const Pattern custom_head(R"(^\s*custom\b)");
+        if (line.find(';') == std::string::npos || !run_.custom_block_found.empty() || custom_head.test(line)) {
+            return {line};
+        }
+        const LexedLine lexed(line);
+        const std::vector<Statement> statements = parse_statements(lexed);
+        if (statements.size() < 2) return {line};
+        std::vector<std::string> out;
+        for (const Statement& s : statements) out.emplace_back(lexed.span(s.tokens.first, s.tokens.last));
+        return out;
     }
 
     std::string text_of(const std::string& line) {

@@ -21,7 +21,6 @@ namespace {
 
 using Text = std::optional<std::string>;
 
-std::string g(const Match& m, std::size_t i) { return std::string(m.group(i)); }
 
 // Execute mode, debug mode only: the change report of the name and its new value, which is
 // read only then (a read may report a missing variable).
@@ -41,9 +40,8 @@ std::string with_report(const RunOptions& options, std::string text, const std::
 // The pieces glued as text: a quoted piece, single or double, gives its content; a "." with
 // white space on both sides, or next to a quoted text, goes with that white space, which
 // serves no other (". ." keeps its second dot); numbers keep their decimal points.
-std::string glue(std::string_view right) {
+std::string glue(const LexedLine& line) {
     using TK = Token::Kind;
-    const LexedLine line(right);
     std::string out;
     bool space_free = false;  // the white space just written may serve an operator
     for (std::size_t i = 0; i < line.size(); ++i) {
@@ -67,14 +65,14 @@ std::string glue(std::string_view right) {
 // Texts glued without evaluation hold only quoted texts, numbers and words; anything that
 // reads a value or computes one is evaluated, so the value, never its name or its code, is
 // stored.
-Text concatenation(Run& run, const RewrittenAssignment& a, bool execute) {
+Text concatenation(Run& run, const RewrittenAssignment& a, const WrittenRightSide& side, bool execute) {
     const bool uses_table = a.uses_table;
     if (execute) {
-        if (uses_table || a.reads || !glues_as_written(a.right)) {
+        if (uses_table || a.reads || !side.glued) {
             SVSet(run, a.target, EvalCheck(run, a.right));
             report(run, a.name, [&] { return std::string(SVGet(run, a.target).str()); });
         } else {
-            const std::string text = glue(a.right);
+            const std::string text = glue(side.line);
             SVSet(run, a.target, Value::text(text));
             report(run, a.name, [&] { return std::string(text); });
         }
@@ -90,13 +88,13 @@ Text concatenation(Run& run, const RewrittenAssignment& a, bool execute) {
                        report_text(a, "&SVGet('" + a.target + "')"));
 }
 
-Text word_count(Run& run, const RewrittenAssignment& a, bool execute, const Match& m) {
+Text word_count(Run& run, const RewrittenAssignment& a, const WrittenRightSide& side, bool execute) {
     if (execute) {
-        SVSet(run, a.target, invoke(run, "wordCount", {Value::text(m.group(1))}));
+        SVSet(run, a.target, invoke(run, "wordCount", {Value::text(side.argument)}));
         report(run, a.name, [&] { return std::string(SVGet(run, a.target).str()); });
         return std::nullopt;
     }
-    return with_report(run.options, "&SVSet ('" + a.target + "'," + "&wordCount('" + g(m, 1) + "'));",
+    return with_report(run.options, "&SVSet ('" + a.target + "'," + "&wordCount('" + side.argument + "'));",
                        report_text(a, "&SVGet('" + a.target + "')"));
 }
 
@@ -110,8 +108,9 @@ Text literal(Run& run, const RewrittenAssignment& a, bool execute, bool blank) {
                        "&ShowDebugData('" + a.name + " " + (blank ? "\"\"" : a.right) + "');");
 }
 
-Text query(Run& run, const RewrittenAssignment& a, bool execute, const Match& m) {
-    std::string q = g(m, 1);
+// The call as translated: its double quotes and every "()" go, as QueryFunction takes it.
+Text query(Run& run, const RewrittenAssignment& a, bool execute) {
+    std::string q = a.right;
     std::erase(q, '"');
     for (std::size_t at; (at = q.find("()")) != std::string::npos;) q.erase(at, 2);
     if (execute) {
@@ -119,8 +118,6 @@ Text query(Run& run, const RewrittenAssignment& a, bool execute, const Match& m)
         report(run, a.name, [&] { return std::string(SVGet(run, a.target).str()); });
         return std::nullopt;
     }
-    // Restores the ")" that the pattern leaves out of a call argument; a bare name gets none.
-    if (q.find('(') != std::string::npos && q.back() != ')') q += ")";
     return with_report(run.options, "&SVSet ('" + a.target + "'," + "&QueryFunction(" + perl_literal(q) + "));",
                        report_text(a, "&SVGet ('" + a.target + "')"));
 }
@@ -140,8 +137,7 @@ Text element_target(Run& run, const RewrittenAssignment& a, bool execute) {
                        report_text(a, "&ArrayDebug('" + a.name + "')"));
 }
 
-Text expression(Run& run, const RewrittenAssignment& a, bool execute) {
-    const bool initialiser = a.right.size() >= 2 && a.right.front() == '[' && a.right.back() == ']';
+Text expression(Run& run, const RewrittenAssignment& a, bool initialiser, bool execute) {
     const bool reads = a.uses_accessor;
     const std::string value_report = report_text(a, "&SVGet('" + a.name + "')");
     if (execute) {
@@ -163,21 +159,11 @@ Text expression(Run& run, const RewrittenAssignment& a, bool execute) {
                        value_report);
 }
 
-const Pattern& word_count_call() {
-    static const Pattern pattern(R"(\s*WordCount\s*\((.*)\)\s*$)");
-    return pattern;
-}
-
-const Pattern& query_call() {
-    static const Pattern pattern(R"(^\s*\(*\s*(Query[^)]+\))\s*\)*\s*$)");
-    return pattern;
-}
-
 }  // namespace
 
-bool glues_as_written(std::string_view right) {
+bool glues_as_written(const LexedLine& right) {
     static const Pattern piece(R"(^(\.|[-+]?[0-9]*\.?[0-9]*[0-9]\.?([eE][-+]?[0-9]+)?|\w+)$)");
-    for (const ExprPart& part : scan_expression(right)) {
+    for (const ExprPart& part : scan_parts(right, {0, right.size()})) {
         // A quote-like form (qq(...)) is Perl to evaluate, not a text to glue.
         if (part.kind == ExprPart::Kind::Quoted && (part.text.front() == '"' || part.text.front() == '\'')) continue;
         if (part.kind != ExprPart::Kind::Text) return false;
@@ -188,32 +174,25 @@ bool glues_as_written(std::string_view right) {
     return true;
 }
 
-bool is_query_call(std::string_view right) { return query_call().test(right); }
-
-bool is_word_count(std::string_view right) { return word_count_call().test(right); }
-
-std::optional<std::string> store_assignment(Run& run, const RewrittenAssignment& a, bool execute) {
-    static const Pattern spaced_dot(R"(\s*\S+\s+\.\s+\S+)");
-    static const Pattern quoted_dot(R"("\s*\.\s*")");
-    static const Pattern number(R"(^([-+]?[0-9]*\.?[0-9]*[0-9]\.?)([eE]?[-+]?[0-9]*)?$)");
-    static const Pattern integer(R"(^[-+]?[0-9]+$)");
-    static const Pattern quoted(R"(^".+"$)");
-    static const Pattern blank(R"(^"\s*"$)");
-    static const Pattern word(R"(^\w+$)");
-    static const Pattern arithmetic(R"([0-9][-+][0-9])");
+std::optional<std::string> store_assignment(Run& run, const RewrittenAssignment& a, const WrittenRightSide& side,
+                                            bool execute) {
     static const Pattern element(R"(^\s*\w+\[\s*(.+)\s*\]\s*$)");
-
-    const std::string& right = a.right;
-    if (spaced_dot.test(right) || quoted_dot.test(right)) return concatenation(run, a, execute);
-    if (Match m = word_count_call().match(right)) return word_count(run, a, execute, m);
-    const bool is_blank = blank.test(right);
-    if ((number.test(right) || integer.test(right) || quoted.test(right) || is_blank || word.test(right)) &&
-        !arithmetic.test(right)) {
-        return literal(run, a, execute, is_blank);
+    switch (side.kind) {
+        case RightSideClass::Concatenation:
+            return concatenation(run, a, side, execute);
+        case RightSideClass::WordCount:
+            return word_count(run, a, side, execute);
+        case RightSideClass::Literal:
+        case RightSideClass::Blank:
+            return literal(run, a, execute, side.kind == RightSideClass::Blank);
+        case RightSideClass::Query:
+            return query(run, a, execute);
+        case RightSideClass::Expression:
+            break;
     }
-    if (Match m = query_call().match(right)) return query(run, a, execute, m);
+    // The target as written: an element of an array.
     if (element.test(a.name)) return element_target(run, a, execute);
-    return expression(run, a, execute);
+    return expression(run, a, side.initialiser, execute);
 }
 
 }  // namespace fdc

@@ -5,6 +5,9 @@
 #include <string>
 #include <string_view>
 
+#include "base/fdc_lexer.hpp"
+#include "base/statement_parser.hpp"
+
 namespace fdc {
 
 struct Run;
@@ -18,16 +21,22 @@ struct RewrittenAssignment {
     bool uses_table = false;     // it names a table entry itself
 };
 
-// True when the right side is a call of a query function, which is stored by its own rule.
-bool is_query_call(std::string_view right);
-// True when the right side holds a call of WordCount, which is stored by its own rule.
-bool is_word_count(std::string_view right);
+// The right side as written, read by the statement parser: the class it belongs to, and what
+// the classes need of it.
+struct WrittenRightSide {
+    const LexedLine& line;
+    RightSideClass kind = RightSideClass::Expression;
+    bool glued = false;        // quoted texts, numbers and words only, joined by "."
+    bool initialiser = false;  // "[" ... "]": an array initialiser
+    std::string argument;      // WordCount: its argument, translated
+};
 
 // True when the right side is quoted texts, numbers and words only, joined by ".": such a
 // side is glued as written, never evaluated.
-bool glues_as_written(std::string_view right);
+bool glues_as_written(const LexedLine& right);
 
 // Stores the value (execute mode) or returns the Perl text that stores it.
-std::optional<std::string> store_assignment(Run& run, const RewrittenAssignment& a, bool execute);
+std::optional<std::string> store_assignment(Run& run, const RewrittenAssignment& a, const WrittenRightSide& side,
+                                            bool execute);
 
 }  // namespace fdc

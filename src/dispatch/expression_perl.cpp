@@ -57,8 +57,8 @@ const ExprPart* only_quoted(const std::vector<ExprPart>& parts) {
 }
 
 // "Query..." with its argument, double quotes and every "()" removed: QueryFunction's text.
-std::string query_text(const ExprPart& call) {
-    std::string text = std::string(call.name) + "(" + std::string(call.arguments) + ")";
+std::string query_text(const ExprPart& call, std::string_view arguments) {
+    std::string text = std::string(call.name) + "(" + std::string(arguments) + ")";
     std::erase(text, '"');
     for (std::size_t at; (at = text.find("()")) != std::string::npos;) text.erase(at, 2);
     return text;
@@ -222,7 +222,12 @@ private:
 
     std::string variable(std::string_view name) {
         reads_ = true;
-        if (style_ == Style::CallArgument) return execute_ ? checked_entry(name) : "$" + std::string(name);
+        // QueryPosition evaluates its argument as Perl, which reads the table: elsewhere a
+        // query resolves a "$" name itself.
+        if (style_ == Style::CallArgument) {
+            if (execute_) return checked_entry(name);
+            return evaluated_argument_ ? entry(name) : "$" + std::string(name);
+        }
         if (is_position_variable(name)) return position(name);
         if (in_head()) return entry(name);
         if (name == "_g_TimeIt_") return accessor("&SVGet('_g_TimeIt_')");
@@ -321,7 +326,7 @@ private:
         }
         if (p.name.starts_with("Query")) {
             reads_ = converted_ = true;
-            const std::string call = "&QueryFunction(" + perl_literal(query_text(p)) + ")";
+            const std::string call = "&QueryFunction(" + perl_literal(query_text(p, query_arguments(p))) + ")";
             return style_ == Style::Condition ? "\n" + call : call;
         }
         if (p.name == "WordCount" && in_head()) return "\n&wordCount(" + text(p.argument_tokens) + ")";
@@ -339,6 +344,15 @@ private:
             return (p.name == "atan2" ? "atan2(" : "&" + std::string(p.name) + "(") + join(items, ",") + ")";
         }
         return head + text(p.argument_tokens) + ")";
+    }
+
+    // The argument of a query call in a condition: QueryPosition's as it evaluates it, the
+    // others' as written.
+    std::string query_arguments(const ExprPart& p) {
+        if (p.name != "QueryPosition") return std::string(p.arguments);
+        Generator argument(run_, line_, Style::CallArgument);
+        argument.evaluated_argument_ = true;
+        return argument.text(p.argument_tokens);
     }
 
     // min, max and sum resolve their arguments themselves: a variable goes by name, a plain
@@ -376,7 +390,10 @@ bool is_position_variable(std::string_view name) {
 }
 
 ExpressionPerl expression_perl(Run& run, std::string_view expression, bool execute, bool evaluated) {
-    const LexedLine line(expression);
+    return expression_perl(run, LexedLine(expression), execute, evaluated);
+}
+
+ExpressionPerl expression_perl(Run& run, const LexedLine& line, bool execute, bool evaluated) {
     check_nesting(run, line);
     Generator first(run, line, Style::Assignment, execute, false, !execute || evaluated);
     std::string text = first.all();
@@ -398,8 +415,12 @@ std::string arguments_perl(Run& run, std::string_view arguments) {
 
 std::string call_arguments_perl(Run& run, std::string_view call, bool execute) {
     const LexedLine line(call);
+    return call_arguments_perl(run, line, {0, line.size()}, execute);
+}
+
+std::string call_arguments_perl(Run& run, const LexedLine& line, TokenRange range, bool execute) {
     check_nesting(run, line);
-    return Generator(run, line, Style::CallArgument, execute).all();
+    return Generator(run, line, Style::CallArgument, execute).text(range);
 }
 
 namespace {

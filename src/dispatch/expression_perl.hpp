@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "dispatch/expression_scan.hpp"
+
 namespace fdc {
 
 struct Run;
@@ -23,6 +25,7 @@ struct ExpressionPerl {
 // `evaluated`: execute mode evaluates the text as Perl (it is more than texts, numbers and
 // words glued), so its double-quoted texts read FDC variables as they do in a block.
 ExpressionPerl expression_perl(Run& run, std::string_view expression, bool execute, bool evaluated = true);
+ExpressionPerl expression_perl(Run& run, const LexedLine& line, bool execute, bool evaluated = true);
 
 // The arguments of a subroutine call line: as an expression, every variable its table entry,
 // read when the call runs and unchecked (a missing one is passed as undefined).
@@ -31,6 +34,8 @@ std::string arguments_perl(Run& run, std::string_view arguments);
 // A query or WordCount call as written, with the elements of its argument as ArrayGet
 // calls and, in execute mode, its variables as table entries (checked as above).
 std::string call_arguments_perl(Run& run, std::string_view call, bool execute);
+// The same for tokens `range` of a line already lexed.
+std::string call_arguments_perl(Run& run, const LexedLine& line, TokenRange range, bool execute);
 
 // The condition of an if, elsif or while head: every query call, WordCount call and position
 // variable becomes a call, every element compared as text an ArrayGet call; the rest of the

@@ -10,6 +10,7 @@
 
 #include "base/fdc_lexer.hpp"
 #include "base/line_text.hpp"
+#include "base/statement_parser.hpp"
 #include "embed/pattern.hpp"
 #include "embed/shared_vars.hpp"
 #include "results/status.hpp"
@@ -168,13 +169,14 @@ private:
         return true;
     }
 
-    // The offsets of the ";" where the line is split: those outside quoted texts and regexes.
+    // The offsets of the ";" where the line is split: those outside quoted texts and regexes,
+    // and outside the braces of a one-line block, whose body the block walk cuts itself.
     std::vector<std::size_t> split_points(const std::string& line) const {
         if (!contains(line, ";")) return {};
         static const Pattern custom_head(R"(^\s*custom\s*\{)");
         static const Pattern for_head(R"(^\s*for\s+\(.*\))");
         if (custom_head.test(line) || customCheck_ || for_head.test(line)) return {};
-        return separators_outside_quotes(line, ';');
+        return statement_separators(line);
     }
 
     void split(const std::string& line, const std::vector<std::size_t>& points) {
@@ -191,8 +193,9 @@ private:
             if (search_command.test(part) && ends_in_brace.test(part)) {
                 part = without_open_brace(part);
                 follow = std::string(kSearchSuccessBlock.substr(0, kSearchSuccessBlock.size() - 1));
-            } else if (block_head.test(part)) {
+            } else if (block_head.test(part) && opens_a_block(part)) {
                 // A block head with a statement behind its "{": the statement gets a line.
+                // A block that closes on the part stays whole: the block walk reads it.
                 if (Match m = statement_after_brace.match(part)) {
                     follow = std::string(m.group(1));
                     part = brace_on.replace_first(part, [](const Match&) { return std::string("{"); });
@@ -205,6 +208,11 @@ private:
             if (follow) append(*follow);
             if (closes) append("}");
         }
+    }
+
+    static bool opens_a_block(std::string_view part) {
+        const BraceCount braces = braces_outside_quotes(part);
+        return braces.opens > braces.closes;
     }
 
     // A search command that opens a block: the line without its "{", then the success block.

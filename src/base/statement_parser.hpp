@@ -1,0 +1,81 @@
+// The statement parser: the lexer's tokens of one FDC line read once into a small tree of
+// statements (one-line blocks with their body and their elsif/else chain, returns, the rest),
+// and the class of an assignment's right side read from its tokens.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/fdc_lexer.hpp"
+
+namespace fdc {
+
+// Tokens [first, last) of one lexed line.
+struct Span {
+    std::size_t first = 0;
+    std::size_t last = 0;
+    bool empty() const { return first >= last; }
+};
+
+struct Statement {
+    enum class Kind {
+        Assignment,    // name = right side, or name[...] = right side
+        OneLineBlock,  // a head, its body in braces closed on the line, its elsif/else chain
+        Return,        // "return" and its value
+        Other,         // any other statement: a command, a block head, Perl passed through
+    };
+    Kind kind = Kind::Other;
+    Span tokens;  // the statement without the white space at its ends
+
+    // Assignment: the target as written and the right side.
+    Span target;
+    Span right;
+
+    // OneLineBlock: "if", "while", "for", "elsif" or "else"; a "}" written before elsif or else
+    // (always there for the branches of a chain); the condition inside its parentheses, and
+    // for a for head its parentheses with them.
+    std::string_view keyword;
+    bool after_close = false;
+    Span head;  // from its first token ("}" or the keyword) up to its condition's ")"
+    Span condition;
+    Span parenthesised;
+    Span inside;  // between the braces
+    std::vector<Statement> body;
+    std::vector<Statement> chain;  // each a OneLineBlock: elsif or else
+};
+
+// The statements of tokens `range`, cut at every ";" outside brackets and quoted texts.
+// Nested one-line blocks count once for each level, capped with the lexer's depth.
+std::vector<Statement> parse_statements(const LexedLine& line, Span range);
+std::vector<Statement> parse_statements(const LexedLine& line);
+
+// One statement of the range, which holds no ";" at its top.
+Statement parse_statement(const LexedLine& line, Span range);
+
+// The tree as one readable line, for the tests: "if(cond){x = 1}elsif(c){...}".
+std::string describe(const LexedLine& line, const std::vector<Statement>& statements);
+
+// The class of an assignment's right side, from its tokens: the first that accepts it.
+enum class RightSideClass {
+    Concatenation,  // a "." with white space on both sides, or between two double-quoted texts
+    WordCount,      // one WordCount call alone
+    Literal,        // one number, one double-quoted text or one word alone
+    Blank,          // one double-quoted text of white space only
+    Query,          // one query call alone, in any number of parentheses
+    Expression,     // anything else (an element target and an initialiser are told apart later)
+};
+RightSideClass classify_right_side(const LexedLine& line, Span range);
+
+// For a WordCount or query right side: the call's tokens (parentheses around it left out).
+Span lone_call(const LexedLine& line, Span range);
+
+// The offsets of the ";" where an FDC line is split into statements: outside quoted texts,
+// and outside the braces of a block that closes on the same line, whose body keeps its own.
+std::vector<std::size_t> statement_separators(std::string_view text);
+
+// The range without the white-space tokens at its ends.
+Span trim_span(const LexedLine& line, Span range);
+
+}  // namespace fdc
