@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "base/fdc_lexer.hpp"
 #include "dispatch/assignment.hpp"
 #include "dispatch/dispatch_rows.hpp"
 #include "dispatch/evaluation.hpp"
@@ -401,9 +402,26 @@ const std::vector<Row>& rows() {
     return compiled;
 }
 
+// A command that takes quoted texts, with a "\"" that the lexer reads as a text left open:
+// "write \"{\\\"" escapes its last quote. The rows' patterns would take that quote as the
+// text's end; the line is read as the lexer reads it everywhere else.
+bool text_left_open(std::string_view line, std::string_view words) {
+    if (line.find('\\') == std::string_view::npos || line.find('"') == std::string_view::npos) return false;
+    if (!words.starts_with("find") && !words.starts_with("replace") && !words.starts_with("write")) return false;
+    const LexedLine lexed(line);
+    for (const Token& t : lexed.tokens()) {
+        if (t.kind == Token::Kind::Operator && line[t.begin] == '"') return true;
+    }
+    return false;
+}
+
 RowText dispatch(Run& run, std::string_view line, bool execute) {
     Dispatch d{run, execute, chomp(line), line};
     const std::string_view words = after_space(d.line);
+    if (text_left_open(d.line, words)) {
+        d.run.loop.syntax_valid = false;
+        return std::nullopt;
+    }
     for (const Row& row : rows()) {
         if (!row.may_take(d.line, words)) continue;
         for (std::size_t i = 0; i < row.patterns.size(); ++i) {
