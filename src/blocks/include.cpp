@@ -15,6 +15,7 @@
 #include "dispatch/evaluation.hpp"
 #include "embed/pattern.hpp"
 #include "results/status.hpp"
+#include "run/limits.hpp"
 #include "run/run.hpp"
 #include "startup/include_files.hpp"
 
@@ -52,6 +53,11 @@ void includeSub(Run& run, std::string_view argument) {
             for (std::size_t at; (at = line.find("elseif")) != std::string::npos;) line.replace(at, 6, "elsif");
             const BraceCount braces = braces_outside_quotes(line);
             depth = std::max(0LL, depth + braces.opens - braces.closes);
+            if (depth > kMaxNesting) {
+                record_message(ReturnSet(run, 198, "Blocks nested deeper than " + std::to_string(kMaxNesting) +
+                                                       " levels at the line of " + name + ": " + line));
+                Output(run, kEndNormal);
+            }
             group.push_back(line + "\n");
             if (depth > 0) continue;
             if (run.client_link.connected) ++count;

@@ -10,6 +10,7 @@
 #include "dispatch/text_tools.hpp"
 #include "results/status.hpp"
 #include "base/line_text.hpp"
+#include "run/limits.hpp"
 #include "run/run.hpp"
 #include "startup/include_files.hpp"
 
@@ -50,6 +51,14 @@ std::string_view block_keyword(std::string_view line) {
 [[noreturn]] void end_with_syntax_error(Run& run, const std::string& text) {
     record_message(ReturnSet(run, 198, text));
     Output(run, kEndNormal);
+}
+
+// Blocks nest across lines no deeper than brackets within a line: the block translator and
+// the interpreter go one level deeper for each.
+void check_block_depth(Run& run, long long open, std::string_view line) {
+    if (open <= kMaxNesting) return;
+    end_with_syntax_error(run, "Blocks nested deeper than " + std::to_string(kMaxNesting) +
+                                   " levels at the FDC line: " + std::string(line));
 }
 
 // A block being gathered: its lines, the open braces, the construct that opened it.
@@ -103,7 +112,9 @@ void Conditional(Run& run) {
         const std::string_view head = block_keyword(line);
         if (!head.empty() || block.active()) {
             if (run.options.syntax_only) continue;
-            if (block.add(line, head)) {
+            const bool complete = block.add(line, head);
+            check_block_depth(run, block.open, line);
+            if (complete) {
                 const std::string keyword = block.keyword;
                 const std::string first = block.first_line;
                 std::string text = std::move(block.text);
