@@ -46,6 +46,15 @@ public:
             s.kind = Statement::Kind::Assignment;
             s.target = trim_span(line_, {r.first, *equals});
             s.right = trim_span(line_, {*equals + 1, r.last});
+            return s;
+        }
+        if (block_head(r, s)) return s;
+        if (line_[r.first].kind == TK::Word) {
+            s.kind = kind_of_word(line_.view(r.first));
+            if (s.kind != Statement::Kind::Other) {
+                s.keyword = line_.view(r.first);
+                s.right = trim_span(line_, {r.first + 1, r.last});
+            }
         }
         return s;
     }
@@ -54,8 +63,52 @@ private:
     const LexedLine& line_;
 
     void add(std::vector<Statement>& out, Span range) {
-        const Span r = trim_span(line_, range);
-        if (!r.empty()) out.push_back(statement(r));
+        Span r = trim_span(line_, range);
+        while (!r.empty()) {
+            out.push_back(statement(r));
+            const Statement& s = out.back();
+            // "if (x) {a = 1} y = 2": what follows the block is the next statement.
+            if (s.kind != Statement::Kind::OneLineBlock || s.tokens.last >= r.last) break;
+            r = trim_span(line_, {s.tokens.last, r.last});
+        }
+    }
+
+    // A head ("}" before elsif or else allowed) whose "{" ends the line, unpaired.
+    bool block_head(Span r, Statement& s) const {
+        std::size_t i = r.first;
+        const bool closed = is(i, TK::Close, "}");
+        if (closed) i = skip(i + 1, r.last);
+        if (i >= r.last || line_[i].kind != TK::Word) return false;
+        const std::string_view w = line_.view(i);
+        const bool opening = w == "if" || w == "for" || w == "while";
+        if (!(opening && !closed) && w != "elsif" && w != "else") return false;
+        if (!is(r.last - 1, TK::Open, "{") || line_[r.last - 1].pair >= 0) return false;
+        s.kind = Statement::Kind::BlockHead;
+        s.keyword = w;
+        s.after_close = closed;
+        const std::size_t j = skip(i + 1, r.last);
+        if (std::optional<std::size_t> close = is(j, TK::Open, "(") ? closing(j, r.last) : std::nullopt) {
+            s.condition = {j + 1, *close};
+            s.parenthesised = {j, *close + 1};
+        }
+        s.head = {r.first, r.last - 1};
+        return true;
+    }
+
+    // The statements named by their first word.
+    static Statement::Kind kind_of_word(std::string_view w) {
+        static constexpr std::string_view commands[] = {"delimiter", "call", "srand", "srandom", "stop",
+                                                        "moveto", "write", "remember", "find", "replace",
+                                                        "require", "read", "delete"};
+        if (w == "custom") return Statement::Kind::Custom;
+        if (w == "include") return Statement::Kind::Include;
+        if (w == "subroutine") return Statement::Kind::Subroutine;
+        if (w == "provide") return Statement::Kind::Provide;
+        if (w == "preferences") return Statement::Kind::Preferences;
+        for (std::string_view c : commands) {
+            if (w == c) return Statement::Kind::Command;
+        }
+        return Statement::Kind::Other;
     }
 
     bool is(std::size_t i, TK kind, std::string_view text) const {
@@ -162,6 +215,21 @@ void describe_one(const LexedLine& line, const Statement& s, std::string& out) {
             return;
         case Statement::Kind::Return:
             out += "return(" + text(s.right) + ")";
+            return;
+        case Statement::Kind::BlockHead:
+            out += (s.after_close ? "}" : "") + std::string(s.keyword) + "-head";
+            if (!s.parenthesised.empty()) out += "(" + text(s.condition) + ")";
+            out += "{...";
+            return;
+        case Statement::Kind::Command:
+            out += "command:" + std::string(s.keyword) + "(" + text(s.right) + ")";
+            return;
+        case Statement::Kind::Custom:
+        case Statement::Kind::Include:
+        case Statement::Kind::Subroutine:
+        case Statement::Kind::Provide:
+        case Statement::Kind::Preferences:
+            out += std::string(s.keyword) + "(" + text(s.right) + ")";
             return;
         case Statement::Kind::Other:
             out += "other(" + text(s.tokens) + ")";

@@ -24,7 +24,14 @@ struct Statement {
         Assignment,    // name = right side, or name[...] = right side
         OneLineBlock,  // a head, its body in braces closed on the line, its elsif/else chain
         Return,        // "return" and its value
-        Other,         // any other statement: a command, a block head, Perl passed through
+        BlockHead,     // a head whose "{" stays open on the line: the block goes on below
+        Command,       // a command of the dispatcher's table, by its first word
+        Custom,        // "custom" and the user's Perl, kept as written
+        Include,       // "include" and its file names
+        Subroutine,    // a subroutine head
+        Provide,       // "provide" and its names
+        Preferences,   // "preferences" and its words
+        Other,         // anything else: Perl passed through, or a line no form takes
     };
     Kind kind = Kind::Other;
     Span tokens;  // the statement without the white space at its ends
@@ -36,7 +43,7 @@ struct Statement {
     // OneLineBlock: "if", "while", "for", "elsif" or "else"; a "}" written before elsif or else
     // (always there for the branches of a chain); the condition inside its parentheses, and
     // for a for head its parentheses with them.
-    std::string_view keyword;
+    std::string_view keyword;  // Command: the command word as well
     bool after_close = false;
     Span head;  // from its first token ("}" or the keyword) up to its condition's ")"
     Span condition;
@@ -47,7 +54,8 @@ struct Statement {
 };
 
 // The statements of tokens `range`, cut at every ";" outside brackets and quoted texts.
-// Nested one-line blocks count once for each level, capped with the lexer's depth.
+// Text after a one-line block's last brace is a statement of its own. Nested one-line blocks
+// recurse once for each level: the lexer's depth bounds them.
 std::vector<Statement> parse_statements(const LexedLine& line, Span range);
 std::vector<Statement> parse_statements(const LexedLine& line);
 

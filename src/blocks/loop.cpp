@@ -95,9 +95,9 @@ private:
                             " levels in one FDC line");
             Output(run_, kEndForced);
         }
-        const Statement block = parse_statement(line, {0, line.size()});
-        if (block.kind != Statement::Kind::OneLineBlock) return false;
-        write_block(line, block, hookLine);
+        const std::vector<Statement> statements = parse_statements(line);
+        if (statements.empty() || statements.front().kind != Statement::Kind::OneLineBlock) return false;
+        for (const Statement& s : statements) write_body_statement(line, s, hookLine);
         return true;
     }
 
@@ -128,7 +128,9 @@ private:
         statement += loop && guard_loops(run_) ? iteration_guard(run_.loop, head + " {\n") : head + " {";
         statements_.push_back(statement);
         // A body of one command keeps its text whole, a ";" of Perl's included.
-        if (branch.body.size() == 1 && branch.body[0].kind == Statement::Kind::Other) {
+        const Statement::Kind only = branch.body.size() == 1 ? branch.body[0].kind : Statement::Kind::OneLineBlock;
+        if (only != Statement::Kind::OneLineBlock && only != Statement::Kind::Assignment &&
+            only != Statement::Kind::Return) {
             const Span body = trim_span(line, branch.inside);
             const std::string text(line.span(body.first, body.last));
             if (!assignment(text, hookLine)) other(text, hookLine);
