@@ -45,6 +45,18 @@ public:
     Definition(Run& run, std::string_view incFile) : run_(run), file_(incFile), flag_(!run.client_link.connected) {}
 
     std::vector<std::string> translate(const std::vector<std::string>& subCmds) {
+        // The global lines hold for the whole subroutine, also for the lines before them.
+        static const Pattern global(R"(^\s*global\s*\$?(\w+)\s+\$?(\w+))");
+        std::vector<std::pair<std::string, std::string>> reads;
+        for (const std::string& line : subCmds) {
+            if (Match m = global.match(line)) reads.emplace_back(g(m, 1), g(m, 2));
+        }
+        std::swap(run_.loop.global_reads, reads);
+        struct Restore {
+            LoopState& loop;
+            std::vector<std::pair<std::string, std::string>>& saved;
+            ~Restore() { std::swap(loop.global_reads, saved); }
+        } restore{run_.loop, reads};
         for (const std::string& raw : subCmds) {
             std::string line = raw;
             if (!line.empty() && line.back() == '\n') line.pop_back();
@@ -157,19 +169,13 @@ private:
         return end_statement(text, ";{}");
     }
 
+    // The Globalize calls go before the last text, the subroutine's closing "}"; the reads of
+    // FROM were written as reads of TO when the texts were made.
     void add_globals() {
         if (globals_.empty() || texts_.empty()) return;
         std::string last = std::move(texts_.back());
         texts_.pop_back();
-        for (const auto& global : globals_) {
-            const std::string& from = global.first;
-            const std::string& to = global.second;
-            const Pattern read("SVGet\\s*\\(\\s*'" + from + "'");
-            for (std::string& text : texts_) {
-                text = read.replace_first(text, [&](const Match&) { return "SVGet('" + to + "'"; });
-            }
-            texts_.push_back("&Globalize('" + from + "','" + to + "');");
-        }
+        for (const auto& [from, to] : globals_) texts_.push_back("&Globalize('" + from + "','" + to + "');");
         texts_.push_back(std::move(last));
     }
 

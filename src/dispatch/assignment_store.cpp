@@ -7,6 +7,7 @@
 #include "base/line_text.hpp"
 #include "dispatch/dispatch_rows.hpp"
 #include "dispatch/evaluation.hpp"
+#include "dispatch/expression_perl.hpp"
 #include "dispatch/expression_scan.hpp"
 #include "dispatch/table_names.hpp"
 #include "dispatch/text_tools.hpp"
@@ -139,7 +140,7 @@ Text element_target(Run& run, const RewrittenAssignment& a, bool execute) {
 
 Text expression(Run& run, const RewrittenAssignment& a, bool initialiser, bool execute) {
     const bool reads = a.uses_accessor;
-    const std::string value_report = report_text(a, "&SVGet('" + a.name + "')");
+    const std::string value_report = report_text(a, "&SVGet('" + read_name(run, a.name) + "')");
     if (execute) {
         if (initialiser) {
             ArrayDeclare(run, a.name, a.right, true);

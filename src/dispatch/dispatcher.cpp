@@ -160,7 +160,7 @@ RowText query(Dispatch& d, const Match& m) {
     }
     if (!stores) return "&QueryFunction(" + perl_literal(q) + ");";
     return "&SVSet ('" + left + "'," + "&QueryFunction(" + perl_literal(q) + "));" + "&ShowDebugData('" +
-           left + " '." + "&SVGet('" + left + "'));";
+           left + " '." + "&SVGet('" + read_name(d.run, left) + "'));";
 }
 
 RowText format_row(Dispatch& d, const Match& m) {
@@ -179,7 +179,7 @@ RowText format_row(Dispatch& d, const Match& m) {
     static const Pattern pair(R"('(.+)\s*,\s*(.+)')");
     if (Match p = pair.match(expression)) expression = g(p, 1) + ", " + g(p, 2);
     return "&SVSet('" + variable + "', " + "&Format(" + perl_literal(expression) + "));" + "&ShowDebugData('" +
-           variable + " '." + "&SVGet('" + variable + "'));";
+           variable + " '." + "&SVGet('" + read_name(d.run, variable) + "'));";
 }
 
 RowText step(Dispatch& d, const Match& m) {
@@ -193,7 +193,7 @@ RowText step(Dispatch& d, const Match& m) {
     }
     const std::string entry = "$main::_g_FdcVars{" + variable + "}";
     return "&SVSet ('" + entry + "'," + "&EvalCheck('" + entry + (up ? " + 1'),0,1);" : " - 1'),0,1);") +
-           "&ShowDebugData('" + variable + " '." + "&SVGet('" + variable + "'));";
+           "&ShowDebugData('" + variable + " '." + "&SVGet('" + read_name(d.run, variable) + "'));";
 }
 
 RowText fallback(Dispatch& d, const Match&) {

@@ -232,8 +232,10 @@ private:
         if (in_head()) return entry(name);
         if (name == "_g_TimeIt_") return accessor("&SVGet('_g_TimeIt_')");
         if (execute_) return checked_entry(name);
-        return read_through_svget_ ? accessor("&SVGet('" + std::string(name) + "')") : entry(name);
+        return read_through_svget_ ? accessor("&SVGet('" + read_name(name) + "')") : entry(name);
     }
+
+    std::string read_name(std::string_view name) const { return fdc::read_name(run_, name); }
 
     // Read through SVGet, which works the value out when the text runs; in a head only the
     // first mention of each, as the later ones read the value that the first stored.
@@ -243,7 +245,7 @@ private:
         const std::size_t k = std::find(names.begin(), names.end(), name) - names.begin();
         if (in_head() && position_seen_[k]) return entry(name);
         position_seen_[k] = true;
-        return accessor("\n&SVGet('" + std::string(name) + "')");
+        return accessor("\n&SVGet('" + read_name(name) + "')");
     }
 
     std::string checked_entry(std::string_view name) {
@@ -384,6 +386,13 @@ private:
 };
 
 }  // namespace
+
+std::string read_name(const Run& run, std::string_view name) {
+    for (const auto& [from, to] : run.loop.global_reads) {
+        if (from == name) return to;
+    }
+    return std::string(name);
+}
 
 bool is_position_variable(std::string_view name) {
     return one_of(name, {"Current_Position", "Line_Start", "Line_End", "File_End"});

@@ -46,6 +46,10 @@ std::string condition_perl(Run& run, std::string_view condition);
 // bare name a "$" variable.
 std::string for_item_perl(Run& run, std::string_view item);
 
+// The name that a read of `name` through SVGet reads: TO inside a subroutine with a line
+// `global name TO`, else the name itself.
+std::string read_name(const Run& run, std::string_view name);
+
 // A position variable ("Current_Position", "Line_Start", "Line_End", "File_End").
 bool is_position_variable(std::string_view name);
 

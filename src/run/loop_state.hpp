@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace fdc {
@@ -17,6 +18,9 @@ struct LoopState {
     bool warnings_enabled = false;           // Perl's warning switch as it was at start-up
     long long loops_translated = 0;          // numbers each loop's labels
     std::vector<std::string> defined_subroutines;
+    // While a subroutine with `global FROM TO` lines is translated: its reads of FROM through
+    // SVGet read TO.
+    std::vector<std::pair<std::string, std::string>> global_reads;
 };
 
 }  // namespace fdc
