@@ -30,9 +30,19 @@ constexpr std::array<std::string_view, 35> kOperators = {
     "-=",  "*=",  "/=",  ".=",  "%=",  "<<",  ">>",  "=>",  "|=", "&=", "^=",
 };
 
+// Perl's named operators and list operators after which a term, and so a regex, follows.
+constexpr std::array<std::string_view, 30> kTermWords = {
+    "split", "grep", "map",    "join",  "push", "unshift", "return", "and", "or",  "not",
+    "xor",   "if",   "elsif",  "unless", "while", "until", "lt",     "gt",  "le",  "ge",
+    "eq",    "ne",   "cmp",    "print", "printf", "say",   "sort",   "die", "warn", "when",
+};
+
+// The characters after "$" that make one of Perl's punctuation variables.
+constexpr std::string_view kPunctuationVariables = "&`'+!@/\\,;.<>|\"?";
+
 class Lexer {
 public:
-    explicit Lexer(std::string_view text) : s_(text) {}
+    Lexer(std::string_view text, LexMode mode) : s_(text), perl_(mode == LexMode::perl) {}
 
     std::vector<Token> run(std::size_t& depth) {
         while (i_ < s_.size()) step();
@@ -42,6 +52,7 @@ public:
 
 private:
     std::string_view s_;
+    bool perl_;
     std::size_t i_ = 0;
     std::vector<Token> out_;
     std::vector<std::uint32_t> open_;  // indices of the brackets not yet closed
@@ -52,10 +63,10 @@ private:
         i_ = end;
     }
 
-    // The last token that is not white space, or null.
+    // The last token that is not white space or a comment, or null.
     const Token* previous() const {
         for (auto it = out_.rbegin(); it != out_.rend(); ++it) {
-            if (it->kind != Kind::Space) return &*it;
+            if (it->kind != Kind::Space && it->kind != Kind::Comment) return &*it;
         }
         return nullptr;
     }
@@ -63,6 +74,25 @@ private:
     bool previous_is(std::string_view op) const {
         const Token* p = previous();
         return p && p->kind == Kind::Operator && s_.substr(p->begin, p->end - p->begin) == op;
+    }
+
+    // Perl's rule for "/": where a term is expected it opens a regex (at the start, after an
+    // operator, an opening bracket or a list operator); after a term it divides.
+    bool term_expected() const {
+        const Token* p = previous();
+        if (!p) return true;
+        const std::string_view v = s_.substr(p->begin, p->end - p->begin);
+        switch (p->kind) {
+            case Kind::Open:
+                return true;
+            case Kind::Operator:
+                // "$i++ / 2" divides; a lone "$" or "@" is a sigil ("$/" is a variable).
+                return v != "++" && v != "--" && v != "$" && v != "@";
+            case Kind::Word:
+                return std::find(kTermWords.begin(), kTermWords.end(), v) != kTermWords.end();
+            default:
+                return false;
+        }
     }
 
     void step() {
@@ -77,9 +107,21 @@ private:
             if (e != std::string_view::npos) return push(Kind::Quoted, i_, e);
             return push(Kind::Operator, i_, i_ + 1);
         }
-        if (c == '/' && (previous_is("=~") || previous_is("!~"))) {
+        if (c == '/' && term_expected()) {
             const std::size_t e = delimited_end(i_ + 1, '/', '/');
             if (e != std::string_view::npos) return push(Kind::QuoteLike, i_, flags_end(e));
+        }
+        if (perl_ && c == '#') {
+            const std::size_t e = s_.find('\n', i_);
+            return push(Kind::Comment, i_, e == std::string_view::npos ? s_.size() : e);
+        }
+        if (perl_ && c == '$' && i_ + 1 < s_.size()) {
+            const char n = s_[i_ + 1];
+            // "$#a", "$#{a}", "$#$a": the last index of an array, not a comment.
+            if (n == '#' && i_ + 2 < s_.size() && (is_word_char(s_[i_ + 2]) || s_[i_ + 2] == '{' || s_[i_ + 2] == '$')) {
+                return push(Kind::Special, i_, i_ + 2);
+            }
+            if (kPunctuationVariables.find(n) != std::string_view::npos) return push(Kind::Special, i_, i_ + 2);
         }
         if (c == '$' && i_ + 1 < s_.size() && (is_word_char(s_[i_ + 1]) || s_.substr(i_ + 1).starts_with("::"))) {
             return push(Kind::Name, i_, name_end(i_ + 1));
@@ -213,7 +255,7 @@ private:
 
 }  // namespace
 
-LexedLine::LexedLine(std::string_view text) : text_(text) { tokens_ = Lexer(text).run(depth_); }
+LexedLine::LexedLine(std::string_view text, LexMode mode) : text_(text) { tokens_ = Lexer(text, mode).run(depth_); }
 
 std::string_view LexedLine::span(std::size_t first, std::size_t last) const {
     if (first >= last || first >= tokens_.size()) return {};
@@ -264,10 +306,10 @@ std::vector<std::string_view> cut_at(std::string_view text, const std::vector<st
     return fields;
 }
 
-BraceCount braces_outside_quotes(std::string_view text) {
+BraceCount braces_outside_quotes(std::string_view text, LexMode mode) {
     BraceCount count;
     if (text.find_first_of("{}") == std::string_view::npos) return count;
-    const LexedLine line(text);
+    const LexedLine line(text, mode);
     for (const Token& t : line.tokens()) {
         if (t.kind == Kind::Open && text[t.begin] == '{') ++count.opens;
         if (t.kind == Kind::Close && text[t.begin] == '}') ++count.closes;

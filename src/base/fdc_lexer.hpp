@@ -1,6 +1,8 @@
 // One reading of an FDC line: quoted texts with their escapes, regexes and quote-like forms,
 // numbers, "$" names, words, operators and brackets paired by one stack, in one pass. Every
-// rule that must know whether a character stands inside a quoted text asks this lexer.
+// rule that must know whether a character stands inside a quoted text asks this lexer. The
+// Perl of a custom block is read by the same lexer, with Perl's comments and punctuation
+// variables besides.
 #pragma once
 
 #include <cstdint>
@@ -16,10 +18,12 @@ struct Token {
         Number,     // digits first: "12", "1.5e-3", "0x1A"
         Name,       // "$" and a word, with "::" parts ("$x", "$main::y")
         Quoted,     // "...", '...' or `...`, closed, quotes included
-        QuoteLike,  // q() qq{} qw// m// qr// s/// tr/// y///, or a /regex/ after =~ or !~
+        QuoteLike,  // q() qq{} qw// m// qr// s/// tr/// y///, or a /regex/ where a term is expected
         Open,       // ( [ {
         Close,      // ) ] }
         Operator,   // anything else: one operator ("&&", "=~", "==") or one character
+        Comment,    // Perl only: "#" up to the line end
+        Special,    // Perl only: a punctuation variable ("$/", "$'", "$;") or "$#" before a name
     };
     Kind kind = Kind::Operator;
     std::uint32_t begin = 0;
@@ -27,9 +31,12 @@ struct Token {
     std::int32_t pair = -1;  // Open and Close: the index of the other bracket; -1 when unpaired
 };
 
+// FDC lines know no comment of their own here (the preparation took them off); Perl does.
+enum class LexMode : std::uint8_t { fdc, perl };
+
 class LexedLine {
 public:
-    explicit LexedLine(std::string_view text);
+    explicit LexedLine(std::string_view text, LexMode mode = LexMode::fdc);
 
     std::string_view text() const { return text_; }
     const std::vector<Token>& tokens() const { return tokens_; }
@@ -65,12 +72,13 @@ std::vector<std::size_t> separators_outside_quotes(std::string_view text, char s
 // are dropped.
 std::vector<std::string_view> cut_at(std::string_view text, const std::vector<std::size_t>& offsets);
 
-// The "{" and the "}" of a line that stand outside quoted texts, regexes and quote-like forms.
+// The "{" and the "}" of a line that stand outside quoted texts, regexes and quote-like forms
+// (and, in Perl, comments).
 struct BraceCount {
     long long opens = 0;
     long long closes = 0;
 };
-BraceCount braces_outside_quotes(std::string_view text);
+BraceCount braces_outside_quotes(std::string_view text, LexMode mode = LexMode::fdc);
 
 // The text cut into stretches outside and inside quoted texts, regexes and quote-like forms,
 // in order; each quoted text is a stretch of its own.

@@ -11,8 +11,8 @@
 #include "base/statement_parser.hpp"
 #include "dispatch/assignment.hpp"
 #include "dispatch/dispatcher.hpp"
-#include "dispatch/table_names.hpp"
 #include "dispatch/evaluation.hpp"
+#include "dispatch/table_names.hpp"
 #include "embed/pattern.hpp"
 #include "results/status.hpp"
 #include "run/limits.hpp"
@@ -228,8 +228,8 @@ private:
         if (!text.empty()) statements_.push_back(hook(hookLine, line_id(), true) + text);
     }
 
-    // The Perl of a custom block, its "$" names the FDC variables.
-    static std::string custom_text(const std::vector<std::string>& texts) { return table_names_in_code(join(texts, " ")); }
+    // The Perl of a custom block, its "$" names bound as the place binds them.
+    std::string custom_text(const std::string& text) { return custom_block_text(run_, text, custom_place(run_)); }
 
     // A line handed over while a custom block of a subroutine is being gathered.
     void gather_line(const std::string& current) {
@@ -240,35 +240,36 @@ private:
                                  [c](const std::string& e) { return e.find(c) != std::string::npos; });
         };
         if (holding('{') != holding('}')) return;
-        statements_.push_back(custom_text(CustomCmd(run_, ParseCustomCmds(std::nullopt, join(gathered, " ")))));
+        statements_.push_back(custom_text(join(gathered, "\n")));
         gathered.clear();
     }
 
-    // A custom block from line `first` on; returns the index of its closing line.
+    // A custom block from line `first` on; returns the index of its closing line. Its lines
+    // are Perl: braces, ";" and the word "local" inside quoted texts, regexes and comments are
+    // the user's text.
     std::size_t gather_custom(std::size_t first) {
-        static const Pattern local(R"(local\s+\S+)");
         long long depth = 0;
         std::optional<std::string> first_piece;
         for (std::size_t j = first; j < lines_.size(); ++j) {
             const std::string line = lines_[j];
-            // Braces inside quoted texts and regexes of the Perl do not count.
-            const LexedLine lexed(line);
+            const LexedLine lexed(line, LexMode::perl);
+            std::size_t close = std::string::npos;  // the last "}" of the line
             for (const Token& t : lexed.tokens()) {
                 if (t.kind == Token::Kind::Open && line[t.begin] == '{') ++depth;
-                if (t.kind == Token::Kind::Close && line[t.begin] == '}') depth = std::max(0LL, depth - 1);
+                if (t.kind == Token::Kind::Close && line[t.begin] == '}') {
+                    depth = std::max(0LL, depth - 1);
+                    close = t.begin;
+                }
             }
             if (depth > 0) {
-                std::string rest = local.replace_all(line, [](const Match&) { return std::string(); });
-                if (trim_right(rest).empty()) continue;
-                rest = end_statement(rest, "}{;");
-                first_piece = first_piece ? *first_piece + " " + rest : rest;
+                if (trim_right(line).empty()) continue;
+                const std::string rest = end_statement(line, "}{;");
+                first_piece = first_piece ? *first_piece + "\n" + rest : rest;
                 continue;
             }
-            const std::size_t close = line.rfind('}');
             const std::string closing = close == std::string::npos ? line : line.substr(0, close + 1);
-            std::vector<std::string> pieces = ParseCustomCmds(first_piece, closing);
             if (!inSubCmd_ || j == first) {
-                statements_.push_back(custom_text(CustomCmd(run_, pieces)));
+                statements_.push_back(custom_text(first_piece ? *first_piece + "\n" + closing : closing));
             } else if (first_piece) {
                 run_.custom_block_found.push_back(*first_piece);
             }

@@ -146,7 +146,7 @@ private:
         if (print.test(line)) return table_names_in_code(line);
         std::string text = hook(line, line_id());
         // The ";" goes on before the names, whose entries may leave the text ending in "}".
-        return text + (return_line.test(line) ? table_names_in_code(end_statement(line, ";{}")) : command_text(run_, line));
+        return text + (return_line.test(line) ? table_names_in_fdc_code(end_statement(line, ";{}")) : command_text(run_, line));
     }
 
     // A line of a custom block left open on an earlier line: gathered with the statement end
@@ -158,7 +158,7 @@ private:
         run_.custom_block_found.push_back(entry);
         custom_depth_ = custom_brace_depth(entry, custom_depth_);
         if (custom_depth_ > 0) return "";
-        std::string text = custom_block_text(run_, std::nullopt, join(run_.custom_block_found, " "));
+        std::string text = custom_block_text(run_, join(run_.custom_block_found, "\n"), CustomPlace::subroutine);
         run_.custom_block_found.clear();
         return text;
     }
@@ -207,6 +207,12 @@ private:
 
 std::vector<std::string> SubCmd(Run& run, std::string_view incFile, const std::vector<std::string>& subCmds) {
     run.custom_block_found.clear();
+    // Set for as long as the definition is translated, also when the translation ends the run.
+    struct Place {
+        bool& flag;
+        bool outer;
+        ~Place() { flag = outer; }
+    } place{run.translating_subroutine, std::exchange(run.translating_subroutine, true)};
     return Definition(run, incFile).translate(subCmds);
 }
 

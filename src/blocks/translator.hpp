@@ -50,13 +50,21 @@ bool guard_loops(Run& run);
 // while the block is translated.
 std::string command_text(Run& run, const std::string& line);
 
-// Custom blocks: cutting the gathered text into pieces, and the Perl texts of the pieces.
-std::vector<std::string> ParseCustomCmds(const std::optional<std::string>& firstLine, std::string_view line);
-std::vector<std::string> CustomCmd(Run& run, const std::vector<std::string>& CONTENTS);
-// The Perl text of a custom block: its pieces' texts joined, its "$" names the FDC variables.
-std::string custom_block_text(Run& run, const std::optional<std::string>& firstLine, std::string_view line);
-// The brace depth of a custom block after `line`, from `depth`, counted as the top-level loop
-// counts a block's: the braces outside quoted texts and regexes, never below 0.
+// Custom blocks. The block's text (its lines joined by "\n") is Perl, read once by the lexer
+// and cut into pieces at the ";", "{" and "}" that stand outside quoted texts, regexes,
+// quote-like forms and comments. In a block every "$" name is the FDC variable but those that
+// "my" declares; in a subroutine or include file only the names that the block declares with
+// "local" are.
+enum class CustomPlace { block, subroutine };
+// The pieces as written: each statement or opening text with its separator (" ;", " {", " }").
+std::vector<std::string> ParseCustomCmds(std::string_view text);
+// The Perl texts of the pieces, which the caller joins with one blank.
+std::vector<std::string> CustomCmd(Run& run, std::string_view text, CustomPlace place);
+std::string custom_block_text(Run& run, std::string_view text, CustomPlace place);
+// Where a custom block is being translated now.
+CustomPlace custom_place(const Run& run);
+// The brace depth of a custom block after `line`, from `depth`: the braces outside quoted
+// texts, regexes and comments, never below 0.
 long long custom_brace_depth(std::string_view line, long long depth);
 
 

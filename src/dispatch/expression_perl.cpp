@@ -187,13 +187,12 @@ private:
     }
 
     // Where FDC text is translated into Perl, or a right side at top level is evaluated as
-    // Perl, a text that interpolates reads FDC variables; texts glued at top level are stored
-    // as written.
+    // Perl, a text that interpolates reads FDC variables (and a double-quoted one keeps its
+    // "@"); texts glued at top level are stored as written.
     std::string quoted(std::string_view text) {
         if (!interpolate_ || style_ == Style::CallArgument) return std::string(text);
-        std::string out = table_names_in_quoted(text);
-        if (out.size() != text.size()) uses_table_ = true;
-        return out;
+        if (table_names_in_quoted(text).size() != text.size()) uses_table_ = true;
+        return fdc_quoted_text(text);
     }
 
     // A for head names its variables without "$": every bare word that is not a number or an

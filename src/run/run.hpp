@@ -48,6 +48,9 @@ struct Run {
 
     // Lines of a custom block inside a subroutine, gathered one call at a time.
     std::vector<std::string> custom_block_found;
+    // Set while a subroutine or include-file group is translated: its custom blocks bind only
+    // the names they declare local.
+    bool translating_subroutine = false;
 };
 
 // The process-wide run; set by the main program (and by test fixtures).

@@ -48,6 +48,45 @@ TEST(FdcLexer, TokensOfEveryKind) {
     for (const Case& c : cases) EXPECT_EQ(shape(c.text), c.tokens) << c.text;
 }
 
+// Perl's rule: "/" opens a regex where a term is expected, and divides after a term.
+TEST(FdcLexer, SlashOpensARegexWhereATermIsExpected) {
+    struct Case {
+        const char* text;
+        const char* tokens;
+    };
+    const Case cases[] = {
+        {"a = $b / 2", "W:a O:= $:$b O:/ N:2"},
+        {"x = (1+2)/3", "W:x O:= (:( N:1 O:+ N:2 ):) O:/ N:3"},
+        {"c = $v[1]/$w", "W:c O:= $:$v (:[ N:1 ):] O:/ $:$w"},
+        {"y = n / 2 / k", "W:y O:= W:n O:/ N:2 O:/ W:k"},
+        {"$i++ / 2", "$:$i O:++ O:/ N:2"},
+        {"split /;/, $s", "W:split R:/;/ O:, $:$s"},
+        {"grep(/x;y/i, @l)", "W:grep (:( R:/x;y/i O:, O:@ W:l ):)"},
+        {"join(\"|\", /a/, /b/)", "W:join (:( Q:\"|\" O:, R:/a/ O:, R:/b/ ):)"},
+        {"/^#/ and $n / $m", "R:/^#/ W:and $:$n O:/ $:$m"},
+        {"$x = !/;/ ? 1 : /}/", "$:$x O:= O:! R:/;/ O:? N:1 O:: R:/}/"},
+        {"if ($s =~ /a;b/) {n = 1}", "W:if (:( $:$s O:=~ R:/a;b/ ):) (:{ W:n O:= N:1 ):}"},
+        // A "/" that closes nowhere is an operator.
+        {"x = (/ 2", "W:x O:= (:( O:/ N:2"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(shape(c.text), c.tokens) << c.text;
+}
+
+// The Perl of a custom block: comments, punctuation variables and "$#" besides.
+TEST(FdcLexer, PerlCommentsAndPunctuationVariables) {
+    const LexedLine line("$/ = $'; # it's {\n$n = $#a / 2; $p = $;", LexMode::perl);
+    std::vector<Token::Kind> kinds;
+    for (const Token& t : line.tokens()) {
+        if (t.kind != Token::Kind::Space) kinds.push_back(t.kind);
+    }
+    using K = Token::Kind;
+    EXPECT_EQ(kinds, (std::vector<K>{K::Special, K::Operator, K::Special, K::Operator, K::Comment, K::Name,
+                                     K::Operator, K::Special, K::Word, K::Operator, K::Number, K::Operator,
+                                     K::Name, K::Operator, K::Special}));
+    EXPECT_EQ(braces_outside_quotes("if ($x) { # }", LexMode::perl).closes, 0);
+    EXPECT_EQ(braces_outside_quotes("if ($x) { # }").closes, 1);
+}
+
 TEST(FdcLexer, BracketsPairByOneStack) {
     const LexedLine line("f(a[1], (2)) ] (");
     std::vector<std::int32_t> pairs;
@@ -88,6 +127,14 @@ TEST(TableNames, OnNamesInCodeAndInTextsThatInterpolate) {
     };
     for (const Case& c : cases) EXPECT_EQ(table_names_in_code(c.code), c.perl) << c.code;
     EXPECT_EQ(perl_literal("C:\\runs\\ it's"), "'C:\\\\runs\\\\ it\\'s'");
+    // An FDC text keeps its "@": escaped unless the user escaped it; other quotes stay Perl.
+    EXPECT_EQ(fdc_quoted_text("\"@N@ $x \\@y \\\\@z\""), "\"\\@N\\@ $main::_g_FdcVars{x} \\@y \\\\\\@z\"");
+    EXPECT_EQ(fdc_quoted_text("'@N@'"), "'@N@'");
+    EXPECT_EQ(fdc_quoted_text("qq{@N}"), "qq{@N}");
+    EXPECT_EQ(table_names_in_fdc_code("return \"id@$a\";"), "return \"id\\@$main::_g_FdcVars{a}\";");
+    // A name bound only where asked.
+    EXPECT_EQ(table_names_in_quoted("\"$a $b\"", [](std::string_view n) { return n == "b"; }),
+              "\"$a $main::_g_FdcVars{b}\"");
 }
 
 }  // namespace

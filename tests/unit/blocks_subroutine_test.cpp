@@ -80,21 +80,24 @@ TEST_F(BlocksSubroutineTest, LoopInsideASubroutineKeepsItsGuard) {
 
 TEST_F(BlocksSubroutineTest, CustomBlockInsideASubroutineIsGatheredLineByLine) {
     defined_subs = {"cs", "total"};
-    loop({"subroutine cs(v) {", "custom {", "$out = $v * 3;", "sub total { return 11; }", "}", "done = 1", "}"});
+    loop({"subroutine cs(v) {", "custom {", "local $out; local $v;", "my @h = (1, $v);", "$out = $h[1] * 3;",
+          "sub total { return 11; }", "}", "done = 1", "}"});
     call("&cs(4)");
     EXPECT_EQ(var("out"), "12");
+    // The user's own variables stay Perl's: no table entry h.
+    EXPECT_FALSE(shared::var_exists("h"));
     EXPECT_EQ(var("done"), "1");
     EXPECT_EQ(call("&total()").str(), "11");
 }
 
 // The block ends where its braces outside quoted texts balance, as in a block: a line that
-// holds both braces ("if (exists $h{$key}) {") opens one, a quoted brace or ";" is text. The
-// "$" names are the FDC variables, declared local or not.
+// holds both braces ("if (exists $h{$key}) {") opens one, a quoted brace or ";" is text. Only
+// the names declared local are the FDC variables.
 TEST_F(BlocksSubroutineTest, CustomBlockInsideASubroutineEndsWhereItsBracesBalance) {
     defined_subs = {"look"};
     const std::vector<std::string> lines = {
-        "subroutine look(k) {", "custom {", "local $key;", "$key = $k;", "$h{a} = 5;", "if (exists $h{$key}) {",
-        "$val = $h{$key} * 2;", "}", "$s = \"{a;b}\";", "$t = '}';", "}", "done = 1", "}"};
+        "subroutine look(k) {", "custom {", "local $key; local ($k, $val, $s, $t);", "$key = $k;", "$h{a} = 5;",
+        "if (exists $h{$key}) {", "$val = $h{$key} * 2;", "}", "$s = \"{a;b}\";", "$t = '}';", "}", "done = 1", "}"};
     loop(lines);
     call("&look('a')");
     EXPECT_EQ(var("val"), "10");

@@ -104,9 +104,8 @@ TEST_F(BlocksTranslateTest, TranslationRecordsTheBlockAndTakesLineIds) {
 TEST_F(BlocksTranslateTest, MultiLineCustomBlock) {
     EXPECT_EQ(translate({"x = 1", "custom {", "  local $a;", "  $a = 5;", "  sub total { return 3; }", "}", "y = 2"}),
               "&SVSet ('$x', 1);\n"
-              "custom : { $main::_g_FdcVars{a} = 5;   sub total { return 3; }  } \n"
+              "custom : {  $main::_g_FdcVars{a} = 5 ; sub total { return 3 ;  }  } \n"
               "&SVSet ('$y', 2);");
-    // Of the subs declared in the merged lines, the first is listed for `call`.
     EXPECT_EQ(run.loop.defined_subroutines, std::vector<std::string>{"total"});
 }
 
@@ -191,29 +190,74 @@ TEST_F(BlocksTranslateTest, ForHeads) {
 
 TEST_F(BlocksTranslateTest, CustomPieces) {
     using Pieces = std::vector<std::string>;
-    EXPECT_EQ(ParseCustomCmds(std::nullopt, "custom { print \"x\"; }"),
-              (Pieces{"custom {", "print \"x\" ;", " }", ""}));
-    EXPECT_EQ(ParseCustomCmds(std::nullopt, "custom { }"), (Pieces{"custom {", " }", ""}));
-    EXPECT_EQ(ParseCustomCmds(std::string("custom {  $a = 1;"), "}"), (Pieces{"custom {  $a = 1;", " }", ""}));
-    EXPECT_EQ(ParseCustomCmds(std::nullopt, "if ($a) { $b = 1; } else { $c = 2;; }"),
+    EXPECT_EQ(ParseCustomCmds("custom { print \"x\"; }"), (Pieces{"custom {", "print \"x\" ;", " }", ""}));
+    EXPECT_EQ(ParseCustomCmds("custom { }"), (Pieces{"custom {", " }", ""}));
+    EXPECT_EQ(ParseCustomCmds("custom {  $a = 1;\n}"), (Pieces{"custom {", "$a = 1 ;", " }", ""}));
+    EXPECT_EQ(ParseCustomCmds("if ($a) { $b = 1; } else { $c = 2;; }"),
               (Pieces{"if ($a) {", "$b = 1 ;", " }", "else {", "$c = 2 ;", " ;", " }", ""}));
 
-    // A ";" or brace inside a quoted text or a regex is the user's text, never a cut.
-    EXPECT_EQ(ParseCustomCmds(std::nullopt, "custom { print \"a;b{c}\"; $x =~ s/;/,/; $h{'}'} = q{;}; }"),
+    // A ";" or brace inside a quoted text, a regex or a comment is the user's text, never a
+    // cut; a "/" opens a regex where Perl expects a term, and divides after one.
+    EXPECT_EQ(ParseCustomCmds("custom { print \"a;b{c}\"; $x =~ s/;/,/; $h{'}'} = q{;}; }"),
               (Pieces{"custom {", "print \"a;b{c}\" ;", "$x =~ s/;/,/ ;", "$h {", "'}' }", "= q{;} ;", " }", ""}));
+    EXPECT_EQ(ParseCustomCmds("$r = join(\"|\", split /;/, $s); @p = (split /\\{/, $s)[0];"),
+              (Pieces{"$r = join(\"|\", split /;/, $s) ;", "@p = (split /\\{/, $s)[0] ;", ""}));
+    EXPECT_EQ(ParseCustomCmds("foreach (q(;), q(x)) { $r .= (/;/ ? \"S\" : \"-\") }"),
+              (Pieces{"foreach (q(;), q(x)) {", "$r .= (/;/ ? \"S\" : \"-\") }", ""}));
+    EXPECT_EQ(ParseCustomCmds("$h{a} / 2; $x = $n / $m; # it's {\n$y = 1;"),
+              (Pieces{"$h {", "a }", "/ 2 ;", "$x = $n / $m ;", "$y = 1 ;", ""}));
+}
 
+TEST_F(BlocksTranslateTest, CustomPerlOfThePieces) {
+    using Texts = std::vector<std::string>;
     const long long before = run.loop.line_number;
-    EXPECT_EQ(CustomCmd(run, {"custom {", "local $a ;", "$a = $ab + 1 ;", "sub total {", "$b = 2 ;", " }", ""}),
-              (Pieces{"custom : {", "", "$main::_g_FdcVars{a} = $ab + 1 ;", "sub total {", "$b = 2 ;", " }", ""}));
+    const char* block = "custom { local $a; $a = $ab + 1; sub total { $b = 2; } sub other { } }";
+    EXPECT_EQ(CustomCmd(run, block, CustomPlace::subroutine),
+              (Texts{"custom : {", "", "$main::_g_FdcVars{a} = $ab + 1 ;", "sub total {", "$b = 2 ;", " }",
+                     "sub other {", " }", " }", ""}));
     EXPECT_EQ(run.loop.line_number, before + 1);
-    EXPECT_EQ(run.loop.defined_subroutines, std::vector<std::string>{"total"});
+    // Every sub that the block declares can be called.
+    EXPECT_EQ(run.loop.defined_subroutines, (Texts{"total", "other"}));
+
+    struct Case {
+        const char* perl;
+        CustomPlace place;
+        const char* text;
+    };
+    const CustomPlace sub = CustomPlace::subroutine;
+    const CustomPlace block_place = CustomPlace::block;
+    const Case cases[] = {
+        // In a subroutine only the local names are bound, from their declaration on, and only
+        // where Perl reads the variable.
+        {"$s = 1; local $s; my %h = (a => $s); $v = $h{a} . q($s) . '$s' . \"\\$s $s\";", sub,
+         "$s = 1 ; my %h = (a => $main::_g_FdcVars{s}) ; $v = $h { a } . q($s) . '$s' . \"\\$s $main::_g_FdcVars{s}\" ;"},
+        // "local" goes only as a whole declaration; an assigned one keeps its assignment.
+        {"local ($a, $b) = (1, 2); local $/; $r = \"local x;\";", sub,
+         "($main::_g_FdcVars{a}, $main::_g_FdcVars{b}) = (1, 2) ; local $/ ; $r = \"local x;\" ;"},
+        // In a block every name is the FDC variable but those that my or our declare.
+        {"my ($p, $q) = (1, 2); our $o = $p; $r = \"$q@x\"; local $t;", block_place,
+         "my ($p, $q) = (1, 2) ; our $o = $main::_g_FdcVars{p} ; $main::_g_FdcVars{r} = \"$main::_g_FdcVars{q}@x\" ;"},
+        // Comments go; a special variable is no name.
+        {"$x = $'; # $x it's\n$y = $#z;", block_place, "$main::_g_FdcVars{x} = $' ; $main::_g_FdcVars{y} = $#z ;"},
+    };
+    for (const Case& c : cases) {
+        const std::vector<std::string> texts = CustomCmd(run, c.perl, c.place);
+        std::string joined;
+        for (const std::string& t : texts) {
+            if (!t.empty()) joined += (joined.empty() ? "" : " ") + t;
+        }
+        EXPECT_EQ(joined, c.text) << c.perl;
+    }
 }
 
 TEST_F(BlocksTranslateTest, CustomPrintsGoToAConnectedClient) {
     run.client_link.connected = true;
-    EXPECT_EQ(CustomCmd(run, {"custom {", "print \"a\\n\" ;", "print ;", "printf \"%d\", $x ;", " }", ""}),
+    EXPECT_EQ(CustomCmd(run, "custom {print \"a\\n\"; print ; printf \"%d\", $x; if ($x) { print $x } }",
+                        CustomPlace::block),
               (std::vector<std::string>{"custom : {", "", "print 'P: {', \"a \" ,'} \n';",
-                                        "print 'P: {',f \"%d\", $x ,'} \n';", " }", ""}));
+                                        "print 'P: {',f \"%d\", $main::_g_FdcVars{x} ,'} \n';",
+                                        "if ($main::_g_FdcVars{x}) {",
+                                        "print 'P: {', $main::_g_FdcVars{x},'} \n'; }", " }", ""}));
 }
 
 // What every subroutine head ends with: the count of nested calls and its limit.
