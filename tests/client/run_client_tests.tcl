@@ -126,6 +126,74 @@ proc test_client_gone {} {
     check_match "client gone: the process exits with a status" [client::finish $process] {^[0-9]+$}
 }
 
+# Framed messages up to the banner of line `id`; returns that one, or "" when none came.
+proc until_banner {command id} {
+    while {[set message [client::framed $command]] ne ""} {
+        if {[string match "Next FDC to Process (line #$id) =*" $message]} { return $message }
+    }
+    return ""
+}
+
+# A client that goes away mid-run, in each way it can: the run ends as a console debug run
+# ends at the end of its input. The lines run so far count, the result files are written with
+# status 1, and standard error says the link was lost.
+proc test_client_lost {} {
+    set fdc "x = 1\nprovide x\nmoveto line 3\ny = 2\nprovide y\n"
+    foreach {way last_words} [list \
+        "closed after n" "" \
+        "closed after a NUL byte" "\x00" \
+        "closed after a binary line" "\xff\xfe\x01\x80 \x00zz\n" \
+    ] {
+        set name "client lost, $way"
+        set dir [run_dir [string map {" " _} $name] [list x.fdc $fdc out.txt $::five_lines]]
+        lassign [connected_run $name $dir {} {-o -n nv.txt x.fdc out.txt}] process errors command
+        if {$command eq ""} { client::finish $process; continue }
+        client::framed $command
+        client::send $command "n"
+        client::send $command "n"
+        check "$name: banner of line 3" [until_banner $command 3] "Next FDC to Process (line #3) =<moveto line 3>\x01@EOD\n"
+        if {$last_words ne ""} {
+            puts -nonewline $command $last_words
+            flush $command
+        }
+        close $command
+        check "$name: exit status" [client::finish $process] 1
+        check "$name: standard error" [client::rest $process] "client link: the link to the client was lost\n"
+        check "$name: name/value file" [read_file [file join $dir nv.txt]] "TelmarStatus 1\nx 1\n"
+        close $errors
+    }
+    # Gone while the system writes to it: line 1 runs, the report of the next line finds no one.
+    set dir [run_dir client_lost_while_writing [list x.fdc $fdc out.txt $::five_lines]]
+    lassign [connected_run "client lost while written to" $dir {} {-o -n nv.txt x.fdc out.txt}] \
+        process errors command
+    if {$command ne ""} {
+        client::framed $command
+        client::send $command "n"
+        close $command
+        close $errors
+        check "client lost while written to: exit status" [client::finish $process] 1
+        check "client lost while written to: standard error" [client::rest $process] \
+            "client link: the link to the client was lost\n"
+        check "client lost while written to: name/value file" [read_file [file join $dir nv.txt]] "TelmarStatus 1\n"
+    } else {
+        client::finish $process
+    }
+    # An input parse writes its input file; the error channel gone first changes nothing.
+    set dir [run_dir client_lost_input [list in.fdc "write \"X\"\nmoveto line 2\n" tpl.txt "abc\ndef\n" in.nv "v 7\n"]]
+    lassign [connected_run "client lost, input parse" $dir {} {-i -n in.nv -t tpl.txt in.fdc built.txt}] \
+        process errors command
+    if {$command eq ""} { client::finish $process; return }
+    client::framed $command
+    client::send $command "n"
+    until_banner $command 2
+    close $errors
+    close $command
+    check "client lost, input parse: exit status" [client::finish $process] 1
+    check "client lost, input parse: standard error" [client::rest $process] \
+        "client link: the link to the client was lost\n"
+    check "client lost, input parse: input file" [read_file [file join $dir built.txt]] "Xbc\ndef\n"
+}
+
 # An input parse with a template and a second name/value file (an output parse: `out` the
 # output file, `back.nv` its name/value file); the name/value result is planted beforehand so
 # that a write shows as a changed file.
@@ -208,6 +276,7 @@ test_no_listener
 test_stepping
 test_empty_output_file
 test_client_gone
+test_client_lost
 test_syntax_only_writes_nothing
 test_go_writes_results
 test_debugged_end_writes_results_once
