@@ -11,6 +11,7 @@
 #include <optional>
 #include <string_view>
 
+#include "base/file_places.hpp"
 #include "base/line_text.hpp"
 #include "blocks/blocks.hpp"
 #include "embed/pattern.hpp"
@@ -132,13 +133,14 @@ const OptionRow* matching_row(std::string_view argument) {
     return nullptr;
 }
 
-bool same_file(const struct stat& a, const std::optional<std::string>& name) {
-    struct stat b {};
-    return name && !name->empty() && ::stat(name->c_str(), &b) == 0 && a.st_dev == b.st_dev &&
-           a.st_ino == b.st_ino;
+// A result file and another file of the run: one file or one place, whether or not either
+// exists yet.
+bool same_file(const std::string& result, const std::optional<std::string>& other) {
+    return other && !other->empty() && same_file_or_place(result, *other);
 }
 
-// The input file is deleted at start-up: it must not be one of the files the run reads.
+// The input file is deleted at start-up and written at the end: it must not be one of the
+// files the run reads, nor its -io result file, existing or not.
 void guard_input_file(Run& run) {
     const RunOptions& options = run.options;
     struct stat st {};
@@ -147,9 +149,9 @@ void guard_input_file(Run& run) {
     if (::lstat(options.input_output_file->c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) {
         BadArgs(run, 195, "Input parse requires an input file that is a regular file or does not exist yet.");
     }
-    if (::stat(options.input_output_file->c_str(), &st) != 0) return;
-    if (same_file(st, options.fdc_file) || same_file(st, options.name_value_file) ||
-        same_file(st, options.io_name_value_file) || same_file(st, options.template_file)) {
+    const std::string& input = *options.input_output_file;
+    if (same_file(input, options.fdc_file) || same_file(input, options.name_value_file) ||
+        same_file(input, options.io_name_value_file) || same_file(input, options.template_file)) {
         BadArgs(run, 195,
                 "Input parse requires an input file different from the FDC, NameValue and template files.");
     }
@@ -162,15 +164,15 @@ void guard_name_value_result(Run& run) {
     const bool input_parse = options.parse_type == ParseType::input;
     const std::optional<std::string> result =
         input_parse ? std::optional<std::string>(options.io_name_value_file) : options.name_value_file;
-    struct stat st {};
-    if (!result || result->empty() || ::stat(result->c_str(), &st) != 0) return;
+    if (!result || result->empty()) return;
     run.outcome.result_files_refused = true;
-    if (input_parse && (same_file(st, options.fdc_file) || same_file(st, options.name_value_file) ||
-                        same_file(st, options.template_file))) {
+    if (input_parse && (same_file(*result, options.fdc_file) || same_file(*result, options.name_value_file) ||
+                        same_file(*result, options.template_file))) {
         BadArgs(run, 195, "Input parse requires a -io NameValue file different from the FDC, NameValue and template files.");
     }
-    if (!input_parse && (same_file(st, options.fdc_file) || same_file(st, std::optional<std::string>(options.io_name_value_file)) ||
-                         same_file(st, options.input_output_file))) {
+    if (!input_parse && (same_file(*result, options.fdc_file) ||
+                         same_file(*result, std::optional<std::string>(options.io_name_value_file)) ||
+                         same_file(*result, options.input_output_file))) {
         BadArgs(run, 195, "Output parse requires a NameValue file different from the FDC, -io NameValue and output files.");
     }
     run.outcome.result_files_refused = false;

@@ -130,6 +130,17 @@ int create_owned(const std::string& path, int flags, mode_t mode, int& handle) {
     return fd;
 }
 
+int link_owned(int fd, const std::string& path, int& handle) {
+    handle = -1;
+    SignalsHeld held_back;
+    // Through /proc any user may name such a file; AT_EMPTY_PATH needs a privilege.
+    const std::string proc = "/proc/self/fd/" + std::to_string(fd);
+    int linked = ::linkat(AT_FDCWD, proc.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW);
+    if (linked != 0 && errno != EEXIST) linked = ::linkat(fd, "", AT_FDCWD, path.c_str(), AT_EMPTY_PATH);
+    if (linked == 0) handle = remove_on_exit(path);
+    return linked;
+}
+
 void let_go(int handle) {
     if (handle >= 0 && handle < kPlaces) held[handle] = 0;
 }

@@ -23,6 +23,11 @@ void catch_ending_signals();
 // is for let_go (-1 when nothing was taken in charge).
 int create_owned(const std::string& path, int flags, mode_t mode, int& handle);
 
+// Gives the unnamed file `fd` (opened with O_TMPFILE) the name `path` and takes charge of it
+// in one step that no ending signal comes between. 0, or -1 with errno set; `handle` as for
+// create_owned.
+int link_owned(int fd, const std::string& path, int& handle);
+
 // Ends the charge; the file is left as it is. An owner that removes its file removes it
 // before letting go, so that no moment is left where a signal would leave it.
 void let_go(int handle);

@@ -331,7 +331,11 @@ std::optional<std::string> FindDebugCmd(Run& run, std::string_view lineNumber, s
         if (!client) io::print_stdout(run.debugger.prompt);
         io::flush_stdout();
         std::optional<std::string> line = io::read_stdin_line();
-        if (!line) return std::nullopt;
+        if (!line) {
+            // A client that closed its connection is a lost link, not a quit.
+            if (client) client_link_lost(run);
+            return std::nullopt;
+        }
         command = std::move(*line);
         std::erase(command, '\n');
         std::erase(command, '\r');

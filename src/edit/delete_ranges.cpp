@@ -120,17 +120,20 @@ void DeleteBytes(Run& run, const Value& first_v, const Value& last_v) {
     const auto start_index = static_cast<std::size_t>(s - 1);
     std::string start_line = wf.line_copy(start_index);
 
-    auto report = [&] {
+    // The report describes the whole change on the file as it is before it, so it is made
+    // first. A line that the cut leaves as a lone newline goes whole: its newline is reported
+    // with the range.
+    auto report = [&](long long reported_last) {
         ShowDebugData(run, std::nullopt, "BYTE/" + std::to_string(first),
-                      "BYTE/" + std::to_string(last), std::to_string(-(last - first + 1)));
+                      "BYTE/" + std::to_string(reported_last), std::to_string(-(last - first + 1)));
     };
 
     if (last < wf.table_at(s)) {
         start_line.erase(static_cast<std::size_t>(std::min<long long>(c, start_line.size())),
                          static_cast<std::size_t>(last - first + 1));
+        report(start_line == "\n" ? last + 1 : last);
         wf.set_line(start_index, start_line);
         bring_in_step(run);
-        report();
         if (is_empty_line(start_line)) {
             DeleteLines(run, Value::integer(s), Value::integer(s), 0);
         }
@@ -141,23 +144,28 @@ void DeleteBytes(Run& run, const Value& first_v, const Value& last_v) {
     long long delete_from = s;
     if (c > 0) {
         start_line.resize(static_cast<std::size_t>(std::min<long long>(c, start_line.size())));
-        wf.set_line(start_index, start_line);
         delete_from = s + 1;
     }
     long long e = s;
     while (e < count && wf.table_at(e) < last) ++e;
     long long delete_to = e - 1;
-    if (!(e == s && c > 0)) {
-        const auto end_index = static_cast<std::size_t>(e - 1);
-        std::string end_line = wf.line_copy(end_index);
+    long long reported_last = last;
+    const bool cut_end = !(e == s && c > 0);
+    std::string end_line;
+    if (cut_end) {
+        end_line = wf.line_copy(static_cast<std::size_t>(e - 1));
         const long long end_start = e == 1 ? 1 : wf.table_at(e - 1) + 1;
         const long long cut = std::clamp<long long>(last - end_start + 1, 0, end_line.size());
         end_line.erase(0, static_cast<std::size_t>(cut));
-        wf.set_line(end_index, end_line);
-        if (is_empty_line(end_line)) delete_to = e;
+        if (is_empty_line(end_line)) {
+            delete_to = e;
+            if (end_line == "\n") reported_last = last + 1;
+        }
     }
+    report(reported_last);
+    if (c > 0) wf.set_line(start_index, start_line);
+    if (cut_end) wf.set_line(static_cast<std::size_t>(e - 1), end_line);
     bring_in_step(run);
-    report();
     if (delete_from <= delete_to) {
         DeleteLines(run, Value::integer(delete_from), Value::integer(delete_to), 0);
     }

@@ -16,6 +16,7 @@ namespace fdc {
 namespace {
 
 constexpr std::size_t kBufferSize = 1 << 16;
+constexpr int kNameAttempts = 100;
 constexpr char kNameChars[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-_";
 
 mode_t default_mode() {
@@ -36,6 +37,15 @@ std::string folder_of(const std::string& path) {
 std::string name_of(const std::string& path) {
     const std::size_t slash = path.rfind('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// ".NAME." and eight random characters, in the target's folder.
+std::string new_file_name(const std::string& target) {
+    static std::mt19937_64 random{std::random_device{}()};
+    std::string name = folder_of(target) + "/." + name_of(target) + ".";
+    std::uint64_t bits = random();
+    for (int i = 0; i < 8; ++i, bits >>= 6) name += kNameChars[bits & 63];
+    return name;
 }
 
 }  // namespace
@@ -67,6 +77,7 @@ ResultFile::ResultFile(std::string target) : target_(std::move(target)) {
         return;
     }
     if (S_ISCHR(st.st_mode) || S_ISFIFO(st.st_mode)) {
+        in_place_ = true;
         fd_ = ::open(target_.c_str(), O_WRONLY | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
         if (fd_ < 0) fail();
         return;
@@ -75,19 +86,16 @@ ResultFile::ResultFile(std::string target) : target_(std::move(target)) {
 }
 
 ResultFile::~ResultFile() {
-    if (fd_ >= 0) ::close(fd_);
+    if (fd_ >= 0) ::close(fd_);  // an unnamed file goes with its descriptor
     if (new_file_.empty()) return;
     if (!committed_) ::unlink(new_file_.c_str());
     cleanup::let_go(cleanup_handle_);
 }
 
 void ResultFile::open_new_file() {
-    static std::mt19937_64 random{std::random_device{}()};
-    const std::string prefix = folder_of(target_) + "/." + name_of(target_) + ".";
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        std::string name = prefix;
-        std::uint64_t bits = random();
-        for (int i = 0; i < 8; ++i, bits >>= 6) name += kNameChars[bits & 63];
+    if (open_unnamed_file()) return;
+    for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+        std::string name = new_file_name(target_);
         fd_ = cleanup::create_owned(name, O_WRONLY | O_NOFOLLOW | O_CLOEXEC, 0600, cleanup_handle_);
         if (fd_ >= 0) {
             new_file_ = std::move(name);
@@ -96,6 +104,27 @@ void ResultFile::open_new_file() {
         if (errno != EEXIST) break;
     }
     fail();
+}
+
+// Any failure (a file system without unnamed files, an old kernel) leaves the named way,
+// which then says what is wrong with the folder, if anything.
+bool ResultFile::open_unnamed_file() {
+    cleanup::catch_ending_signals();  // and a file-size limit fails a write, as for a named file
+    fd_ = ::open(folder_of(target_).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    return fd_ >= 0;
+}
+
+bool ResultFile::name_unnamed_file() {
+    for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+        std::string name = new_file_name(target_);
+        if (cleanup::link_owned(fd_, name, cleanup_handle_) == 0) {
+            new_file_ = std::move(name);
+            return true;
+        }
+        if (errno != EEXIST) break;
+    }
+    fail();
+    return false;
 }
 
 void ResultFile::fail() {
@@ -133,14 +162,16 @@ void ResultFile::write_out(std::string_view bytes) {
 bool ResultFile::commit(std::optional<mode_t> mode) {
     if (!ok()) return false;
     flush();
-    if (ok() && !new_file_.empty() && ::fchmod(fd_, mode.value_or(existing_mode_.value_or(default_mode()))) != 0) {
+    if (ok() && !in_place_ && ::fchmod(fd_, mode.value_or(existing_mode_.value_or(default_mode()))) != 0) {
         fail();
     }
+    // Named only now that it is whole: from here to the rename is all a kill could leave.
+    if (ok() && !in_place_ && new_file_.empty()) name_unnamed_file();
     const int fd = fd_;
     fd_ = -1;
     if (::close(fd) != 0 && ok()) fail();
     if (!ok()) return false;
-    if (!new_file_.empty() && ::rename(new_file_.c_str(), target_.c_str()) != 0) {
+    if (!in_place_ && ::rename(new_file_.c_str(), target_.c_str()) != 0) {
         fail();
         return false;
     }

@@ -67,20 +67,21 @@ std::string joined_messages(const std::vector<std::string>& messages, std::size_
 }
 
 // Messages and reports: on the client's error channel as one line, else on standard error.
+// A link lost while they are sent leaves them to standard error.
 void print_messages(Run& run, const std::string& text) {
     if (run.client_link.connected) {
         send_error_line(run, text);
-    } else {
-        io::print_stderr(text);
+        if (run.client_link.connected) return;
     }
+    io::print_stderr(text);
 }
 
 void report_line(Run& run, const std::string& text) {
     if (run.client_link.connected) {
         send_error_line(run, text);
-    } else {
-        io::print_stderr(text + "\n");
+        if (run.client_link.connected) return;
     }
+    io::print_stderr(text + "\n");
 }
 
 std::string elapsed_text(double start) {

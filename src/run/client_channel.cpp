@@ -12,12 +12,14 @@
 
 #include "embed/errors.hpp"
 #include "embed/perl_io.hpp"
+#include "run/conditions.hpp"
 #include "run/run.hpp"
 #include "run/temporary_fdc.hpp"
 
 namespace fdc {
 namespace {
 
+// A client link that fails ends the run with 1, at start-up as when it is lost later.
 constexpr int kClientGoneStatus = 1;
 
 std::string with_bel(std::string_view text) {
@@ -28,17 +30,14 @@ std::string with_bel(std::string_view text) {
     return out;
 }
 
-// The client is gone: nobody can read a report any more, so the run ends without one.
-[[noreturn]] void client_gone(RunOptions& options) {
-    delete_temporary_fdc(options);
-    throw RunEnd{kClientGoneStatus};
-}
-
-void send_all(RunOptions& options, int fd, std::string_view bytes) {
+void send_all(Run& run, int fd, std::string_view bytes) {
     while (!bytes.empty()) {
         ssize_t n = ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) client_gone(options);
+        if (n <= 0) {
+            client_link_lost(run);
+            return;
+        }
         bytes.remove_prefix(static_cast<std::size_t>(n));
     }
 }
@@ -51,16 +50,34 @@ std::string error_channel_line(std::string_view text) { return with_bel(text) + 
 
 bool client_connected(const ClientLink& link) { return link.connected; }
 
+void client_link_lost(Run& run) {
+    if (run.client_link.lost) return;
+    run.client_link.lost = true;
+    if (!run.client_link.connected) {
+        // Before the link is up, as any failure to set it up.
+        delete_temporary_fdc(run.options);
+        throw RunEnd{kClientGoneStatus};
+    }
+    io::print_stderr("client link: the link to the client was lost\n");
+    // From here on the run is a console run without the debugger.
+    run.client_link.connected = false;
+    run.options.debug_mode = false;
+    run.debugger.stepping = false;
+    run.outcome.exit_statuses.push_back(kClientGoneStatus);
+    // An end already under way goes on, on the console.
+    if (!run.outcome.ending) Output(run, kEndNormal);
+}
+
 void send_framed(Run& run, std::string_view text) {
     io::print_stdout(framed_message(text));
     if (run.client_link.connected) {
         io::flush_stdout();
-        if (io::stdout_write_failed()) client_gone(run.options);
+        if (io::stdout_write_failed()) client_link_lost(run);
     }
 }
 
 void send_error_raw(Run& run, std::string_view text) {
-    if (run.client_link.errors_fd >= 0) send_all(run.options, run.client_link.errors_fd, text);
+    if (run.client_link.errors_fd >= 0 && !run.client_link.lost) send_all(run, run.client_link.errors_fd, text);
 }
 
 void send_error_line(Run& run, std::string_view text) { send_error_raw(run, error_channel_line(text)); }

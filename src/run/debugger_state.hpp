@@ -26,6 +26,7 @@ struct DebuggerState {
 // The client link's sockets (-1 = none).
 struct ClientLink {
     bool connected = false;
+    bool lost = false;  // the client went away: nothing more is sent to it
     int listener_fd = -1;
     int errors_fd = -1;   // the error channel
     int command_fd = -1;  // the command connection

@@ -1,4 +1,5 @@
-// The temporary FDC copy, held for removal at the end of the run and on every other way out.
+// The temporary FDC copy, unnamed or held for removal at the end of the run and on every
+// other way out.
 #include "run/temporary_fdc.hpp"
 
 #include <fcntl.h>
@@ -14,8 +15,15 @@ int held_copy = -1;
 
 }  // namespace
 
-int create_temporary_fdc(const std::string& name) {
-    return cleanup::create_owned(name, O_RDWR | O_NOFOLLOW | O_CLOEXEC, 0600, held_copy);
+int create_temporary_fdc(RunOptions& options, const std::string& name) {
+    const std::size_t slash = name.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? "." : name.substr(0, slash + 1);
+    cleanup::catch_ending_signals();  // and a file-size limit fails a write, as for a named file
+    const int unnamed = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (unnamed >= 0) return unnamed;
+    const int fd = cleanup::create_owned(name, O_RDWR | O_NOFOLLOW | O_CLOEXEC, 0600, held_copy);
+    if (fd >= 0) options.temporary_fdc_file = name;
+    return fd;
 }
 
 void delete_temporary_fdc(RunOptions& options) {

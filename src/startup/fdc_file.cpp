@@ -1,8 +1,10 @@
 // Loading the FDC file, and the temporary copy of FDC text given on standard input.
 #include "startup/fdc_file.hpp"
 
-#include <cerrno>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <optional>
 #include <utility>
@@ -22,7 +24,10 @@ bool write_all(int fd, const char* data, std::size_t size) {
     while (size > 0) {
         ssize_t n = ::write(fd, data, size);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
+        if (n <= 0) {
+            if (n == 0) errno = EIO;  // a write that takes nothing would never finish
+            return false;
+        }
         data += n;
         size -= static_cast<std::size_t>(n);
     }
@@ -50,23 +55,30 @@ bool copy_fd(int from, int to) {
     }
 }
 
+// A copy that cannot be made or written (a folder the user cannot write, a full disk) ends the
+// run with its own status and says why.
+[[noreturn]] void cannot_copy(Run& run, const std::string& name, int error) {
+    BadArgs(run, 195, "Could not write the temporary FDC file " + name + ": " + std::strerror(error));
+}
+
 }  // namespace
 
 std::string temporary_fdc_name() { return std::to_string(::getpid()) + ".fdc"; }
 
 std::string copy_to_temporary_fdc(Run& run, const std::string& name, int fd) {
-    int copy = create_temporary_fdc(name);
-    if (copy < 0) OpenFailed(run, name, true);
-    run.options.temporary_fdc_file = name;
-    // Read back through the same descriptor: the name may have been swapped meanwhile.
+    int copy = create_temporary_fdc(run.options, name);
+    if (copy < 0) cannot_copy(run, name, errno);
+    // Read back through the same descriptor: a name may have been swapped meanwhile.
     std::string text;
     bool copied = copy_fd(fd, copy) && ::lseek(copy, 0, SEEK_SET) == 0 && read_all(copy, text);
-    copied = ::close(copy) == 0 && copied;
-    if (!copied) {
-        // An incomplete copy is ours: remove it before the process ends.
-        delete_temporary_fdc(run.options);
-        OpenFailed(run, name, true);
+    int error = copied ? 0 : errno;
+    if (::close(copy) != 0 && copied) {
+        copied = false;
+        error = errno;
     }
+    // The text is read: a named copy goes at once, so that no later end can leave it.
+    delete_temporary_fdc(run.options);
+    if (!copied) cannot_copy(run, name, error);
     return text;
 }
 

@@ -126,6 +126,158 @@ proc test_client_gone {} {
     check_match "client gone: the process exits with a status" [client::finish $process] {^[0-9]+$}
 }
 
+# Framed messages up to the banner of line `id`; returns that one, or "" when none came.
+proc until_banner {command id} {
+    while {[set message [client::framed $command]] ne ""} {
+        if {[string match "Next FDC to Process (line #$id) =*" $message]} { return $message }
+    }
+    return ""
+}
+
+# A client that goes away mid-run, in each way it can: the run ends as a console debug run
+# ends at the end of its input. The lines run so far count, the result files are written with
+# status 1, and standard error says the link was lost.
+proc test_client_lost {} {
+    set fdc "x = 1\nprovide x\nmoveto line 3\ny = 2\nprovide y\n"
+    foreach {way last_words} [list \
+        "closed after n" "" \
+        "closed after a NUL byte" "\x00" \
+        "closed after a binary line" "\xff\xfe\x01\x80 \x00zz\n" \
+    ] {
+        set name "client lost, $way"
+        set dir [run_dir [string map {" " _} $name] [list x.fdc $fdc out.txt $::five_lines]]
+        lassign [connected_run $name $dir {} {-o -n nv.txt x.fdc out.txt}] process errors command
+        if {$command eq ""} { client::finish $process; continue }
+        client::framed $command
+        client::send $command "n"
+        client::send $command "n"
+        check "$name: banner of line 3" [until_banner $command 3] "Next FDC to Process (line #3) =<moveto line 3>\x01@EOD\n"
+        if {$last_words ne ""} {
+            puts -nonewline $command $last_words
+            flush $command
+        }
+        close $command
+        check "$name: exit status" [client::finish $process] 1
+        check "$name: standard error" [client::rest $process] "client link: the link to the client was lost\n"
+        check "$name: name/value file" [read_file [file join $dir nv.txt]] "TelmarStatus 1\nx 1\n"
+        close $errors
+    }
+    # Gone while the system writes to it: line 1 runs, the report of the next line finds no one.
+    set dir [run_dir client_lost_while_writing [list x.fdc $fdc out.txt $::five_lines]]
+    lassign [connected_run "client lost while written to" $dir {} {-o -n nv.txt x.fdc out.txt}] \
+        process errors command
+    if {$command ne ""} {
+        client::framed $command
+        client::send $command "n"
+        close $command
+        close $errors
+        check "client lost while written to: exit status" [client::finish $process] 1
+        check "client lost while written to: standard error" [client::rest $process] \
+            "client link: the link to the client was lost\n"
+        check "client lost while written to: name/value file" [read_file [file join $dir nv.txt]] "TelmarStatus 1\n"
+    } else {
+        client::finish $process
+    }
+    # An input parse writes its input file; the error channel gone first changes nothing.
+    set dir [run_dir client_lost_input [list in.fdc "write \"X\"\nmoveto line 2\n" tpl.txt "abc\ndef\n" in.nv "v 7\n"]]
+    lassign [connected_run "client lost, input parse" $dir {} {-i -n in.nv -t tpl.txt in.fdc built.txt}] \
+        process errors command
+    if {$command eq ""} { client::finish $process; return }
+    client::framed $command
+    client::send $command "n"
+    until_banner $command 2
+    close $errors
+    close $command
+    check "client lost, input parse: exit status" [client::finish $process] 1
+    check "client lost, input parse: standard error" [client::rest $process] \
+        "client link: the link to the client was lost\n"
+    check "client lost, input parse: input file" [read_file [file join $dir built.txt]] "Xbc\ndef\n"
+}
+
+# The affect records of the framed messages up to the end of the FDC, in order.
+proc records_until_end {command} {
+    set records {}
+    while {[set message [client::framed $command]] ne ""} {
+        if {[string match "Finished processing all FDC*" $message]} { return $records }
+        foreach record [split [string range $message 0 end-[string length "\x01@EOD\n"]] "\x07"] {
+            if {[string match "A: *" $record]} { lappend records $record }
+        }
+    }
+    return $records
+}
+
+# The lines of `before` with one record applied: a whole line (LINE/n), or the columns from
+# start to end of line n, counted from 1 for byte ranges ("from A to B": the first byte is
+# column 1, a later line starts at 0) and from 0 for the column forms (delete word).
+proc apply_record {lines record from_one} {
+    if {![regexp {^A: \{\S+ (\d+) \d+ \d+ \{[^\}]*\} (\S+) (\S+) (\S+)\} $} $record -> line start end change]} {
+        return [list "<record not understood: $record>"]
+    }
+    set at [expr {$line - 1}]
+    set text [lindex $lines $at]
+    if {[string match LINE/* $start]} {
+        if {$start ne "LINE/$line" || $end ne "LINE/$line"} { return [list "<other line in $record>"] }
+        if {$change ne 1 && $change ne "-[string length $text]"} {
+            return [list "<change $change for a line of [string length $text] bytes>"]
+        }
+        return [lreplace $lines $at $at ""]
+    }
+    if {$from_one} {
+        set first [expr {max($start, 1) - 1}]
+        set last [expr {$end - 1}]
+    } else {
+        set first $start
+        set last $end
+    }
+    if {$last >= [string length $text] || $first > $last + 1} { return [list "<range past line $line in $record>"] }
+    return [lreplace $lines $at $at [string replace $text $first $last]]
+}
+
+# Each delete whose report is made part-way through: every record names a line of the file
+# before the command and a range inside it, and the records applied in order to the file before
+# give the file after, as a client that keeps a view of the file would do.
+proc test_delete_records {} {
+    set file "TOP\na=12\nb=3\nc=456\nEND\n"
+    foreach {name lines records from_one} [list \
+        "inside line 2 to inside line 4" {delete from 7 to 15} \
+            {"A: {d1 2 5 5 {0} 3 5 -2} " "A: {d1 3 10 4 {0} LINE/3 LINE/3 -4} " "A: {d1 4 14 2 {0} 0 2 -2} "} 1 \
+        "inside one line" {delete from 6 to 7} {"A: {d1 2 5 3 {0} 2 3 -1} "} 1 \
+        "a line emptied to its newline" {delete from 5 to 8} {"A: {d1 2 5 5 {0} 1 5 -4} "} 1 \
+        "the last line met left as its newline" {delete from 7 to 12} \
+            {"A: {d1 2 5 5 {0} 3 5 -2} " "A: {d1 3 10 4 {0} LINE/3 LINE/3 -4} "} 1 \
+        "from a line start across lines" {delete from 5 to 15} \
+            {"A: {d1 2 5 5 {0} 1 5 -4} " "A: {d1 3 10 4 {0} LINE/3 LINE/3 -4} " "A: {d1 4 14 2 {0} 0 2 -2} "} 1 \
+        "the whole file" {delete from 1 to 23} \
+            {"A: {d1 1 1 4 {0} 1 4 -3} " "A: {d1 2 5 5 {0} LINE/2 LINE/2 -5} " "A: {d1 3 10 4 {0} LINE/3 LINE/3 -4} "
+             "A: {d1 4 14 6 {0} LINE/4 LINE/4 -6} " "A: {d1 5 20 4 {0} LINE/5 LINE/5 -4} "} 1 \
+        "a word that empties its line" {moveto line 2} {"A: {d1 2 5 0 {0} 0 3 -4} " "A: {d1 2 5 0 {0} LINE/2 LINE/2 1} "} 0 \
+    ] {
+        if {$lines eq "moveto line 2"} { set fdc "moveto line 2\ndelete word 1\n" } else { set fdc "$lines\n" }
+        set dir [run_dir "records_[string map {" " _} $name]" [list x.fdc $fdc deck.tpl $file in.nv "v 1\n"]]
+        lassign [connected_run "records, $name" $dir {} {-i -n in.nv -t deck.tpl x.fdc deck.in}] process errors command
+        if {$command eq ""} { client::finish $process; continue }
+        client::framed $command
+        if {$lines eq "moveto line 2"} {
+            client::send $command "n"
+            until_banner $command 2
+        }
+        client::send $command "next_show d1"
+        set got [records_until_end $command]
+        # The input file is written at the end of the FDC: the file after.
+        set after [read_file [file join $dir deck.in]]
+        check "records, $name: the records" [join $got "\n"] [join $records "\n"]
+        set view [lrange [split $file "\n"] 0 end-1]
+        set view [lmap line $view { string cat $line "\n" }]
+        foreach record $got { set view [apply_record $view $record $from_one] }
+        check "records, $name: the records applied to the file before give the file after" [join $view ""] $after
+        client::send $command "q"
+        client::framed $command
+        client::finish $process
+        close $command
+        close $errors
+    }
+}
+
 # An input parse with a template and a second name/value file (an output parse: `out` the
 # output file, `back.nv` its name/value file); the name/value result is planted beforehand so
 # that a write shows as a changed file.
@@ -208,6 +360,8 @@ test_no_listener
 test_stepping
 test_empty_output_file
 test_client_gone
+test_client_lost
+test_delete_records
 test_syntax_only_writes_nothing
 test_go_writes_results
 test_debugged_end_writes_results_once

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -124,6 +125,37 @@ TEST_F(ResultFileTest, EndingSignalsRemoveTheNewFile) {
         EXPECT_EQ(entries(), std::set<std::string>{"out.nv"}) << "signal " << signal;
         EXPECT_EQ(read(path("out.nv")), "old\n");
     }
+}
+
+// Where the folder takes unnamed files, the new file has no name until the commit: nothing is
+// beside the target while it is written, and a kill that no handler sees leaves nothing.
+TEST_F(ResultFileTest, UnnamedUntilCommittedWhereTheFileSystemAllows) {
+    const int probe = ::open(dir_.c_str(), O_TMPFILE | O_WRONLY, 0600);
+    if (probe < 0) GTEST_SKIP() << "no unnamed files in " << dir_ << ": the new file is named from the start";
+    ::close(probe);
+    put(path("out.nv"), "old\n", 0644);
+    {
+        ResultFile out(path("out.nv"));
+        out.write(std::string(200000, 'x'));
+        EXPECT_EQ(entries(), std::set<std::string>{"out.nv"});
+        ASSERT_TRUE(out.commit());
+    }
+    EXPECT_EQ(read(path("out.nv")), std::string(200000, 'x'));
+    EXPECT_EQ(entries(), std::set<std::string>{"out.nv"});
+
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ResultFile out(path("out.nv"));
+        out.write(std::string(200000, 'y'));
+        ::raise(SIGKILL);
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+    EXPECT_EQ(entries(), std::set<std::string>{"out.nv"});
+    EXPECT_EQ(read(path("out.nv")), std::string(200000, 'x'));
 }
 
 TEST_F(ResultFileTest, LargeAndSmallPiecesArriveInOrder) {

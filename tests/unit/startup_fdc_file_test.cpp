@@ -1,5 +1,5 @@
-// The temporary copy of FDC text from standard input: created only as a new file, removed at
-// the end of the run, and an existing file of that name is never touched.
+// The temporary copy of FDC text from standard input: unnamed or created only as a new file,
+// gone once read, an existing file of that name never touched, and a failure to make it said.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -12,6 +12,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "app/program.hpp"
 #include "embed/errors.hpp"
@@ -75,23 +76,26 @@ protected:
     std::string copied;  // the text read back from the copy
 };
 
-TEST_F(StartupFdcFile, CopyIsANewPrivateFileWithAllOfTheInput) {
+// Where the file system takes unnamed files the copy never has a name; else it has one only
+// while it is written and read back. Either way nothing is left once the text is read.
+TEST_F(StartupFdcFile, CopyHoldsAllOfTheInputAndIsGoneOnceRead) {
     const fs::path name = dir / "4711.fdc";
     std::string text(200000, 'x');
     text += "\nstop\n";
     EXPECT_EQ(copy_status(name, text), -1);
-    EXPECT_EQ(read_file(name), text);
     EXPECT_EQ(copied, text);
-    struct stat st {};
-    ASSERT_EQ(::stat(name.c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0600u);
-    EXPECT_EQ(run.options.temporary_fdc_file, name.string());
+    EXPECT_FALSE(fs::exists(name));
+    EXPECT_FALSE(run.options.temporary_fdc_file.has_value());
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);  // input.txt
 }
 
+// An existing file or link of the copy's name is never written through: the unnamed copy
+// leaves it be, and the named one refuses it (195, "File exists").
 TEST_F(StartupFdcFile, ExistingFileOrLinkOfThatNameIsLeftAlone) {
     const fs::path existing = dir / "1.fdc";
     write_file(existing, "keep me\n");
-    EXPECT_EQ(copy_status(existing, "stop\n"), 1);
+    const int status = copy_status(existing, "stop\n");
+    EXPECT_TRUE(status == -1 || status == 195) << status;
     EXPECT_EQ(read_file(existing), "keep me\n");
     EXPECT_FALSE(run.options.temporary_fdc_file.has_value());
 
@@ -99,9 +103,21 @@ TEST_F(StartupFdcFile, ExistingFileOrLinkOfThatNameIsLeftAlone) {
     const fs::path link = dir / "2.fdc";
     write_file(target, "target\n");
     fs::create_symlink(target, link);
-    EXPECT_EQ(copy_status(link, "stop\n"), 1);
+    const int through_link = copy_status(link, "stop\n");
+    EXPECT_TRUE(through_link == -1 || through_link == 195) << through_link;
     EXPECT_EQ(read_file(target), "target\n");
     EXPECT_TRUE(fs::is_symlink(link));
+}
+
+// A copy that cannot be made ends the run with 195, naming the copy and the reason.
+TEST_F(StartupFdcFile, ACopyThatCannotBeMadeSaysWhy) {
+    const fs::path name = dir / "missing" / "4711.fdc";
+    EXPECT_EQ(copy_status(name, "stop\n"), 195);
+    const std::vector<std::string> messages = fdc::shared::error_messages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], "File_Creation_Failure\nCould not write the temporary FDC file " + name.string() +
+                               ": No such file or directory\n");
+    EXPECT_FALSE(fs::exists(dir / "missing"));
 }
 
 // A child process reads its FDC text from standard input as a run does; the parent can name
@@ -144,7 +160,8 @@ TEST_F(StartupFdcFile, CopyOfARunIsGoneAfterItAndAnExistingOneIsKept) {
         ASSERT_EQ(::waitpid(child, &wstatus, 0), child);
         ASSERT_TRUE(WIFEXITED(wstatus));
         if (pre_existing) {
-            EXPECT_EQ(WEXITSTATUS(wstatus), 1);
+            // Unnamed, the copy never meets the file; named, it refuses to write through it.
+            EXPECT_TRUE(WEXITSTATUS(wstatus) == 0 || WEXITSTATUS(wstatus) == 195) << WEXITSTATUS(wstatus);
             EXPECT_EQ(read_file(copy), "someone else's\n");
             fs::remove(copy);
         } else {
