@@ -306,7 +306,7 @@ long long WorkFile::step_at(std::size_t index) const {
 }
 
 long long WorkFile::table_entry(std::size_t index) const {
-    if (implicit_) return static_cast<long long>(ends_.end(index));  // implicit only while pristine
+    if (implicit_) return static_cast<long long>(ends().end(index));  // implicit only while pristine
     return base_at(index) + pending(index);
 }
 
@@ -433,6 +433,7 @@ bool WorkFile::sorted() const {
 std::size_t WorkFile::first_reaching(long long position, std::size_t limit) const {
     limit = std::min(limit, size_);
     std::size_t index = 0;
+    if (implicit_) return ends().first_ending_after(0, limit, static_cast<std::uint64_t>(std::max<long long>(position, 1) - 1));
     if (sorted()) {
         // A lower bound by halves.
         std::size_t len = limit;
