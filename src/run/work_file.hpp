@@ -297,28 +297,41 @@ private:
     bool sorted() const;
 
     // A run of table elements whose base is the running total of a line: element i has
-    // bytes_through(min(i + delta, cap)) + add. `cap` is a line of the array, or -1.
+    // bytes_through(min(i + delta, cap)) + add. `cap` is a line of the array, or -1. A piece
+    // `of_file` shows lines of the loaded file that are gone from the array: element i has
+    // the end of the file's line min(i + delta, cap) plus add, and edits leave it as it is.
     struct Piece {
         std::size_t from;
         std::size_t to;
         long long delta;
         long long cap;
         long long add;
+        bool of_file = false;
     };
     long long base_at(std::size_t index) const { return pieces_.empty() ? base_[index] : piece_base(index); }
     long long piece_base(std::size_t index) const;
     const Piece* piece_of(std::size_t index) const;
     long long piece_value(const Piece& piece, std::size_t index) const {
-        return bytes_through(std::min(static_cast<long long>(index) + piece.delta, piece.cap)) + piece.add;
+        const long long line = std::min(static_cast<long long>(index) + piece.delta, piece.cap);
+        if (piece.of_file) return static_cast<long long>(ends().end(static_cast<std::size_t>(line))) + piece.add;
+        return bytes_through(line) + piece.add;
     }
     // The pieces' elements written out as explicit ones.
     void flatten_pieces();
     // Keeps the pieces' elements as they are while lines change: `delta` bytes more in line
     // `index`; `count` lines of `bytes` inserted at `at`; lines from `first` removed, with
-    // `before` the bytes before them and `through` their running totals (from the start).
+    // `before` the bytes before them and `gone` their runs.
+    struct GoneRun {
+        std::size_t line;  // the array's line where the run began
+        std::size_t count;
+        std::uint64_t what;  // as Run::what
+        long long before;  // the bytes before its first line
+    };
+    // The running total of removed line `line` (from the start).
+    long long gone_through(const std::vector<GoneRun>& gone, long long line) const;
     void keep_pieces_on_length(std::size_t index, long long delta);
     void keep_pieces_on_insert(std::size_t at, std::size_t count, long long bytes);
-    void keep_pieces_on_erase(std::size_t first, long long before, const std::vector<long long>& through);
+    void keep_pieces_on_erase(std::size_t first, long long before, const std::vector<GoneRun>& gone);
 
     // The chunked line store.
     static constexpr std::size_t kChunkLines = 1024;

@@ -145,7 +145,9 @@ void WorkFile::check_invariants() const {
         const Piece& piece = pieces_[p];
         expect(piece.from < piece.to && piece.to <= size_, "a piece is empty or outside the table: piece", p);
         expect(p == 0 || pieces_[p - 1].to <= piece.from, "pieces out of order or overlapping at piece", p);
-        expect(piece.cap >= -1 && piece.cap < static_cast<long long>(size()), "a piece is held at no line: piece", p);
+        const std::size_t lines = piece.of_file ? ends().size() : size();
+        expect(piece.cap >= (piece.of_file ? 0 : -1) && piece.cap < static_cast<long long>(lines),
+               "a piece is held at no line: piece", p);
         if (base_.empty()) {
             expect(piece.from == covered, "a gap before piece", p);
             covered = piece.to;
@@ -197,7 +199,8 @@ void WorkFile::check_invariants() const {
             base = static_cast<long long>(ends().end(i));
         } else if (piece < pieces_.size() && pieces_[piece].from <= i) {
             const Piece& pc = pieces_[piece];
-            base = bytes_to(std::min(static_cast<long long>(i) + pc.delta, pc.cap)) + pc.add;
+            const long long shown = std::min(static_cast<long long>(i) + pc.delta, pc.cap);
+            base = (pc.of_file ? static_cast<long long>(ends().end(static_cast<std::size_t>(shown))) : bytes_to(shown)) + pc.add;
         } else {
             base = base_[i];
         }

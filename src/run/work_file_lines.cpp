@@ -331,16 +331,27 @@ void WorkFile::erase_lines(std::size_t first, std::size_t end) {
     if (first >= end) return;
     materialize();
     unpack();
-    // The running totals of the lines that go, for the table elements that still show them.
-    std::vector<long long> through;
+    // The runs of the lines that go, for the table elements that still show them: what
+    // the lines cost follows the edits, not the lines.
+    std::vector<GoneRun> gone;
     long long before = 0;
     if (!pieces_.empty()) {
         before = bytes_through(static_cast<long long>(first) - 1);
-        through.reserve(end - first);
         long long running = before;
-        for (std::size_t i = first; i < end; ++i) {
-            running += static_cast<long long>(length(i));
-            through.push_back(running);
+        for (std::size_t i = first; i < end;) {
+            const std::size_t c = chunk_of(i);
+            const Run& run = chunks_[c].runs[run_of(chunks_[c], i - starts_[c])];
+            const std::size_t into = i - starts_[c] - run.first;
+            const std::size_t count = std::min<std::size_t>(run.count - into, end - i);
+            const std::uint64_t what = is_file_run(run.what) ? run.what + into : run.what;
+            GoneRun* last = gone.empty() ? nullptr : &gone.back();
+            if (last && is_file_run(what) && is_file_run(last->what) && last->what + last->count == what) {
+                last->count += count;  // the file's lines go on across runs and chunks
+            } else {
+                gone.push_back(GoneRun{i, count, what, running});
+            }
+            running += static_cast<long long>(bytes_into(Run{what, static_cast<std::uint32_t>(count)}, count));
+            i += count;
         }
     }
     forget_hint();
@@ -389,7 +400,7 @@ void WorkFile::erase_lines(std::size_t first, std::size_t end) {
     } else {
         restart_chunks(std::min(restart, chunks_.size()));
     }
-    if (!pieces_.empty()) keep_pieces_on_erase(first, before, through);
+    if (!pieces_.empty()) keep_pieces_on_erase(first, before, gone);
     invalidate_from(first);
 }
 
