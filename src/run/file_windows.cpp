@@ -276,12 +276,7 @@ bool FileWindows::newlines_in_place(const char* data, std::size_t k, std::size_t
     std::size_t expected = ends.lines_in_granule(k);
     if (open_end && (size_ - 1) / window_ == k) --expected;
     if (first + size > limit && !(open_end && first + size == size_)) ++expected;
-    std::size_t found = 0;
-    for (const char* at = data; (at = static_cast<const char*>(std::memchr(at, '\n', static_cast<std::size_t>(data + size - at))));
-         ++at) {
-        ++found;
-    }
-    return found == expected;
+    return static_cast<std::size_t>(std::count(data, data + size, '\n')) == expected;
 }
 
 void FileWindows::stream(std::uint64_t from, std::uint64_t to, const std::function<void(std::string_view)>& sink) const {

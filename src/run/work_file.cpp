@@ -268,21 +268,25 @@ void WorkFile::unpack(bool special_lines) {
         chunk.lines = last - first;
         if (!special_lines) {
             // The file's own lines, one run a chunk: nothing is written per line.
-            chunk.runs.push_back(Run{kFileRun | first, static_cast<std::uint32_t>(last - first)});
             chunk.bytes = ends().end(last - 1) - ends().start(first);
+            chunk.runs.push_back(Run{.what = kFileRun | first,
+                                     .count = static_cast<std::uint32_t>(last - first),
+                                     .bytes = chunk.bytes,
+                                     .at = ends().start(first)});
         } else {
             // Lines to change were only found when the file was indexed.
             for (std::size_t i = first; i < last; ++i) {
                 const std::uint64_t at = ends().start(i);
                 const std::string_view text(bytes_at(at), static_cast<std::size_t>(ends().end(i) - at));
-                Run run{kFileRun | i, 1};
+                Run run{.what = kFileRun | i, .count = 1, .bytes = text.size(), .at = at};
                 if (expand_tabs_ && text.find('\t') != std::string_view::npos) {
                     run.what = make_entry(fdc::expand_tabs(text));
                 } else if (text.size() >= kSide) {
                     run.what = make_entry(text);
                 }
+                if (is_side(run.what)) run.bytes = entry_length(run.what);
                 add_run(chunk, run);
-                chunk.bytes += is_side(run.what) ? entry_length(run.what) : text.size();
+                chunk.bytes += run.bytes;
             }
         }
         starts_.push_back(last);
@@ -292,14 +296,17 @@ void WorkFile::unpack(bool special_lines) {
 
 std::uint64_t WorkFile::find_entry(std::size_t index) const {
     if (pristine_) return run_entry(kFileRun | index, 0);
+    hint_run(index);
+    return run_entry(hint_what_, index - hint_first_);
+}
+
+void WorkFile::hint_run(std::size_t index) const {
     const std::size_t c = chunk_of(index);
     const Chunk& chunk = chunks_[c];
-    const std::size_t r = run_of(chunk, index - starts_[c]);
-    const Run& run = chunk.runs[r];
+    const Run& run = chunk.runs[run_of(chunk, index - starts_[c])];
     hint_what_ = run.what;
     hint_first_ = starts_[c] + run.first;
     hint_count_ = run.count;
-    return run_entry(run.what, index - hint_first_);
 }
 
 const char* WorkFile::loaded_bytes_at(const void* context, std::uint64_t offset) {

@@ -260,6 +260,8 @@ private:
         return find_entry(index);
     }
     std::uint64_t find_entry(std::size_t index) const;
+    // The run of line `index` becomes the one last read (not while pristine).
+    void hint_run(std::size_t index) const;
     void unpack(bool special_lines = false);
     // Byte `offset` of the loaded file, from the buffer or its window.
     const char* bytes_at(std::uint64_t offset) const {
@@ -345,6 +347,10 @@ private:
         // the runs below the chunk's `runs_made`.
         std::uint32_t first = 0;
         std::uint64_t before = 0;
+        // Its own bytes, and for the file's lines where they start: counting the runs again
+        // and writing the file read no line of the file.
+        std::uint64_t bytes = 0;
+        std::uint64_t at = 0;
     };
     static bool is_file_run(std::uint64_t what) { return (what & kFileRun) != 0 && !is_side(what); }
     struct Chunk {
@@ -362,7 +368,6 @@ private:
         const std::uint64_t at = ends().start(line);
         return pack(at, ends().end(line) - at);
     }
-    std::uint64_t run_bytes(const Run& run) const;
     // The chunk's runs with their firsts counted; the run that holds line `k` of the chunk.
     const std::vector<Run>& counted_runs(const Chunk& chunk) const;
     std::size_t run_of(const Chunk& chunk, std::size_t k) const;

@@ -74,12 +74,16 @@ void WorkFile::check_invariants() const {
                 } else if (is_file_run(run.what)) {
                     const auto file = static_cast<std::size_t>(run.what & ~kFileRun);
                     expect(file + run.count <= ends().size(), "a run reaches past the loaded file's lines: line", line);
+                    expect(run.at == ends().start(file), "a run's start in the file is wrong: line", line);
                     for (std::size_t k = 0; k < run.count; ++k) lengths.push_back(ends().end(file + k) - ends().start(file + k));
                 } else {
                     expect(run.what == 0, "a run is neither the file's, nor a side line, nor empty: line", line);
                     lengths.insert(lengths.end(), run.count, 0);
                 }
-                for (std::size_t k = line; k < lengths.size(); ++k) bytes += lengths[k];
+                std::uint64_t own = 0;
+                for (std::size_t k = line; k < lengths.size(); ++k) own += lengths[k];
+                expect(own == run.bytes, "a run's own bytes are wrong: line", line);
+                bytes += own;
                 lines += run.count;
             }
             expect(lines == chunk.lines, "the runs do not hold the lines of chunk", c);

@@ -53,6 +53,7 @@ void WorkFile::add_run(Chunk& chunk, Run run) {
         const bool file_lines = is_file_run(last.what) && is_file_run(run.what) && last.what + last.count == run.what;
         if (empties || file_lines) {
             last.count += run.count;
+            last.bytes += run.bytes;
             chunk.runs_changed_from(chunk.runs.size() - 1);
             return;
         }
@@ -67,16 +68,10 @@ void WorkFile::append_entry(std::uint64_t e) {
         starts_.push_back(starts_.back());
         sums_made_ = false;
     }
-    add_run(chunks_.back(), Run{e, 1});
+    add_run(chunks_.back(), Run{.what = e, .count = 1, .bytes = entry_length(e)});
     ++chunks_.back().lines;
     starts_.add_to_back(1);
     if (const std::size_t len = entry_length(e)) set_chunk_bytes(chunks_.size() - 1, static_cast<long long>(len));
-}
-
-std::uint64_t WorkFile::run_bytes(const Run& run) const {
-    if (!is_file_run(run.what)) return entry_length(run.what);
-    const auto line = static_cast<std::size_t>(run.what & ~kFileRun);
-    return ends().end(line + run.count - 1) - ends().start(line);
 }
 
 std::uint64_t WorkFile::bytes_into(const Run& run, std::size_t k) const {
@@ -91,12 +86,12 @@ const std::vector<WorkFile::Run>& WorkFile::counted_runs(const Chunk& chunk) con
     std::size_t r = chunk.runs_made;
     if (r < runs.size()) {
         std::uint32_t first = r == 0 ? 0 : runs[r - 1].first + runs[r - 1].count;
-        std::uint64_t before = r == 0 ? 0 : runs[r - 1].before + run_bytes(runs[r - 1]);
+        std::uint64_t before = r == 0 ? 0 : runs[r - 1].before + runs[r - 1].bytes;
         for (; r < runs.size(); ++r) {
             runs[r].first = first;
             runs[r].before = before;
             first += runs[r].count;
-            before += run_bytes(runs[r]);
+            before += runs[r].bytes;
         }
         chunk.runs_made = runs.size();
     }
@@ -121,8 +116,12 @@ std::size_t WorkFile::split_at(std::size_t c, std::size_t k) {
     rest.what = is_file_run(run.what) ? run.what + into : run.what;
     rest.count = static_cast<std::uint32_t>(run.count - into);
     rest.first = static_cast<std::uint32_t>(k);
-    rest.before = run.before + bytes_into(run, into);
+    const std::uint64_t head = bytes_into(run, into);
+    rest.before = run.before + head;
+    rest.bytes = run.bytes - head;
+    rest.at = run.at + head;
     run.count = static_cast<std::uint32_t>(into);
+    run.bytes = head;
     chunk.runs.insert(chunk.runs.begin() + static_cast<std::ptrdiff_t>(r) + 1, rest);
     // The runs after keep their firsts: the split moved no line.
     if (chunk.runs_made > r) ++chunk.runs_made;
@@ -205,13 +204,16 @@ std::size_t WorkFile::length(std::size_t index) const {
 }
 
 bool WorkFile::is_whole_file_line(std::size_t index) const {
-    const std::uint64_t e = entry(index);
-    const std::uint64_t len = e & kSide;
-    if (is_side(e) || len == 0) return false;
-    // The loaded lines end at its newlines, the last one perhaps excepted.
-    const std::uint64_t end = (e >> kLenBits) + len;
-    if (windows_.active()) return end < windows_.size() || windows_.ends_with_newline();
-    return end < buffer_size_ || buffer_.get()[buffer_size_ - 1] == '\n';
+    std::size_t line = index;
+    if (!pristine_) {
+        if (index - hint_first_ >= hint_count_) hint_run(index);
+        if (!is_file_run(hint_what_)) return false;
+        line = static_cast<std::size_t>(hint_what_ & ~kFileRun) + (index - hint_first_);
+    }
+    // The loaded lines end at its newlines, the last one perhaps excepted: none is read.
+    if (line + 1 < ends().size()) return true;
+    if (windows_.active()) return windows_.ends_with_newline();
+    return buffer_size_ > 0 && buffer_.get()[buffer_size_ - 1] == '\n';
 }
 
 void WorkFile::Pass::step() const {
@@ -267,6 +269,7 @@ void WorkFile::set_line(std::size_t index, std::string_view text) {
         drop_entry(e);
         run.what = fresh;
     }
+    run.bytes = text.size();
     forget_hint();
     const long long delta = static_cast<long long>(text.size()) - old_length;
     if (delta != 0) {
@@ -308,7 +311,7 @@ void WorkFile::insert_lines(std::size_t at, const std::vector<std::string>& text
         fresh.reserve(texts.size());
         long long bytes = 0;
         for (const std::string& t : texts) {
-            fresh.push_back(Run{make_entry(t), 1});
+            fresh.push_back(Run{.what = make_entry(t), .count = 1, .bytes = t.size()});
             bytes += static_cast<long long>(t.size());
         }
         chunk.runs.insert(chunk.runs.begin() + static_cast<std::ptrdiff_t>(r), fresh.begin(), fresh.end());
@@ -350,7 +353,7 @@ void WorkFile::erase_lines(std::size_t first, std::size_t end) {
             } else {
                 gone.push_back(GoneRun{i, count, what, running});
             }
-            running += static_cast<long long>(bytes_into(Run{what, static_cast<std::uint32_t>(count)}, count));
+            running += static_cast<long long>(bytes_into(Run{.what = what, .count = static_cast<std::uint32_t>(count)}, count));
             i += count;
         }
     }

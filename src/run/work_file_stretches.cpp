@@ -147,13 +147,11 @@ void WorkFile::write(const std::function<void(std::string_view)>& sink) const {
         for (const Chunk& chunk : chunks_) {
             for (const Run& run : chunk.runs) {
                 if (is_file_run(run.what)) {
-                    const auto line = static_cast<std::size_t>(run.what & ~kFileRun);
-                    const std::uint64_t start = ends().start(line);
-                    if (start != to) {
+                    if (run.at != to) {
                         if (to > from) emit(from, to, sink);
-                        from = start;
+                        from = run.at;
                     }
-                    to = ends().end(line + run.count - 1);
+                    to = run.at + run.bytes;
                     continue;
                 }
                 if (to > from) emit(from, to, sink);
