@@ -3,9 +3,10 @@
 # windows: a search for a missing text, a far occurrence and a read, 4,000 find/read pairs
 # inside a `for` loop and at top level, and (the file as the template of an input parse) a
 # replace of all 50,000 occurrences of a text spread over the whole file and a delete of all
-# its lines but the first and the last. Then the same on a file of twice the lines. Target: at
-# most 64 MB each, the same on both files (the windows stay within their budget inside a
-# command and inside a block, and the line index costs a number per 16 KiB of the file).
+# its lines but the first and the last. Then the same on a file of twice the lines and the
+# same occurrences. Target: at most 64 MB each, the same on both files (the windows stay
+# within their budget inside a command and inside a block, and the line index costs a
+# number per 16 KiB of the file).
 set -eu
 exe=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 here=$(cd "$(dirname "$0")" && pwd)
@@ -16,8 +17,10 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/fdc-memory-bench.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
 for lines in 5000000 10000000; do
+    # The same 50,000 blocks (and occurrences to replace) in both files.
     file=$data/output_$lines.txt
-    [ -s "$file" ] || perl "$here/search_generate_output.pl" $lines $((lines / 100)) "$file" /dev/null
+    [ "$lines" = 5000000 ] || file=$data/output_${lines}_blocks_50000.txt
+    [ -s "$file" ] || perl "$here/search_generate_output.pl" $lines 50000 "$file" /dev/null
     cd "$work"
 
     printf '%s\n' 'find "NOT_IN_THE_FILE"' > missing.fdc
@@ -37,7 +40,7 @@ for lines in 5000000 10000000; do
             far) what='find ... occurrence 40000, read';;
             block) what='for loop of 4,000 find/read';;
             top) what='4,000 find/read at top level';;
-            replace_all) what="replace ... occurrence all ($((lines / 100)))";;
+            replace_all) what='replace ... occurrence all (50,000)';;
             delete_all) what='delete line from 2 to the last but one';;
         esac
         command=("$exe" -noreturn -o -n out.nv "$program.fdc" "$file")
