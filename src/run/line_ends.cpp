@@ -2,7 +2,12 @@
 #include "run/line_ends.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <stdexcept>
 
 namespace fdc {
@@ -39,12 +44,29 @@ const LineEnds::Scanned& LineEnds::scan(std::size_t g) const {
     const auto bytes = static_cast<std::size_t>(std::min<std::uint64_t>(granule_, bytes_ - s.start));
     const char* data = reader_ ? reader_(context_, s.start) : nullptr;
     if (!data) throw std::logic_error("the line ends of the loaded file are read without its bytes");
-    for (const char* at = data; s.ends.size() < want;) {
-        const void* newline = std::memchr(at, '\n', static_cast<std::size_t>(data + bytes - at));
-        if (!newline) break;
-        at = static_cast<const char*>(newline) + 1;
-        s.ends.push_back(static_cast<std::uint32_t>(at - data));
+    s.ends.resize(want + 64);  // room for a block's newlines past the last wanted
+    std::uint32_t* into = s.ends.data();
+    std::size_t found = 0;
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    // Sixty-four bytes a step, the newlines as a bit mask: a call to memchr per line costs
+    // more than the line's bytes on files of short lines.
+    const __m128i newline = _mm_set1_epi8('\n');
+    auto bits = [&](std::size_t at) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
+        return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, newline))));
+    };
+    for (; i + 64 <= bytes && found < want; i += 64) {
+        std::uint64_t mask = bits(i) | bits(i + 16) << 16 | bits(i + 32) << 32 | bits(i + 48) << 48;
+        for (; mask != 0; mask &= mask - 1) {
+            into[found++] = static_cast<std::uint32_t>(i + static_cast<std::size_t>(std::countr_zero(mask)) + 1);
+        }
     }
+#endif
+    for (; i < bytes && found < want; ++i) {
+        if (data[i] == '\n') into[found++] = static_cast<std::uint32_t>(i + 1);
+    }
+    s.ends.resize(std::min(found, want));
     // The last line may lack its newline.
     if (s.ends.size() + 1 == want && s.start + bytes == bytes_) s.ends.push_back(static_cast<std::uint32_t>(bytes));
     if (s.ends.size() != want) throw std::runtime_error("the working file changed while it was read");
