@@ -190,10 +190,14 @@ void FileWindows::let_go_from(std::size_t mark) const {
         link_first(k);
     }
     held_.resize(mark);
+    trim(kNone);
+}
+
+void FileWindows::trim(std::size_t keep) const {
     for (Kept kind : {kQueued, kKept}) {
         List& list = lists_[kind];
         const std::size_t limit = kind == kQueued ? std::min(kWalkQueueBytes, budget_) : budget_;
-        while (list.bytes > limit && list.oldest != kNone) {
+        while (list.bytes > limit && list.oldest != kNone && list.oldest != keep) {
             const std::size_t k = list.oldest;
             unlink(k);
             give_back(windows_[k]);
@@ -204,16 +208,39 @@ void FileWindows::let_go_from(std::size_t mark) const {
 void FileWindows::load(std::size_t k, const LineEnds& ends) const {
     const std::uint64_t first = static_cast<std::uint64_t>(k) * window_;
     const std::uint64_t limit = std::min<std::uint64_t>(first + window_, size_);
-    const std::size_t count = ends.size();
-    // The window runs to the end of the line that holds its last starting byte.
-    const std::size_t last_line = ends.first_ending_after(0, count, limit - 1);
-    const std::uint64_t end = last_line < count ? ends.end(last_line) : size_;
-    const auto bytes = static_cast<std::size_t>(end - first);
+    // The window runs to the end of the line that holds its last starting byte: the first
+    // newline from there, found in what a slot holds or, for a longer line, in more.
+    std::size_t capacity = 0;
+    char* data = take_room(slot_bytes_, capacity);
+    std::size_t got = static_cast<std::size_t>(std::min<std::uint64_t>(size_ - first, capacity));
+    bool read = read_at(data, got, first);
+    std::size_t looked = static_cast<std::size_t>(limit - 1 - first);
+    std::size_t bytes = 0;
+    while (read) {
+        if (const void* newline = std::memchr(data + looked, '\n', got - looked)) {
+            bytes = static_cast<std::size_t>(static_cast<const char*>(newline) - data) + 1;
+            break;
+        }
+        if (first + got == size_) {
+            bytes = got;
+            break;
+        }
+        const auto more = static_cast<std::size_t>(std::min<std::uint64_t>(size_ - first, std::uint64_t{capacity} * 2));
+        char* longer = new char[more];
+        std::memcpy(longer, data, got);
+        Window old{data, capacity};
+        give_back(old);
+        data = longer;
+        capacity = more;
+        read = read_at(data + got, more - got, first + got);
+        looked = got;
+        got = more;
+    }
 
     Window& w = windows_[k];
-    w.data = take_room(bytes, w.capacity);
-    std::size_t after = 0;
-    if (!read_at(w.data, bytes, first) || !newlines_in_place(w.data, first, bytes, ends, after)) {
+    w.data = data;
+    w.capacity = capacity;
+    if (!read || !newlines_in_place(w.data, k, bytes, ends)) {
         give_back(w);  // a later read tries again, and fails again
         fail();
     }
@@ -226,21 +253,33 @@ void FileWindows::load(std::size_t k, const LineEnds& ends) const {
     hold(k);
 }
 
-bool FileWindows::newlines_in_place(const char* data, std::uint64_t start, std::size_t size, const LineEnds& ends,
-                                    std::size_t& after) const {
-    const std::size_t count = ends.size();
-    std::size_t line = ends.first_ending_after(0, count, start);
-    for (; line < count && ends.end(line) <= start + size; ++line) {
-        const std::uint64_t line_end = ends.end(line);
-        if (line_end == size_ && !ends_with_newline_) continue;
-        if (data[static_cast<std::size_t>(line_end - 1 - start)] != '\n') return false;
+const char* FileWindows::peek(std::uint64_t offset, const LineEnds& ends) const {
+    const auto k = static_cast<std::size_t>(offset / window_);
+    if (!windows_[k].data) {
+        // Read for a look at its bytes, not handed out: it joins the windows let go of.
+        load(k, ends);
+        held_.pop_back();
+        windows_[k].held = false;
+        link_first(k);
+        trim(k);
     }
-    after = line;
-    return true;
+    return windows_[k].data + (offset - static_cast<std::uint64_t>(k) * window_);
 }
 
-void FileWindows::stream(std::uint64_t from, std::uint64_t to, const LineEnds& ends,
-                         const std::function<void(std::string_view)>& sink) const {
+bool FileWindows::newlines_in_place(const char* data, std::size_t k, std::size_t size, const LineEnds& ends) const {
+    // As many newlines as lines were indexed as ending there: those whose last byte is in the
+    // window's own bytes, and the one that runs past them. A last line without its newline
+    // ends with none.
+    const std::uint64_t first = static_cast<std::uint64_t>(k) * window_;
+    const std::uint64_t limit = std::min<std::uint64_t>(first + window_, size_);
+    const bool open_end = !ends_with_newline_ && size_ > 0;
+    std::size_t expected = ends.lines_in_granule(k);
+    if (open_end && (size_ - 1) / window_ == k) --expected;
+    if (first + size > limit && !(open_end && first + size == size_)) ++expected;
+    return static_cast<std::size_t>(std::count(data, data + size, '\n')) == expected;
+}
+
+void FileWindows::stream(std::uint64_t from, std::uint64_t to, const std::function<void(std::string_view)>& sink) const {
     std::size_t capacity = std::max(kStreamBytes, scratch_bytes_);
     while (from < to) {
         // The bytes are read ahead a block at a time: writing an edited file asks for many
@@ -270,9 +309,7 @@ void FileWindows::stream(std::uint64_t from, std::uint64_t to, const LineEnds& e
             piece = static_cast<std::size_t>(static_cast<const char*>(newline) - data) + 1;
         }
         // The piece must also end where a line ended.
-        std::size_t after = 0;
-        if (!newlines_in_place(data, from, piece, ends, after)) fail();
-        if (after == 0 || ends.end(after - 1) != from + piece) fail();
+        if (data[piece - 1] != '\n' && !(from + piece == size_ && !ends_with_newline_)) fail();
         sink(std::string_view(data, piece));
         from += piece;
     }

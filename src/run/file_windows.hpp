@@ -59,7 +59,8 @@ public:
 
     // Takes `fd` over; `ends_with_newline` tells whether the file's last line has its newline.
     // `stamp` is the file's when it was indexed: each read checks that it still holds.
-    // `ends`, given to each read, are the file's lines: they say where a window ends.
+    // `ends`, given to each read, are the file's lines, indexed by windows of `window_bytes`:
+    // each read checks that the window holds as many newlines.
     // `first_block`, when given, is taken over as the first block of slots: memory the caller
     // already touched serves the first windows.
     void open(int fd, const FileStamp& stamp, std::size_t window_bytes, std::size_t budget_bytes,
@@ -71,6 +72,9 @@ public:
 
     // Byte `offset` of the file, in its window (read in when it is not).
     const char* at(std::uint64_t offset, const LineEnds& ends) const;
+    // The same for a look that hands out no view: a window read in for it is not held, and
+    // the pointer is valid until the next read of a window.
+    const char* peek(std::uint64_t offset, const LineEnds& ends) const;
     // The first offset past the starts of the lines that share the window of `offset`.
     std::uint64_t window_limit(std::uint64_t offset) const { return (offset / window_ + 1) * window_; }
     // The first offset of the window of `offset`: the lines that share it start at or past it.
@@ -78,8 +82,7 @@ public:
 
     // Bytes [from, to) of the file (whole lines), in pieces of whole lines through one reused
     // buffer, without windows.
-    void stream(std::uint64_t from, std::uint64_t to, const LineEnds& ends,
-                const std::function<void(std::string_view)>& sink) const;
+    void stream(std::uint64_t from, std::uint64_t to, const std::function<void(std::string_view)>& sink) const;
     // The bytes `stream` read ahead go: a later pass reads the file again, and sees a change.
     void drop_read_ahead() const { ahead_bytes_ = 0; }
 
@@ -115,16 +118,16 @@ private:
     void load(std::size_t k, const LineEnds& ends) const;
     void hold(std::size_t k) const;
     void let_go_from(std::size_t mark) const;
+    // The windows let go of beyond the budget go, the oldest first, but not window `keep`.
+    void trim(std::size_t keep) const;
     void link_first(std::size_t k) const;
     void unlink(std::size_t k) const;
     [[noreturn]] void fail() const;
     // Reads the bytes, and checks that the file's stamp held.
     bool read_at(char* into, std::size_t bytes, std::uint64_t offset) const;
-    // Whether every line that ends within bytes [start, start + size) of the file, held in
-    // `data`, still ends with its newline where the file was indexed; `after` is then the
-    // first line past them.
-    bool newlines_in_place(const char* data, std::uint64_t start, std::size_t size, const LineEnds& ends,
-                           std::size_t& after) const;
+    // Whether window `k`, `size` bytes held in `data`, holds as many newlines as the file had
+    // where it was indexed.
+    bool newlines_in_place(const char* data, std::size_t k, std::size_t size, const LineEnds& ends) const;
 
     int fd_ = -1;
     FileStamp stamp_;

@@ -156,8 +156,7 @@ void WorkFile::index_buffer() {
     side_.clear();
     free_slots_.clear();
     ends_.clear();
-    // Room for lines of 16 bytes on average: capacity never written costs no memory.
-    ends_.reserve(size / 16 + 16);
+    ends_.set_reader(&WorkFile::loaded_bytes_at);
     std::size_t start = 0;
     std::size_t longest = 0;
     auto add_line = [&](std::size_t end) {
@@ -177,7 +176,7 @@ void WorkFile::reset_after_index(bool plain_lines) {
     pristine_ = true;
     base_.clear();
     pieces_.clear();
-    size_ = ends_.size();
+    size_ = ends().size();
     implicit_ = true;
     diff_.clear();
     tree_.clear();
@@ -202,7 +201,7 @@ bool WorkFile::load_file(int fd, std::uint64_t size, std::size_t window_bytes, s
     if (!FileStamp::of(fd, stamp) || stamp.size != size) return false;
     std::unique_ptr<char, void (*)(char*)> piece(FileWindows::new_block(), FileWindows::release_block);
     LineEnds ends;
-    ends.reserve(static_cast<std::size_t>(size / 16 + 16));
+    ends.clear(std::max<std::size_t>(window_bytes, 1));
     std::uint64_t start = 0;
     std::uint64_t base = 0;
     std::uint64_t longest = 0;
@@ -252,53 +251,67 @@ bool WorkFile::load_file(int fd, std::uint64_t size, std::size_t window_bytes, s
     free_slots_.clear();
     ends_ = std::move(ends);
     windows_.open(fd, stamp, window_bytes, budget_bytes, last_is_newline, std::move(on_failure), piece.release());
+    ends_.set_reader(&WorkFile::loaded_bytes_at);
     reset_after_index(true);
     return true;
 }
 
 void WorkFile::unpack(bool special_lines) {
     if (!pristine_) return;
-    const std::size_t count = ends_.size();
+    const std::size_t count = ends().size();
     reset_chunks();
     chunks_.reserve(count / kChunkLines + 1);
     starts_.reserve(count / kChunkLines + 2);
-    std::uint64_t at = 0;
     for (std::size_t first = 0; first < count; first += kChunkLines) {
         Chunk& chunk = chunks_.emplace_back();
         const std::size_t last = std::min(count, first + kChunkLines);
-        chunk.entries.reserve(kChunkLines);
-        for (std::size_t i = first; i < last; ++i) {
-            const std::uint64_t end = ends_.end(i);
-            const auto len = static_cast<std::size_t>(end - at);
+        chunk.lines = last - first;
+        if (!special_lines) {
+            // The file's own lines, one run a chunk: nothing is written per line.
+            chunk.bytes = ends().end(last - 1) - ends().start(first);
+            chunk.runs.push_back(Run{.what = kFileRun | first,
+                                     .count = static_cast<std::uint32_t>(last - first),
+                                     .bytes = chunk.bytes,
+                                     .at = ends().start(first)});
+        } else {
             // Lines to change were only found when the file was indexed.
-            const std::string_view text = special_lines ? std::string_view(bytes_at(at), len) : std::string_view();
-            std::uint64_t e = pack(at, len);
-            if (expand_tabs_ && text.find('\t') != std::string_view::npos) {
-                e = make_entry(fdc::expand_tabs(text));
-            } else if (text.size() >= kSide) {
-                e = make_entry(text);
+            for (std::size_t i = first; i < last; ++i) {
+                const std::uint64_t at = ends().start(i);
+                const std::string_view text(bytes_at(at), static_cast<std::size_t>(ends().end(i) - at));
+                Run run{.what = kFileRun | i, .count = 1, .bytes = text.size(), .at = at};
+                if (expand_tabs_ && text.find('\t') != std::string_view::npos) {
+                    run.what = make_entry(fdc::expand_tabs(text));
+                } else if (text.size() >= kSide) {
+                    run.what = make_entry(text);
+                }
+                if (is_side(run.what)) run.bytes = entry_length(run.what);
+                add_run(chunk, run);
+                chunk.bytes += run.bytes;
             }
-            chunk.entries.push_back(e);
-            chunk.bytes += special_lines ? entry_length(e) : len;
-            at = end;
         }
         starts_.push_back(last);
     }
-    if (!windows_.active()) ends_.clear();
     pristine_ = false;
 }
 
 std::uint64_t WorkFile::find_entry(std::size_t index) const {
-    if (!pristine_) {
-        const std::size_t c = chunk_of(index);
-        const Chunk& chunk = chunks_[c];
-        hint_entries_ = chunk.entries.data();
-        hint_first_ = starts_[c];
-        hint_count_ = chunk.entries.size();
-        return hint_entries_[index - hint_first_];
-    }
-    const std::uint64_t at = ends_.start(index);
-    return pack(at, ends_.end(index) - at);
+    if (pristine_) return run_entry(kFileRun | index, 0);
+    hint_run(index);
+    return run_entry(hint_what_, index - hint_first_);
+}
+
+void WorkFile::hint_run(std::size_t index) const {
+    const std::size_t c = chunk_of(index);
+    const Chunk& chunk = chunks_[c];
+    const Run& run = chunk.runs[run_of(chunk, index - starts_[c])];
+    hint_what_ = run.what;
+    hint_first_ = starts_[c] + run.first;
+    hint_count_ = run.count;
+}
+
+const char* WorkFile::loaded_bytes_at(const void* context, std::uint64_t offset) {
+    const auto* wf = static_cast<const WorkFile*>(context);
+    return wf->windows_.active() ? wf->windows_.peek(offset, wf->ends_) : wf->buffer_.get() + offset;
 }
 
 // ---- Delimiters -------------------------------------------------------------------------

@@ -1,9 +1,11 @@
 // The working file: its lines, the cumulative byte table, the line count, the cursor, the
 // word delimiter set and the fast-mode and tab switches, kept together by one class.
 // The file is one buffer and a line is an offset into it; edited lines live in a side store.
-// Once edited, the lines are held in chunks of at most kChunkLines entries with the chunks'
+// Once edited, the lines are held in chunks of at most kChunkLines lines with the chunks'
 // first lines and byte sums, so that removing or inserting lines touches one or two chunks
-// and the small index of chunks, however large the file is.
+// and the small index of chunks, however large the file is. A chunk holds runs: lines of the
+// loaded file that follow each other, an edited line, or empty lines; so its memory follows
+// the edits, and the loaded file's lines cost only its line index.
 // The byte table is a base plus pending shifts (a Fenwick tree over blocks of elements and,
 // per block, its touched elements), so that a shift, an entry and a lookup cost O(log n).
 // The base is pieces (left by the first edit and by rebuilds) whose elements are running
@@ -250,19 +252,24 @@ private:
     std::uint64_t make_entry(std::string_view text);
     void drop_entry(std::uint64_t entry);
     void index_buffer();
-    // The line of an index as an entry, and the lines as entries from then on (before the
-    // first edit of an unedited file; with `special_lines`, right after indexing, lines with
-    // tabs to expand and very long lines go to the side store).
+    // The line of an index as an entry, and the lines as chunks of runs from then on (before
+    // the first edit of an unedited file; with `special_lines`, right after indexing, lines
+    // with tabs to expand and very long lines go to the side store).
     std::uint64_t entry(std::size_t index) const {
-        if (index - hint_first_ < hint_count_) return hint_entries_[index - hint_first_];
+        if (index - hint_first_ < hint_count_) return run_entry(hint_what_, index - hint_first_);
         return find_entry(index);
     }
     std::uint64_t find_entry(std::size_t index) const;
+    // The run of line `index` becomes the one last read (not while pristine).
+    void hint_run(std::size_t index) const;
     void unpack(bool special_lines = false);
     // Byte `offset` of the loaded file, from the buffer or its window.
     const char* bytes_at(std::uint64_t offset) const {
-        return windows_.active() ? windows_.at(offset, ends_) : buffer_.get() + offset;
+        return windows_.active() ? windows_.at(offset, ends()) : buffer_.get() + offset;
     }
+    // The loaded file's line index, and the reader it scans the bytes with.
+    const LineEnds& ends() const { return ends_.bound_to(this); }
+    static const char* loaded_bytes_at(const void* context, std::uint64_t offset);
     // The table and the switches of a freshly indexed file.
     void reset_after_index(bool plain_lines);
     // The end of the run of lines from `first` (one of the file's own, ending at `next`) that
@@ -292,46 +299,82 @@ private:
     bool sorted() const;
 
     // A run of table elements whose base is the running total of a line: element i has
-    // bytes_through(min(i + delta, cap)) + add. `cap` is a line of the array, or -1.
+    // bytes_through(min(i + delta, cap)) + add. `cap` is a line of the array, or -1. A piece
+    // `of_file` shows lines of the loaded file that are gone from the array: element i has
+    // the end of the file's line min(i + delta, cap) plus add, and edits leave it as it is.
     struct Piece {
         std::size_t from;
         std::size_t to;
         long long delta;
         long long cap;
         long long add;
+        bool of_file = false;
     };
     long long base_at(std::size_t index) const { return pieces_.empty() ? base_[index] : piece_base(index); }
     long long piece_base(std::size_t index) const;
     const Piece* piece_of(std::size_t index) const;
     long long piece_value(const Piece& piece, std::size_t index) const {
-        return bytes_through(std::min(static_cast<long long>(index) + piece.delta, piece.cap)) + piece.add;
+        const long long line = std::min(static_cast<long long>(index) + piece.delta, piece.cap);
+        if (piece.of_file) return static_cast<long long>(ends().end(static_cast<std::size_t>(line))) + piece.add;
+        return bytes_through(line) + piece.add;
     }
     // The pieces' elements written out as explicit ones.
     void flatten_pieces();
     // Keeps the pieces' elements as they are while lines change: `delta` bytes more in line
     // `index`; `count` lines of `bytes` inserted at `at`; lines from `first` removed, with
-    // `before` the bytes before them and `through` their running totals (from the start).
+    // `before` the bytes before them and `gone` their runs.
+    struct GoneRun {
+        std::size_t line;  // the array's line where the run began
+        std::size_t count;
+        std::uint64_t what;  // as Run::what
+        long long before;  // the bytes before its first line
+    };
+    // The running total of removed line `line` (from the start).
+    long long gone_through(const std::vector<GoneRun>& gone, long long line) const;
     void keep_pieces_on_length(std::size_t index, long long delta);
     void keep_pieces_on_insert(std::size_t at, std::size_t count, long long bytes);
-    void keep_pieces_on_erase(std::size_t first, long long before, const std::vector<long long>& through);
+    void keep_pieces_on_erase(std::size_t first, long long before, const std::vector<GoneRun>& gone);
 
     // The chunked line store.
     static constexpr std::size_t kChunkLines = 1024;
-    // A read of a running total inside a chunk adds the sums of the groups before its line
-    // and counts the rest of its group: a few cache lines, where a running total per line
-    // would touch memory in proportion to the file.
-    static constexpr std::size_t kGroupLines = 32;
-    static constexpr std::size_t kChunkGroups = kChunkLines / kGroupLines;
-    struct Chunk {
-        std::vector<std::uint64_t> entries;
-        // groups[g]: the bytes of the chunk's lines [g * kGroupLines, (g + 1) * kGroupLines),
-        // valid for g below `groups_made` (always full groups).
-        mutable std::vector<std::uint64_t> groups;
-        mutable std::size_t groups_made = 0;
+    // A run of a chunk's lines: `count` lines of the loaded file from line `what` without
+    // kFileRun, `count` empty lines (`what` 0), or one line of the side store (`what` its entry).
+    static constexpr std::uint64_t kFileRun = std::uint64_t{1} << 62;
+    struct Run {
+        std::uint64_t what;
+        std::uint32_t count;
+        // The chunk's line where the run starts and the chunk's bytes before it, counted for
+        // the runs below the chunk's `runs_made`.
+        std::uint32_t first = 0;
+        std::uint64_t before = 0;
+        // Its own bytes, and for the file's lines where they start: counting the runs again
+        // and writing the file read no line of the file.
         std::uint64_t bytes = 0;
-        // Lines from `line` on moved within the chunk: their groups are counted again.
-        void lines_moved_from(std::size_t line) { groups_made = std::min(groups_made, line / kGroupLines); }
+        std::uint64_t at = 0;
     };
+    static bool is_file_run(std::uint64_t what) { return (what & kFileRun) != 0 && !is_side(what); }
+    struct Chunk {
+        std::vector<Run> runs;
+        std::size_t lines = 0;
+        std::uint64_t bytes = 0;
+        mutable std::size_t runs_made = 0;
+        // Runs from `r` on changed: their firsts are counted again.
+        void runs_changed_from(std::size_t r) { runs_made = std::min(runs_made, r); }
+    };
+    // Line `k` of a run as an entry.
+    std::uint64_t run_entry(std::uint64_t what, std::size_t k) const {
+        if (!is_file_run(what)) return what;
+        const std::size_t line = static_cast<std::size_t>(what & ~kFileRun) + k;
+        const std::uint64_t at = ends().start(line);
+        return pack(at, ends().end(line) - at);
+    }
+    // The chunk's runs with their firsts counted; the run that holds line `k` of the chunk.
+    const std::vector<Run>& counted_runs(const Chunk& chunk) const;
+    std::size_t run_of(const Chunk& chunk, std::size_t k) const;
+    // A run of chunk `c` starts at its line `k` (split when one held it inside): its index.
+    std::size_t split_at(std::size_t c, std::size_t k);
+    // Adds a run after the chunk's last one, joining it to that one when they go on.
+    static void add_run(Chunk& chunk, Run run);
     std::size_t entry_length(std::uint64_t entry) const {
         const std::uint64_t len = entry & kSide;
         return len == kSide ? side_[slot_of(entry)].size() : static_cast<std::size_t>(len);
@@ -350,28 +393,29 @@ private:
     void move_starts(std::size_t chunk, long long change);
     void reset_chunks();
     void append_entry(std::uint64_t entry);
+    // Chunk `c`, grown past kChunkLines, becomes chunks of half as many lines each.
+    void split_chunk(std::size_t c);
     // The bytes of lines 0..line, 0 for line -1.
     long long bytes_through(long long line) const;
     // The bytes of lines 0..k of chunk c.
     std::uint64_t bytes_within(std::size_t c, std::size_t k) const;
+    // The bytes of the first `k` lines of a run.
+    std::uint64_t bytes_into(const Run& run, std::size_t k) const;
 
     // The buffer and the lines.
     std::unique_ptr<char, std::function<void(char*)>> buffer_;
     std::size_t buffer_size_ = 0;
     FileWindows windows_;  // the file's bytes when it is read in windows (buffer_ is empty)
-    LineEnds ends_;  // the lines while pristine_, and always while windows_ are active
+    LineEnds ends_;  // the loaded file's lines: the lines while pristine_
     std::vector<Chunk> chunks_;  // the lines otherwise, none empty
     ChunkStarts starts_;  // each chunk's first line, then the line count
     mutable std::size_t chunk_hint_ = 0;
-    // The entries of the chunk last read, as the lines from hint_first_ (none while pristine,
-    // and none after lines came or went).
-    mutable const std::uint64_t* hint_entries_ = nullptr;
+    // The run last read, as the lines from hint_first_ (none while pristine, and none after
+    // lines came or went).
+    mutable std::uint64_t hint_what_ = 0;
     mutable std::size_t hint_first_ = 0;
     mutable std::size_t hint_count_ = 0;
-    void forget_hint() {
-        hint_count_ = 0;
-        within_chunk_ = kNone;
-    }
+    void forget_hint() { hint_count_ = 0; }
     // Fenwick tree over the chunks' byte sums, made again when first needed after chunks
     // came or went.
     mutable std::vector<std::uint64_t> chunk_sums_;
@@ -380,11 +424,6 @@ private:
     // and kept while the chunks before it keep their sums: reads walk the lines in order.
     mutable std::size_t prefix_chunk_ = kNone;
     mutable std::uint64_t prefix_bytes_ = 0;
-    // The last read inside a chunk: reads that walk the lines in order go on from it. Any
-    // change of a chunk's lines or sums forgets it.
-    mutable std::size_t within_chunk_ = kNone;
-    mutable std::size_t within_line_ = 0;
-    mutable std::uint64_t within_bytes_ = 0;
     std::deque<std::string> side_;  // stable addresses: a view of one line survives adding another
     std::vector<std::uint32_t> free_slots_;
 

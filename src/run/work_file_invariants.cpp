@@ -33,10 +33,10 @@ void WorkFile::check_invariants() const {
     if (pristine_) {
         expect(chunks_.empty() && starts_.size() == 1 && starts_[0] == 0, "an unedited file holds no chunk");
         expect(side_.empty() && free_slots_.empty(), "an unedited file has no side store");
-        expect(hint_count_ == 0 && within_chunk_ == kNone, "an unedited file keeps no chunk read");
+        expect(hint_count_ == 0, "an unedited file keeps no run read");
         std::uint64_t start = 0;
-        for (std::size_t i = 0; i < ends_.size(); ++i) {
-            const std::uint64_t end = ends_.end(i);
+        for (std::size_t i = 0; i < ends().size(); ++i) {
+            const std::uint64_t end = ends().end(i);
             expect(end > start, "an unedited line is empty or out of order: line", i);
             expect(end - start < kSide, "an unedited line is too long for an entry: line", i);
             lengths.push_back(end - start);
@@ -44,45 +44,50 @@ void WorkFile::check_invariants() const {
         }
         if (!windows_.active()) expect(start == buffer_size_, "the unedited lines do not end with the buffer");
     } else {
-        expect(windows_.active() || ends_.size() == 0, "line ends are kept without windows to read");
         expect(starts_.size() == chunks_.size() + 1 && starts_[0] == 0, "the chunk starts do not match the chunks");
-        // Where an entry of the loaded file may reach: the buffer, or the file read in windows.
-        const std::uint64_t loaded = windows_.active() ? (ends_.size() > 0 ? ends_.end(ends_.size() - 1) : 0)
-                                                       : buffer_size_;
         std::vector<char> slot_used(side_.size(), 0);
         for (std::size_t c = 0; c < chunks_.size(); ++c) {
             const Chunk& chunk = chunks_[c];
-            expect(!chunk.entries.empty() && chunk.entries.size() <= kChunkLines, "wrong line count in chunk", c);
-            expect(starts_[c + 1] == starts_[c] + chunk.entries.size(), "wrong start after chunk", c);
+            expect(chunk.lines > 0 && chunk.lines <= kChunkLines, "wrong line count in chunk", c);
+            expect(starts_[c + 1] == starts_[c] + chunk.lines, "wrong start after chunk", c);
+            expect(chunk.runs_made <= chunk.runs.size(), "runs counted past the runs of chunk", c);
             std::uint64_t bytes = 0;
-            for (const std::uint64_t e : chunk.entries) {
+            std::size_t lines = 0;
+            for (std::size_t r = 0; r < chunk.runs.size(); ++r) {
+                const Run& run = chunk.runs[r];
                 const std::size_t line = lengths.size();
-                if (is_side(e)) {
-                    const std::size_t slot = slot_of(e);
+                expect(run.count > 0, "an empty run: line", line);
+                if (r < chunk.runs_made) {
+                    expect(run.first == lines && run.before == bytes, "a run's first line or bytes before are wrong: line",
+                           line);
+                }
+                if (is_side(run.what)) {
+                    const std::size_t slot = slot_of(run.what);
+                    expect(run.count == 1, "a side run of more than one line: line", line);
                     expect(slot < side_.size(), "a side entry past the side store: line", line);
                     expect(!slot_used[slot], "two lines share a side slot: line", line);
                     slot_used[slot] = 1;
                     expect(!side_[slot].empty(), "an empty side line (empty lines are entry 0): line", line);
-                    expect((e & kSide) == side_length_field(side_[slot].size()),
+                    expect((run.what & kSide) == side_length_field(side_[slot].size()),
                            "a side entry's length field is wrong: line", line);
+                    lengths.push_back(entry_length(run.what));
+                } else if (is_file_run(run.what)) {
+                    const auto file = static_cast<std::size_t>(run.what & ~kFileRun);
+                    expect(file + run.count <= ends().size(), "a run reaches past the loaded file's lines: line", line);
+                    expect(run.at == ends().start(file), "a run's start in the file is wrong: line", line);
+                    for (std::size_t k = 0; k < run.count; ++k) lengths.push_back(ends().end(file + k) - ends().start(file + k));
                 } else {
-                    const std::uint64_t len = e & kSide;
-                    expect(len < kSide, "a file entry holds the side length mark: line", line);
-                    expect((e >> kLenBits) + len <= loaded, "a file entry reaches past the loaded file: line", line);
+                    expect(run.what == 0, "a run is neither the file's, nor a side line, nor empty: line", line);
+                    lengths.insert(lengths.end(), run.count, 0);
                 }
-                lengths.push_back(entry_length(e));
-                bytes += lengths.back();
+                std::uint64_t own = 0;
+                for (std::size_t k = line; k < lengths.size(); ++k) own += lengths[k];
+                expect(own == run.bytes, "a run's own bytes are wrong: line", line);
+                bytes += own;
+                lines += run.count;
             }
+            expect(lines == chunk.lines, "the runs do not hold the lines of chunk", c);
             expect(bytes == chunk.bytes, "the byte sum is wrong in chunk", c);
-            expect(chunk.groups_made <= kChunkGroups && chunk.groups_made * kGroupLines <= chunk.entries.size() &&
-                       chunk.groups.size() >= chunk.groups_made,
-                   "group sums counted past the lines of chunk", c);
-            const std::size_t first = lengths.size() - chunk.entries.size();
-            for (std::size_t g = 0; g < chunk.groups_made; ++g) {
-                std::uint64_t sum = 0;
-                for (std::size_t n = g * kGroupLines; n < (g + 1) * kGroupLines; ++n) sum += lengths[first + n];
-                expect(sum == chunk.groups[g], "a group sum is wrong in chunk", c);
-            }
         }
         expect(starts_.back() == lengths.size(), "the line count is not the chunks' lines");
         for (const std::uint32_t slot : free_slots_) {
@@ -97,16 +102,14 @@ void WorkFile::check_invariants() const {
         // What reads keep between calls.
         if (hint_count_ > 0) {
             const std::size_t c = hint_first_ < starts_.back() ? starts_.find(hint_first_) : chunks_.size();
-            expect(c < chunks_.size() && starts_[c] == hint_first_ && chunks_[c].entries.data() == hint_entries_ &&
-                       chunks_[c].entries.size() == hint_count_,
-                   "the entries last read are not a chunk's");
-        }
-        if (within_chunk_ != kNone) {
-            expect(within_chunk_ < chunks_.size() && within_line_ < chunks_[within_chunk_].entries.size(),
-                   "the last read inside a chunk lies outside it");
-            std::uint64_t sum = 0;
-            for (std::size_t m = 0; m <= within_line_; ++m) sum += lengths[starts_[within_chunk_] + m];
-            expect(sum == within_bytes_, "the bytes of the last read inside a chunk are wrong");
+            bool found = false;
+            if (c < chunks_.size()) {
+                for (const Run& run : chunks_[c].runs) found = found || (run.what == hint_what_ && run.count == hint_count_);
+            }
+            expect(found, "the run last read is not a chunk's");
+            for (std::size_t k = 0; k < hint_count_ && hint_first_ + k < lengths.size(); ++k) {
+                expect(entry_length(run_entry(hint_what_, k)) == lengths[hint_first_ + k], "the run last read is wrong");
+            }
         }
         if (sums_made_) {
             expect(chunk_sums_.size() == chunks_.size() + 1, "the chunks' sums do not match the chunks");
@@ -136,7 +139,7 @@ void WorkFile::check_invariants() const {
     // ---- The byte table ----
     if (implicit_) {
         expect(pristine_, "the table is implicit in an edited file");
-        expect(size_ == ends_.size(), "an implicit table is not one element a line");
+        expect(size_ == ends().size(), "an implicit table is not one element a line");
         expect(base_.empty() && pieces_.empty() && tree_.empty(), "an implicit table holds elements of its own");
     } else {
         expect(base_.empty() || base_.size() == size_, "the table's base is neither unmade nor whole");
@@ -146,7 +149,9 @@ void WorkFile::check_invariants() const {
         const Piece& piece = pieces_[p];
         expect(piece.from < piece.to && piece.to <= size_, "a piece is empty or outside the table: piece", p);
         expect(p == 0 || pieces_[p - 1].to <= piece.from, "pieces out of order or overlapping at piece", p);
-        expect(piece.cap >= -1 && piece.cap < static_cast<long long>(size()), "a piece is held at no line: piece", p);
+        const std::size_t lines = piece.of_file ? ends().size() : size();
+        expect(piece.cap >= (piece.of_file ? 0 : -1) && piece.cap < static_cast<long long>(lines),
+               "a piece is held at no line: piece", p);
         if (base_.empty()) {
             expect(piece.from == covered, "a gap before piece", p);
             covered = piece.to;
@@ -195,10 +200,11 @@ void WorkFile::check_invariants() const {
         while (piece < pieces_.size() && pieces_[piece].to <= i) ++piece;
         long long base;
         if (implicit_) {
-            base = static_cast<long long>(ends_.end(i));
+            base = static_cast<long long>(ends().end(i));
         } else if (piece < pieces_.size() && pieces_[piece].from <= i) {
             const Piece& pc = pieces_[piece];
-            base = bytes_to(std::min(static_cast<long long>(i) + pc.delta, pc.cap)) + pc.add;
+            const long long shown = std::min(static_cast<long long>(i) + pc.delta, pc.cap);
+            base = (pc.of_file ? static_cast<long long>(ends().end(static_cast<std::size_t>(shown))) : bytes_to(shown)) + pc.add;
         } else {
             base = base_[i];
         }

@@ -1,4 +1,4 @@
-// The working file's line store: chunks of line entries with their first lines and byte
+// The working file's line store: chunks of runs of lines with their first lines and byte
 // sums, the side store of edited lines, and the edits that add, change and remove lines.
 #include "run/work_file.hpp"
 
@@ -28,7 +28,7 @@ void WorkFile::reset_chunks() {
 void WorkFile::restart_chunks(std::size_t from) {
     forget_hint();
     starts_.keep(from + 1);
-    for (std::size_t c = from; c < chunks_.size(); ++c) starts_.push_back(starts_[c] + chunks_[c].entries.size());
+    for (std::size_t c = from; c < chunks_.size(); ++c) starts_.push_back(starts_[c] + chunks_[c].lines);
     sums_made_ = false;
 }
 
@@ -39,7 +39,6 @@ void WorkFile::move_starts(std::size_t chunk, long long change) {
 
 void WorkFile::set_chunk_bytes(std::size_t chunk, long long delta) {
     chunks_[chunk].bytes += static_cast<std::uint64_t>(delta);
-    if (chunk == within_chunk_) within_chunk_ = kNone;
     if (!sums_made_) return;
     if (chunk < prefix_chunk_ && prefix_chunk_ != kNone) prefix_bytes_ += static_cast<std::uint64_t>(delta);
     for (std::size_t j = chunk + 1; j < chunk_sums_.size(); j += j & (~j + 1)) {
@@ -47,23 +46,113 @@ void WorkFile::set_chunk_bytes(std::size_t chunk, long long delta) {
     }
 }
 
+void WorkFile::add_run(Chunk& chunk, Run run) {
+    if (!chunk.runs.empty()) {
+        Run& last = chunk.runs.back();
+        const bool empties = last.what == 0 && run.what == 0;
+        const bool file_lines = is_file_run(last.what) && is_file_run(run.what) && last.what + last.count == run.what;
+        if (empties || file_lines) {
+            last.count += run.count;
+            last.bytes += run.bytes;
+            chunk.runs_changed_from(chunk.runs.size() - 1);
+            return;
+        }
+    }
+    chunk.runs.push_back(run);
+}
+
 void WorkFile::append_entry(std::uint64_t e) {
     forget_hint();
-    if (chunks_.empty() || chunks_.back().entries.size() >= kChunkLines) {
+    if (chunks_.empty() || chunks_.back().lines >= kChunkLines) {
         chunks_.emplace_back();
-        chunks_.back().entries.reserve(kChunkLines);
         starts_.push_back(starts_.back());
         sums_made_ = false;
     }
-    chunks_.back().entries.push_back(e);
+    add_run(chunks_.back(), Run{.what = e, .count = 1, .bytes = entry_length(e)});
+    ++chunks_.back().lines;
     starts_.add_to_back(1);
     if (const std::size_t len = entry_length(e)) set_chunk_bytes(chunks_.size() - 1, static_cast<long long>(len));
+}
+
+std::uint64_t WorkFile::bytes_into(const Run& run, std::size_t k) const {
+    if (k == 0) return 0;
+    if (!is_file_run(run.what)) return entry_length(run.what);
+    const auto line = static_cast<std::size_t>(run.what & ~kFileRun);
+    return ends().end(line + k - 1) - ends().start(line);
+}
+
+const std::vector<WorkFile::Run>& WorkFile::counted_runs(const Chunk& chunk) const {
+    std::vector<Run>& runs = const_cast<std::vector<Run>&>(chunk.runs);
+    std::size_t r = chunk.runs_made;
+    if (r < runs.size()) {
+        std::uint32_t first = r == 0 ? 0 : runs[r - 1].first + runs[r - 1].count;
+        std::uint64_t before = r == 0 ? 0 : runs[r - 1].before + runs[r - 1].bytes;
+        for (; r < runs.size(); ++r) {
+            runs[r].first = first;
+            runs[r].before = before;
+            first += runs[r].count;
+            before += runs[r].bytes;
+        }
+        chunk.runs_made = runs.size();
+    }
+    return chunk.runs;
+}
+
+std::size_t WorkFile::run_of(const Chunk& chunk, std::size_t k) const {
+    const std::vector<Run>& runs = counted_runs(chunk);
+    const auto it = std::upper_bound(runs.begin(), runs.end(), k,
+                                     [](std::size_t line, const Run& run) { return line < run.first; });
+    return static_cast<std::size_t>(it - runs.begin()) - 1;
+}
+
+std::size_t WorkFile::split_at(std::size_t c, std::size_t k) {
+    Chunk& chunk = chunks_[c];
+    if (k >= chunk.lines) return chunk.runs.size();
+    const std::size_t r = run_of(chunk, k);
+    Run& run = chunk.runs[r];
+    const std::size_t into = k - run.first;
+    if (into == 0) return r;
+    Run rest = run;
+    rest.what = is_file_run(run.what) ? run.what + into : run.what;
+    rest.count = static_cast<std::uint32_t>(run.count - into);
+    rest.first = static_cast<std::uint32_t>(k);
+    const std::uint64_t head = bytes_into(run, into);
+    rest.before = run.before + head;
+    rest.bytes = run.bytes - head;
+    rest.at = run.at + head;
+    run.count = static_cast<std::uint32_t>(into);
+    run.bytes = head;
+    chunk.runs.insert(chunk.runs.begin() + static_cast<std::ptrdiff_t>(r) + 1, rest);
+    // The runs after keep their firsts: the split moved no line.
+    if (chunk.runs_made > r) ++chunk.runs_made;
+    forget_hint();
+    return r + 1;
+}
+
+void WorkFile::split_chunk(std::size_t c) {
+    constexpr std::size_t half = kChunkLines / 2;
+    for (std::size_t k = half; k < chunks_[c].lines; k += half) split_at(c, k);
+    const Chunk all = std::move(chunks_[c]);
+    std::vector<Chunk> parts;
+    for (std::size_t k = 0; k < all.lines; k += half) {
+        const std::size_t from = run_of(all, k);
+        const std::size_t to = k + half < all.lines ? run_of(all, k + half) : all.runs.size();
+        Chunk& part = parts.emplace_back();
+        part.runs.assign(all.runs.begin() + static_cast<std::ptrdiff_t>(from),
+                         all.runs.begin() + static_cast<std::ptrdiff_t>(to));
+        part.lines = std::min(half, all.lines - k);
+        part.bytes = (to < all.runs.size() ? all.runs[to].before : all.bytes) - all.runs[from].before;
+    }
+    chunks_[c] = std::move(parts[0]);
+    chunks_.insert(chunks_.begin() + static_cast<std::ptrdiff_t>(c) + 1, std::make_move_iterator(parts.begin() + 1),
+                   std::make_move_iterator(parts.end()));
+    restart_chunks(c);
 }
 
 long long WorkFile::bytes_through(long long line_index) const {
     if (line_index < 0) return 0;
     const auto index = static_cast<std::size_t>(line_index);
-    if (pristine_) return static_cast<long long>(ends_.end(index));
+    if (pristine_) return static_cast<long long>(ends().end(index));
     if (!sums_made_) {
         const std::size_t count = chunks_.size();
         chunk_sums_.assign(count + 1, 0);
@@ -89,31 +178,9 @@ long long WorkFile::bytes_through(long long line_index) const {
 
 std::uint64_t WorkFile::bytes_within(std::size_t c, std::size_t k) const {
     const Chunk& chunk = chunks_[c];
-    if (k + 1 == chunk.entries.size()) return chunk.bytes;
-    const std::uint64_t* entries = chunk.entries.data();
-    std::size_t from = 0;
-    std::uint64_t within = 0;
-    if (c == within_chunk_ && k >= within_line_ && k - within_line_ < kGroupLines) {
-        from = within_line_ + 1;
-        within = within_bytes_;
-    } else if (const std::size_t g = k / kGroupLines; g < kChunkGroups) {
-        if (chunk.groups_made < g) {
-            chunk.groups.resize(kChunkGroups);
-            for (std::size_t m = chunk.groups_made; m < g; ++m) {
-                std::uint64_t sum = 0;
-                for (std::size_t n = m * kGroupLines; n < (m + 1) * kGroupLines; ++n) sum += entry_length(entries[n]);
-                chunk.groups[m] = sum;
-            }
-            chunk.groups_made = g;
-        }
-        for (std::size_t m = 0; m < g; ++m) within += chunk.groups[m];
-        from = g * kGroupLines;
-    }
-    for (std::size_t m = from; m <= k; ++m) within += entry_length(entries[m]);
-    within_chunk_ = c;
-    within_line_ = k;
-    within_bytes_ = within;
-    return within;
+    if (k + 1 == chunk.lines) return chunk.bytes;
+    const Run& run = chunk.runs[run_of(chunk, k)];
+    return run.before + bytes_into(run, k - run.first + 1);
 }
 
 void WorkFile::materialize() {
@@ -137,13 +204,16 @@ std::size_t WorkFile::length(std::size_t index) const {
 }
 
 bool WorkFile::is_whole_file_line(std::size_t index) const {
-    const std::uint64_t e = entry(index);
-    const std::uint64_t len = e & kSide;
-    if (is_side(e) || len == 0) return false;
-    // The loaded lines end at its newlines, the last one perhaps excepted.
-    const std::uint64_t end = (e >> kLenBits) + len;
-    if (windows_.active()) return end < windows_.size() || windows_.ends_with_newline();
-    return end < buffer_size_ || buffer_.get()[buffer_size_ - 1] == '\n';
+    std::size_t line = index;
+    if (!pristine_) {
+        if (index - hint_first_ >= hint_count_) hint_run(index);
+        if (!is_file_run(hint_what_)) return false;
+        line = static_cast<std::size_t>(hint_what_ & ~kFileRun) + (index - hint_first_);
+    }
+    // The loaded lines end at its newlines, the last one perhaps excepted: none is read.
+    if (line + 1 < ends().size()) return true;
+    if (windows_.active()) return windows_.ends_with_newline();
+    return buffer_size_ > 0 && buffer_.get()[buffer_size_ - 1] == '\n';
 }
 
 void WorkFile::Pass::step() const {
@@ -183,22 +253,27 @@ void WorkFile::set_line(std::size_t index, std::string_view text) {
     unpack();
     materialize();
     const std::size_t c = chunk_of(index);
-    Chunk& chunk = chunks_[c];
     const std::size_t k = index - starts_[c];
-    std::uint64_t& e = chunk.entries[k];
+    const std::size_t r = split_at(c, k);
+    split_at(c, k + 1);
+    Chunk& chunk = chunks_[c];
+    Run& run = chunk.runs[r];
+    const std::uint64_t e = run_entry(run.what, 0);
     const auto old_length = static_cast<long long>(entry_length(e));
     if (is_side(e) && !text.empty()) {
         side_[slot_of(e)].assign(text);
-        e = (e & ~kSide) | side_length_field(text.size());
+        run.what = (e & ~kSide) | side_length_field(text.size());
     } else {
         // The new text may be a view of the old one: made before the old is dropped.
         const std::uint64_t fresh = make_entry(text);
         drop_entry(e);
-        e = fresh;
+        run.what = fresh;
     }
+    run.bytes = text.size();
+    forget_hint();
     const long long delta = static_cast<long long>(text.size()) - old_length;
     if (delta != 0) {
-        if (k / kGroupLines < chunk.groups_made) chunk.groups[k / kGroupLines] += static_cast<std::uint64_t>(delta);
+        chunk.runs_changed_from(r + 1);
         set_chunk_bytes(c, delta);
         if (!pieces_.empty()) keep_pieces_on_length(index, delta);
     }
@@ -230,36 +305,24 @@ void WorkFile::insert_lines(std::size_t at, const std::vector<std::string>& text
     if (!texts.empty()) {
         forget_hint();
         const std::size_t c = chunk_of(at);
+        const std::size_t r = split_at(c, at - starts_[c]);
         Chunk& chunk = chunks_[c];
-        const std::size_t k = at - starts_[c];
-        std::vector<std::uint64_t> fresh;
+        std::vector<Run> fresh;
         fresh.reserve(texts.size());
         long long bytes = 0;
         for (const std::string& t : texts) {
-            fresh.push_back(make_entry(t));
+            fresh.push_back(Run{.what = make_entry(t), .count = 1, .bytes = t.size()});
             bytes += static_cast<long long>(t.size());
         }
-        chunk.entries.insert(chunk.entries.begin() + static_cast<std::ptrdiff_t>(k), fresh.begin(), fresh.end());
-        chunk.lines_moved_from(k);
+        chunk.runs.insert(chunk.runs.begin() + static_cast<std::ptrdiff_t>(r), fresh.begin(), fresh.end());
+        chunk.runs_changed_from(r);
+        chunk.lines += texts.size();
         set_chunk_bytes(c, bytes);
-        if (chunk.entries.size() <= kChunkLines) {
-            move_starts(c, static_cast<long long>(fresh.size()));
+        if (chunk.lines <= kChunkLines) {
+            move_starts(c, static_cast<long long>(texts.size()));
         } else {
             // An overfull chunk becomes chunks half full, room for later inserts.
-            constexpr std::size_t half = kChunkLines / 2;
-            const std::vector<std::uint64_t> all = std::move(chunk.entries);
-            std::vector<Chunk> parts((all.size() + half - 1) / half);
-            for (std::size_t p = 0; p < parts.size(); ++p) {
-                const auto from = all.begin() + static_cast<std::ptrdiff_t>(p * half);
-                const auto to = all.begin() + static_cast<std::ptrdiff_t>(std::min(all.size(), (p + 1) * half));
-                parts[p].entries.reserve(kChunkLines);
-                parts[p].entries.assign(from, to);
-                for (const std::uint64_t f : parts[p].entries) parts[p].bytes += entry_length(f);
-            }
-            chunks_[c] = std::move(parts[0]);
-            chunks_.insert(chunks_.begin() + static_cast<std::ptrdiff_t>(c) + 1, std::make_move_iterator(parts.begin() + 1),
-                           std::make_move_iterator(parts.end()));
-            restart_chunks(c);
+            split_chunk(c);
         }
         keep_pieces_on_insert(at, texts.size(), bytes);
     }
@@ -271,61 +334,76 @@ void WorkFile::erase_lines(std::size_t first, std::size_t end) {
     if (first >= end) return;
     materialize();
     unpack();
-    // The running totals of the lines that go, for the table elements that still show them.
-    std::vector<long long> through;
+    // The runs of the lines that go, for the table elements that still show them: what
+    // the lines cost follows the edits, not the lines.
+    std::vector<GoneRun> gone;
     long long before = 0;
     if (!pieces_.empty()) {
         before = bytes_through(static_cast<long long>(first) - 1);
-        through.reserve(end - first);
         long long running = before;
-        for (std::size_t i = first; i < end; ++i) {
-            running += static_cast<long long>(length(i));
-            through.push_back(running);
+        for (std::size_t i = first; i < end;) {
+            const std::size_t c = chunk_of(i);
+            const Run& run = chunks_[c].runs[run_of(chunks_[c], i - starts_[c])];
+            const std::size_t into = i - starts_[c] - run.first;
+            const std::size_t count = std::min<std::size_t>(run.count - into, end - i);
+            const std::uint64_t what = is_file_run(run.what) ? run.what + into : run.what;
+            GoneRun* last = gone.empty() ? nullptr : &gone.back();
+            if (last && is_file_run(what) && is_file_run(last->what) && last->what + last->count == what) {
+                last->count += count;  // the file's lines go on across runs and chunks
+            } else {
+                gone.push_back(GoneRun{i, count, what, running});
+            }
+            running += static_cast<long long>(bytes_into(Run{.what = what, .count = static_cast<std::uint32_t>(count)}, count));
+            i += count;
         }
     }
     forget_hint();
     const std::size_t first_chunk = chunk_of(first);
     std::size_t c = first_chunk;
     for (std::size_t i = first; i < end; ++c) {
-        Chunk& chunk = chunks_[c];
         const std::size_t from = i - starts_[c];
-        const std::size_t to = std::min(chunk.entries.size(), end - starts_[c]);
-        std::uint64_t removed = 0;
-        for (std::size_t k = from; k < to; ++k) {
-            removed += entry_length(chunk.entries[k]);
-            drop_entry(chunk.entries[k]);
-        }
-        chunk.entries.erase(chunk.entries.begin() + static_cast<std::ptrdiff_t>(from),
-                            chunk.entries.begin() + static_cast<std::ptrdiff_t>(to));
+        const std::size_t to = std::min(chunks_[c].lines, end - starts_[c]);
+        const std::size_t r_from = split_at(c, from);
+        const std::size_t r_to = split_at(c, to);
+        Chunk& chunk = chunks_[c];
+        counted_runs(chunk);
+        const std::uint64_t until = r_to < chunk.runs.size() ? chunk.runs[r_to].before : chunk.bytes;
+        const std::uint64_t removed = until - chunk.runs[r_from].before;
+        for (std::size_t r = r_from; r < r_to; ++r) drop_entry(chunk.runs[r].what);
+        chunk.runs.erase(chunk.runs.begin() + static_cast<std::ptrdiff_t>(r_from),
+                         chunk.runs.begin() + static_cast<std::ptrdiff_t>(r_to));
+        chunk.runs_changed_from(r_from);
+        chunk.lines -= to - from;
         set_chunk_bytes(c, -static_cast<long long>(removed));
-        chunk.lines_moved_from(from);
         i += to - from;
     }
     // Chunks emptied go; a small chunk joins its neighbour when both fit in half a chunk.
     chunks_.erase(std::remove_if(chunks_.begin() + static_cast<std::ptrdiff_t>(first_chunk),
                                  chunks_.begin() + static_cast<std::ptrdiff_t>(c),
-                                 [](const Chunk& ch) { return ch.entries.empty(); }),
+                                 [](const Chunk& ch) { return ch.lines == 0; }),
                   chunks_.begin() + static_cast<std::ptrdiff_t>(c));
     std::size_t restart = first_chunk;
     if (restart > 0) --restart;
     for (std::size_t m = restart; m + 1 < chunks_.size() && m <= first_chunk; ++m) {
         Chunk& left = chunks_[m];
         Chunk& right = chunks_[m + 1];
-        if (left.entries.size() + right.entries.size() > kChunkLines / 2) continue;
-        left.lines_moved_from(left.entries.size());
-        left.entries.insert(left.entries.end(), right.entries.begin(), right.entries.end());
+        if (left.lines + right.lines > kChunkLines / 2) continue;
+        const std::size_t joined = left.runs.size();
+        for (const Run& run : right.runs) add_run(left, run);
+        left.runs_changed_from(joined > 0 ? joined - 1 : 0);
+        left.lines += right.lines;
         left.bytes += right.bytes;
         chunks_.erase(chunks_.begin() + static_cast<std::ptrdiff_t>(m) + 1);
         break;
     }
     if (chunks_.size() + 1 == starts_.size()) {
         // The same chunks: the ones the lines went from start anew, the later ones earlier.
-        for (std::size_t m = first_chunk; m + 1 < c; ++m) starts_.set(m + 1, starts_[m] + chunks_[m].entries.size());
+        for (std::size_t m = first_chunk; m + 1 < c; ++m) starts_.set(m + 1, starts_[m] + chunks_[m].lines);
         move_starts(c - 1, -static_cast<long long>(end - first));
     } else {
         restart_chunks(std::min(restart, chunks_.size()));
     }
-    if (!pieces_.empty()) keep_pieces_on_erase(first, before, through);
+    if (!pieces_.empty()) keep_pieces_on_erase(first, before, gone);
     invalidate_from(first);
 }
 

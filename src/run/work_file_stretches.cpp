@@ -30,28 +30,41 @@ std::size_t WorkFile::run_end(std::size_t first, std::size_t limit, std::uint64_
         // Every line follows the one before it: the run ends with the first line that reaches
         // the cap.
         if (end < limit) {
-            const std::size_t last = ends_.first_ending_after(first, limit - 1, cap - 1);
-            next = ends_.end(last);
+            const std::size_t last = ends().first_ending_after(first, limit - 1, cap - 1);
+            next = ends().end(last);
             end = last + 1;
         }
         return end;
     }
-    const std::size_t c = chunk_of(first);
-    const Chunk* chunk = &chunks_[c];
-    const std::uint64_t* at = chunk->entries.data() + (first - starts_[c]) + 1;
-    const std::uint64_t* chunk_end = chunk->entries.data() + chunk->entries.size();
-    for (; end < limit && next < cap; ++end) {
-        if (at == chunk_end) {
-            ++chunk;
-            at = chunk->entries.data();
-            chunk_end = at + chunk->entries.size();
+    // Through the runs from the one of `first`: each of the file's lines, and the next run
+    // goes on when it starts with the file's next line.
+    std::size_t c = chunk_of(first);
+    std::size_t r = run_of(chunks_[c], first - starts_[c]);
+    const Run* run = &chunks_[c].runs[r];
+    std::size_t line = first;  // the last line taken
+    auto file = static_cast<std::size_t>(run->what & ~kFileRun) + (first - starts_[c] - run->first);
+    while (line + 1 < limit && next < cap) {
+        const std::size_t run_last = static_cast<std::size_t>(run->what & ~kFileRun) + run->count - 1;
+        if (file < run_last) {
+            const std::size_t most = std::min(run_last, file + (limit - 1 - line));
+            const std::size_t reached = ends().first_ending_after(file + 1, most, cap - 1);
+            line += reached - file;
+            file = reached;
+            next = ends().end(file);
+            continue;
         }
-        const std::uint64_t f = *at++;
-        const std::uint64_t flen = f & kSide;
-        if (is_side(f) || flen == 0 || (f >> kLenBits) != next) break;
-        next += flen;
+        if (++r == chunks_[c].runs.size()) {
+            if (++c == chunks_.size()) break;
+            r = 0;
+            counted_runs(chunks_[c]);
+        }
+        run = &chunks_[c].runs[r];
+        if (!is_file_run(run->what) || (run->what & ~kFileRun) != file + 1) break;
+        ++file;
+        ++line;
+        next = ends().end(file);
     }
-    return end;
+    return line + 1;
 }
 
 std::string_view WorkFile::stretch_back(std::size_t last, std::size_t floor, std::size_t& begin,
@@ -68,34 +81,38 @@ std::string_view WorkFile::stretch_back(std::size_t last, std::size_t floor, std
     if (windows_.active()) low = std::max(low, windows_.window_start(start));
     if (pristine_) {
         // Every line follows the one before it: the first line from `floor` that starts at or
-        // past `low` (the line starts only grow).
-        std::size_t len_left = last - floor;
-        begin = floor;
-        while (len_left > 0) {
-            const std::size_t half = len_left / 2;
-            if (ends_.start(begin + half) < low) {
-                begin += half + 1;
-                len_left -= half + 1;
-            } else {
-                len_left = half;
-            }
-        }
-        start = ends_.start(begin);
+        // past `low`, the line after the first that ends there.
+        const std::size_t after = low == 0 ? 0 : ends().first_ending_after(0, ends().size(), low - 1) + 1;
+        begin = std::min(last, std::max(floor, after));
+        start = ends().start(begin);
     } else {
+        // Back through the runs from the one of `last` while they hold the file's lines in
+        // order, to the first line that starts at or past `low`.
+        const std::size_t from_low = low == 0 ? 0 : ends().first_ending_after(0, ends().size(), low - 1) + 1;
         std::size_t c = chunk_of(last);
-        const std::uint64_t* at = chunks_[c].entries.data() + (last - starts_[c]);
-        while (begin > floor) {
-            if (at == chunks_[c].entries.data()) {
-                --c;
-                at = chunks_[c].entries.data() + chunks_[c].entries.size();
+        std::size_t r = run_of(chunks_[c], last - starts_[c]);
+        const Run* run = &chunks_[c].runs[r];
+        auto file = static_cast<std::size_t>(run->what & ~kFileRun) + (last - starts_[c] - run->first);
+        while (true) {
+            const auto run_first = static_cast<std::size_t>(run->what & ~kFileRun);
+            const std::size_t room = begin - floor;
+            const std::size_t least = std::max({run_first, file > room ? file - room : 0, from_low});
+            if (least < file) {
+                begin -= file - least;
+                file = least;
             }
-            const std::uint64_t f = *--at;
-            const std::uint64_t flen = f & kSide;
-            const std::uint64_t fstart = f >> kLenBits;
-            if (is_side(f) || flen == 0 || fstart + flen != start || fstart < low) break;
-            start = fstart;
+            if (begin == floor || file != run_first || file <= from_low) break;
+            if (r == 0) {
+                if (c == 0) break;
+                --c;
+                r = counted_runs(chunks_[c]).size();
+            }
+            run = &chunks_[c].runs[--r];
+            if (!is_file_run(run->what) || (run->what & ~kFileRun) + run->count != file) break;
+            --file;
             --begin;
         }
+        start = ends().start(file);
     }
     return {bytes_at(start), static_cast<std::size_t>(end - start)};
 }
@@ -128,20 +145,18 @@ void WorkFile::write(const std::function<void(std::string_view)>& sink) const {
         std::uint64_t from = 0;
         std::uint64_t to = 0;
         for (const Chunk& chunk : chunks_) {
-            for (const std::uint64_t e : chunk.entries) {
-                const std::uint64_t len = e & kSide;
-                if (!is_side(e) && len != 0 && to > from && (e >> kLenBits) == to) {
-                    to += len;
+            for (const Run& run : chunk.runs) {
+                if (is_file_run(run.what)) {
+                    if (run.at != to) {
+                        if (to > from) emit(from, to, sink);
+                        from = run.at;
+                    }
+                    to = run.at + run.bytes;
                     continue;
                 }
                 if (to > from) emit(from, to, sink);
                 from = to = 0;
-                if (is_side(e)) {
-                    sink(side_[slot_of(e)]);
-                } else if (len != 0) {
-                    from = e >> kLenBits;
-                    to = from + len;
-                }
+                if (is_side(run.what)) sink(side_[slot_of(run.what)]);
             }
         }
         if (to > from) emit(from, to, sink);
@@ -165,7 +180,7 @@ void WorkFile::write(const std::function<void(std::string_view)>& sink) const {
 
 void WorkFile::emit(std::uint64_t from, std::uint64_t to, const std::function<void(std::string_view)>& sink) const {
     if (windows_.active()) {
-        windows_.stream(from, to, ends_, sink);
+        windows_.stream(from, to, sink);
         return;
     }
     // Pieces of whole lines, at most 16 MiB unless one line is longer: the sink may copy them.

@@ -28,7 +28,7 @@ std::vector<Piece> split_at_line(const std::vector<Piece>& pieces, long long lin
     std::vector<Piece> kept;
     kept.reserve(pieces.size() + 1);
     for (const Piece& piece : pieces) {
-        if (piece.cap < line) {
+        if (piece.cap < line || piece.of_file) {
             kept.push_back(piece);
             continue;
         }
@@ -74,7 +74,7 @@ void WorkFile::keep_pieces_on_length(std::size_t index, long long delta) {
     std::size_t from = 0;
     std::size_t to = 0;
     for (const Piece& piece : pieces_) {
-        if (piece.cap < line) continue;
+        if (piece.cap < line || piece.of_file) continue;
         const std::size_t start = first_on_line(piece, line);
         if (start >= piece.to) continue;
         if (to > from && to == start) {
@@ -97,29 +97,44 @@ void WorkFile::keep_pieces_on_insert(std::size_t at, std::size_t count, long lon
     if (pieces_.size() > kMaxPieces) flatten_pieces();
 }
 
-void WorkFile::keep_pieces_on_erase(std::size_t first, long long before, const std::vector<long long>& through) {
+long long WorkFile::gone_through(const std::vector<GoneRun>& gone, long long line) const {
+    const auto it = std::upper_bound(gone.begin(), gone.end(), line,
+                                     [](long long l, const GoneRun& g) { return l < static_cast<long long>(g.line); });
+    const GoneRun& g = *(it - 1);
+    if (!is_file_run(g.what)) return g.before + static_cast<long long>(entry_length(g.what));
+    const auto file = static_cast<std::size_t>(g.what & ~kFileRun);
+    const auto k = static_cast<std::size_t>(line - static_cast<long long>(g.line));
+    return g.before + static_cast<long long>(ends().end(file + k) - ends().start(file));
+}
+
+void WorkFile::keep_pieces_on_erase(std::size_t first, long long before, const std::vector<GoneRun>& gone) {
     const auto line = static_cast<long long>(first);
-    const auto lines = static_cast<long long>(through.size());
-    const long long bytes = through.back() - before;
-    auto removed = [&](long long l) { return through[static_cast<std::size_t>(l - line)]; };
+    const auto lines = static_cast<long long>(gone.back().line + gone.back().count - first);
+    const long long bytes = gone_through(gone, line + lines - 1) - before;
     pieces_ = split_at_line(pieces_, line, [&](const Piece& piece, std::size_t start, std::vector<Piece>& kept) {
-        // Elements that showed a removed line keep its total as explicit ones; those held at
-        // a removed last line keep it as a constant.
+        // Elements that showed a removed line keep its total: the file's lines of a run that
+        // went are shown from the file's line index, an edited or empty line as a constant.
+        // Those held at a removed last line keep it as a constant.
         const bool cap_removed = piece.cap < line + lines;
         const std::size_t past = first_on_line(piece, cap_removed ? piece.cap : line + lines);
         const std::size_t stop = std::max(start, past);
-        if (stop - start > kMaxPieces) ensure_base();
-        for (std::size_t i = start; i < stop; ++i) {
-            const long long value = removed(static_cast<long long>(i) + piece.delta) + piece.add;
-            if (base_.empty()) {
-                kept.push_back({i, i + 1, 0, -1, value});  // while base_ is unmade, a piece of its own
+        for (const GoneRun& g : gone) {
+            const std::size_t a = std::max(start, first_on_line(piece, static_cast<long long>(g.line)));
+            const std::size_t b = std::min(stop, first_on_line(piece, static_cast<long long>(g.line + g.count)));
+            if (a >= b) continue;
+            if (is_file_run(g.what)) {
+                const auto file = static_cast<long long>(g.what & ~kFileRun);
+                kept.push_back({a, b, piece.delta - static_cast<long long>(g.line) + file,
+                                file + static_cast<long long>(g.count) - 1,
+                                piece.add + g.before - static_cast<long long>(ends().start(static_cast<std::size_t>(file))),
+                                true});
             } else {
-                base_[i] = value;
+                kept.push_back({a, b, 0, -1, piece.add + g.before + static_cast<long long>(entry_length(g.what))});
             }
         }
         if (stop < piece.to) {
             if (cap_removed) {
-                kept.push_back({stop, piece.to, piece.delta, line - 1, piece.add + removed(piece.cap) - before});
+                kept.push_back({stop, piece.to, piece.delta, line - 1, piece.add + gone_through(gone, piece.cap) - before});
             } else {
                 kept.push_back({stop, piece.to, piece.delta - lines, piece.cap - lines, piece.add + bytes});
             }
@@ -293,7 +308,7 @@ long long WorkFile::step_at(std::size_t index) const {
         step = base_[index] - base_[index - 1];
     } else {
         const Piece* piece = implicit_ || pristine_ ? nullptr : piece_of(index);
-        if (!piece || index == piece->from) return table_entry(index) - table_entry(index - 1);
+        if (!piece || piece->of_file || index == piece->from) return table_entry(index) - table_entry(index - 1);
         const long long line = static_cast<long long>(index) + piece->delta;
         if (line >= 0 && line <= piece->cap) step = static_cast<long long>(length(static_cast<std::size_t>(line)));
     }
@@ -306,7 +321,7 @@ long long WorkFile::step_at(std::size_t index) const {
 }
 
 long long WorkFile::table_entry(std::size_t index) const {
-    if (implicit_) return static_cast<long long>(ends_.end(index));  // implicit only while pristine
+    if (implicit_) return static_cast<long long>(ends().end(index));  // implicit only while pristine
     return base_at(index) + pending(index);
 }
 
@@ -379,7 +394,7 @@ void WorkFile::rebuild(std::size_t count) {
                 fresh.add = running - bytes_through(static_cast<long long>(a) - 1) - p;
             }
             Piece* last = pieces_.empty() ? nullptr : &pieces_.back();
-            if (last && last->to == a && last->delta == 0 && last->add == fresh.add &&
+            if (last && !last->of_file && last->to == a && last->delta == 0 && last->add == fresh.add &&
                 last->cap >= static_cast<long long>(a) - 1 && fresh.cap >= static_cast<long long>(a) - 1) {
                 last->to = count;  // the piece before goes on with the same totals
                 last->cap = fresh.cap;
@@ -433,6 +448,7 @@ bool WorkFile::sorted() const {
 std::size_t WorkFile::first_reaching(long long position, std::size_t limit) const {
     limit = std::min(limit, size_);
     std::size_t index = 0;
+    if (implicit_) return ends().first_ending_after(0, limit, static_cast<std::uint64_t>(std::max<long long>(position, 1) - 1));
     if (sorted()) {
         // A lower bound by halves.
         std::size_t len = limit;

@@ -862,24 +862,51 @@ TEST(WorkFileClass, ShiftsAndDropsAcrossBlockEdgesMatchARecount) {
 
 }  // namespace
 
-// Offsets past 4 GiB: the high part comes from the lines where a boundary is passed, exactly
-// at the boundary included.
-TEST(LineEndsTable, OffsetsKeepTheirHighPartAcrossFourGibBoundaries) {
+// The index keeps a count per granule and finds the ends inside one by a scan of its bytes:
+// ends at granule edges, granules without an end, a last line without its newline, and
+// offsets past 4 GiB (the bytes made up by the reader).
+TEST(LineEndsTable, EndsFoundAgainFromTheBytesOfTheirGranule) {
     constexpr std::uint64_t G4 = std::uint64_t{1} << 32;
-    const std::vector<std::uint64_t> ends = {10, G4 - 1, G4, G4 + 5, 3 * G4 + 7, 3 * G4 + 8};
-    fdc::LineEnds table;
-    for (std::uint64_t e : ends) table.push(e);
-    ASSERT_EQ(table.size(), ends.size());
-    for (std::size_t i = 0; i < ends.size(); ++i) {
-        EXPECT_EQ(table.end(i), ends[i]) << i;
-        EXPECT_EQ(table.start(i), i == 0 ? 0 : ends[i - 1]) << i;
+    struct File {
+        std::vector<std::uint64_t> ends;
+        std::uint64_t size;
+        std::size_t granule;
+        mutable std::vector<char> bytes = std::vector<char>(granule);
+    };
+    const auto reader = [](const void* context, std::uint64_t offset) -> const char* {
+        const File& f = *static_cast<const File*>(context);
+        for (std::size_t i = 0; i < f.granule; ++i) {
+            const std::uint64_t at = offset + i;
+            const bool newline = std::binary_search(f.ends.begin(), f.ends.end(), at + 1) && at + 1 != f.size;
+            f.bytes[i] = newline ? '\n' : 'x';
+        }
+        return f.bytes.data();
+    };
+    const File files[] = {
+        {{1, 16, 17, 32, 33, 34, 90, 91}, 91, 16},  // the last line without its newline
+        {{10, G4 - 1, G4, G4 + 5, 3 * G4 + 7, 3 * G4 + 8}, 3 * G4 + 8, 4096},
+        {{5}, 5, 16},
+    };
+    for (const File& f : files) {
+        fdc::LineEnds table;
+        table.clear(f.granule);
+        table.set_reader(reader);
+        table.bound_to(&f);
+        for (std::uint64_t e : f.ends) table.push(e);
+        ASSERT_EQ(table.size(), f.ends.size());
+        ASSERT_EQ(table.bytes(), f.size);
+        // Backward too: the granules kept are not the ones asked for next.
+        for (std::size_t i = f.ends.size(); i-- > 0;) {
+            EXPECT_EQ(table.end(i), f.ends[i]) << i;
+            EXPECT_EQ(table.start(i), i == 0 ? 0 : f.ends[i - 1]) << i;
+        }
+        std::vector<std::uint64_t> offsets = {0, f.size - 1, f.size, f.size + 3};
+        for (std::uint64_t e : f.ends) offsets.insert(offsets.end(), {e - 1, e, e + 1});
+        for (std::uint64_t offset : offsets) {
+            const auto expected = static_cast<std::size_t>(
+                std::upper_bound(f.ends.begin(), f.ends.end(), offset) - f.ends.begin());
+            EXPECT_EQ(table.first_ending_after(0, table.size(), offset), expected) << offset;
+        }
+        EXPECT_EQ(table.first_ending_after(1, 1, 0), 1u);
     }
-    const struct {
-        std::uint64_t offset;
-        std::size_t line;
-    } cases[] = {{0, 0}, {9, 0}, {10, 1}, {G4 - 1, 2}, {G4, 3}, {G4 + 5, 4}, {3 * G4 + 7, 5}, {3 * G4 + 8, 6}};
-    for (const auto& c : cases) {
-        EXPECT_EQ(table.first_ending_after(0, table.size(), c.offset), c.line) << c.offset;
-    }
-    EXPECT_EQ(table.first_ending_after(2, 4, 5), 2u);
 }
