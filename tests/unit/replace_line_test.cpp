@@ -107,8 +107,8 @@ TEST_F(ReplaceLineTest, NothingFoundUnderNoReturnSetsMatchFailAndChangesNothing)
     EXPECT_EQ(var("Match_Fail"), "131");
     EXPECT_EQ(messages(), "");
     EXPECT_CURSOR(1, 1);
-    // The examined last line gained its newline, nothing else changed.
-    EXPECT_EQ(text(), "abc\nlast\n");
+    // A replace that finds nothing leaves the file as it was, its last line without newline too.
+    EXPECT_EQ(text(), "abc\nlast");
 
     Replace(run, "\"c\"", "\"d\"", "", "");
     EXPECT_EQ(var("Match_Fail"), "0");
