@@ -528,19 +528,21 @@ TEST_F(CommandModelTest, RandomProgramsAgreeWithTheModelAfterEveryCommand) {
             ASSERT_EQ(run.work_file.total_lines(), m.total()) << where;
             ASSERT_EQ(run.work_file.cursor_line(), m.line) << where;
             ASSERT_EQ(run.work_file.cursor_column(), m.column) << where;
+            ASSERT_EQ(number("Match_Start"), m.match_start) << where;
+            ASSERT_EQ(number("Match_End"), m.match_end) << where;
+            if (matched) {
+                const std::string needle = what.substr(6, what.find('"', 6) - 6);
+                ASSERT_EQ(file_text().substr(static_cast<std::size_t>(m.match_start - 1), needle.size()), needle) << where;
+            }
+            // Reading a position rebuilds the table: half the time the next command runs
+            // on the table the commands before left.
+            if (random() % 2) continue;
             ASSERT_EQ(number("File_End"), m.file_end()) << where;
             ASSERT_EQ(number("Line_Start"), m.line_start()) << where;
             ASSERT_EQ(number("Line_End"), m.line_start() + m.length(m.line) - 1) << where;
             ASSERT_EQ(number("Current_Position"), m.line_start() + m.column) << where;
-            ASSERT_EQ(number("Match_Start"), m.match_start) << where;
-            ASSERT_EQ(number("Match_End"), m.match_end) << where;
             // The positions name the file: a line start is a byte of it or the place after it.
             ASSERT_LE(m.line_start(), m.file_end() + 1) << where;
-            const std::string all = file_text();
-            if (matched) {
-                const std::string needle = what.substr(6, what.find('"', 6) - 6);
-                ASSERT_EQ(all.substr(static_cast<std::size_t>(m.match_start - 1), needle.size()), needle) << where;
-            }
         }
     }
 }
