@@ -72,15 +72,21 @@ Value option_end(Run& run, std::string_view group) {
 void write_newline(Run& run) {
     const std::size_t index = static_cast<std::size_t>(run.work_file.cursor_line() - 1);
     WorkFile& wf = run.work_file;
+    const std::size_t size_before = wf.size();
     wf.pad_to(index + 1);
     std::string line = wf.line_copy(index);
-    const std::size_t at = std::min(static_cast<std::size_t>(wf.cursor_column()), line.size());
+    // A column on or past the line's newline splits before it: every line keeps one newline.
+    const bool had_newline = !line.empty() && line.back() == '\n';
+    const std::size_t text_length = line.size() - (had_newline ? 1 : 0);
+    const std::size_t at = std::min(static_cast<std::size_t>(std::max(wf.cursor_column(), 0LL)), text_length);
     std::string after = line.substr(at);
     line.resize(at);
     line.push_back('\n');
     wf.set_line(index, line);
-    wf.insert_lines(index + 1, {std::move(after)});
-    wf.set_total_lines(wf.total_lines() + 1);
+    // Nothing after the split is no line: the cursor then stands after the last line.
+    if (!after.empty()) wf.insert_lines(index + 1, {std::move(after)});
+    const auto added = static_cast<long long>(wf.size() - size_before);
+    wf.set_total_lines(std::max(wf.total_lines() + added, static_cast<long long>(index) + 1));
     wf.set_cursor_column(0);
     rebuild_all_lines(run);
     run.work_file.set_cursor_line(run.work_file.cursor_line() + (1));

@@ -27,9 +27,14 @@ void store_cursor_line(WorkFile& wf, const std::string& text) { wf.set_line(curs
 
 bool ends_in_newline(const std::string& s) { return !s.empty() && s.back() == '\n'; }
 
+struct PlacedRange {
+    long long start_column;
+    long long old_length;  // of the line written into, before the write
+};
+
 // Steps a to c of a range write: the cursor goes to `from`, the range data is placed and
-// the column advances. Returns the start column.
-long long place_range(WorkFile& wf, const std::string& data, const WriteRange& range) {
+// the column advances.
+PlacedRange place_range(WorkFile& wf, const std::string& data, const WriteRange& range) {
     wf.set_cursor_line(1);
     wf.set_cursor_column(0);
     const CursorPlace place = wf.lookup(range.from);
@@ -38,10 +43,17 @@ long long place_range(WorkFile& wf, const std::string& data, const WriteRange& r
     const std::size_t width = static_cast<std::size_t>(std::max<long long>(range.to - range.from, 0));
     std::string range_data = data.substr(0, width);
     range_data.resize(width, ' ');
-    store_cursor_line(wf, OverwriteWithDelim(wf, cursor_line(wf), width, range_data));
+    const std::string line = cursor_line(wf);
+    store_cursor_line(wf, OverwriteWithDelim(wf, line, width, range_data));
     const long long start = wf.cursor_column();
     wf.set_cursor_column(wf.cursor_column() + (static_cast<long long>(width)));
-    return start;
+    return {start, static_cast<long long>(line.size())};
+}
+
+// The upkeep after a range write: the finds and moves that follow read the table.
+void keep_range_line(Run& run, long long old_length) {
+    const long long now = run.work_file.numbered_length(run.work_file.cursor_line());
+    RecomputePosition(run, now - old_length);
 }
 
 // A range write fills the range past its data with blanks: they count against the pad cap.
@@ -49,6 +61,12 @@ bool range_padding_refused(Run& run, const std::string& data, const WriteRange& 
     const long long blanks = std::max(0LL, range.to - range.from - static_cast<long long>(data.size()));
     return padding_refused(run, blanks,
                            "write from " + std::to_string(range.from) + " to " + std::to_string(range.to));
+}
+
+// Without a template the table is recounted, as the reads of an input parse recount it; an
+// output parse (which writes with a second name/value file) reads it as it stands.
+void keep_table(Run& run) {
+    if (!run.work_file.fast_mode()) rebuild_all_lines(run);
 }
 
 }  // namespace
@@ -87,13 +105,14 @@ void parse(Run& run, std::string data, const std::optional<WriteRange>& range) {
 
     if (range) {
         if (range_padding_refused(run, data, *range)) return;
-        const long long start = place_range(run.work_file, data, *range);
-        report_positions(run, start, run.work_file.cursor_column());
+        const PlacedRange placed = place_range(run.work_file, data, *range);
+        report_positions(run, placed.start_column, run.work_file.cursor_column());
         std::string line = cursor_line(run.work_file);
         if (!ends_in_newline(line) && run.work_file.cursor_line() < run.work_file.total_lines()) {
             line.push_back('\n');
             store_cursor_line(run.work_file, line);
         }
+        keep_range_line(run, placed.old_length);
         return;
     }
 
@@ -130,17 +149,20 @@ void parseNoTemp(Run& run, std::string data, const std::optional<WriteRange>& ra
 
     if (range) {
         if (range_padding_refused(run, data, *range)) return;
-        const long long start = place_range(run.work_file, data, *range);
-        report_positions(run, start, run.work_file.cursor_column() - 1);
+        const PlacedRange placed = place_range(run.work_file, data, *range);
+        report_positions(run, placed.start_column, run.work_file.cursor_column() - 1);
+        keep_table(run);
         return;
     }
 
-    if (run.work_file.total_lines() == 0) run.work_file.set_total_lines(1);
-    const long long column = run.work_file.cursor_column();
     WorkFile& wf = run.work_file;
+    // The line written into is counted (the first write fills the empty first line).
+    if (wf.total_lines() < wf.cursor_line()) wf.set_total_lines(std::max(wf.cursor_line(), 1LL));
+    const long long column = wf.cursor_column();
     store_cursor_line(wf, OverwriteWithDelim(wf, cursor_line(wf), static_cast<std::size_t>(n), data));
     report_positions(run, column, column + n - 1);
-    run.work_file.set_cursor_column(column + n);
+    wf.set_cursor_column(column + n);
+    keep_table(run);
 }
 
 }  // namespace fdc

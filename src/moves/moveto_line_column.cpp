@@ -16,6 +16,21 @@ namespace {
 
 bool input_parse(const RunOptions& options) { return options.parse_type == ParseType::input; }
 
+// The lines a move adds come after the last one: a last line without its newline gets it
+// first, or the first added line would run on from it.
+void end_last_line(Run& run) {
+    WorkFile& wf = run.work_file;
+    const long long total = wf.total_lines();
+    if (total < 1 || static_cast<std::size_t>(total) > wf.size()) return;
+    const auto index = static_cast<std::size_t>(total - 1);
+    std::string line = wf.line_copy(index);
+    if (line.empty() || line.back() == '\n') return;
+    line.push_back('\n');
+    wf.set_line(index, line);
+    RecomputePosition(run, 1, total - 1);
+    wf.set_total_lines(total);
+}
+
 void line_past_end(Run& run, std::string_view argument, long long target) {
     if (!input_parse(run.options)) {
         const long long last_length = run.work_file.numbered_length(run.work_file.total_lines());
@@ -38,6 +53,7 @@ void line_past_end(Run& run, std::string_view argument, long long target) {
         return;
     }
     const long long column_before = run.work_file.cursor_column();
+    if (run.work_file.total_lines() < target - 1) end_last_line(run);
     while (run.work_file.total_lines() < target - 1) {
         run.work_file.append_counted_line();
         SVSet(run, "File_End", Value::integer(whole(shared::var_get("File_End").num()) + 1));
@@ -133,8 +149,10 @@ void movetoColumn(Run& run, std::string_view argument) {
             ReturnFatal(run, kStopIfNoReturn, 129, what);
             return;
         }
+        // A relative move pads up to the column it reaches, not to its count.
+        const long long target = start + n;
         // The cap counts the blanks added past the line's end, not the column they reach.
-        if (n - run.work_file.numbered_text_length(run.work_file.cursor_line()) > kMaxPadColumn) {
+        if (target - run.work_file.numbered_text_length(run.work_file.cursor_line()) > kMaxPadColumn) {
             ReturnFatal(run, kStopForced, 129,
                         what + "\n A move may pad a line up to column " + std::to_string(kMaxPadColumn));
             return;
@@ -144,11 +162,11 @@ void movetoColumn(Run& run, std::string_view argument) {
         std::string line = run.work_file.line_copy(index);
         const bool had_newline = !line.empty() && line.back() == '\n';
         if (had_newline) line.pop_back();
-        const long long blanks = n - static_cast<long long>(line.size());
+        const long long blanks = std::max(target - static_cast<long long>(line.size()), 0LL);
         line.append(static_cast<std::size_t>(blanks), ' ');
         if (had_newline) line.push_back('\n');
         run.work_file.set_line(index, line);
-        run.work_file.set_cursor_column(n);
+        run.work_file.set_cursor_column(target);
         RecomputePosition(run, blanks);
         report_column(run, run.work_file.cursor_column());
         return;

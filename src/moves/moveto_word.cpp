@@ -49,11 +49,13 @@ std::vector<std::size_t> word_starts(const std::bitset<256>& delim, std::string_
     return starts;
 }
 
+// `saved`: where a failed move puts the cursor back, the cursor before an absolute move's reset.
 std::optional<long long> word_forward(Run& run, std::string_view argument, long long count,
-                                      bool distance_wanted) {
-    const long long saved_line = run.work_file.cursor_line();
-    const long long saved_column = run.work_file.cursor_column();
+                                      bool distance_wanted, CursorPlace saved) {
+    const long long saved_line = saved.line;
+    const long long saved_column = saved.column;
     const auto& delim = run.work_file.delimiter_bytes();
+    const long long start_column = run.work_file.cursor_column();
     long long remaining = count;
     long long line = run.work_file.cursor_line();
     std::size_t from = static_cast<std::size_t>(std::max<long long>(run.work_file.cursor_column(), 0));
@@ -76,7 +78,7 @@ std::optional<long long> word_forward(Run& run, std::string_view argument, long 
             return std::nullopt;
         }
     }
-    if (distance_wanted) return run.work_file.cursor_column() - saved_column;
+    if (distance_wanted) return run.work_file.cursor_column() - start_column;
     report_column(run, run.work_file.cursor_column());
     return std::nullopt;
 }
@@ -118,13 +120,14 @@ std::optional<long long> movetoWord(Run& run, std::string_view argument, bool di
         return std::nullopt;
     }
     const long long count = whole(a.number);
+    const CursorPlace before{run.work_file.cursor_line(), run.work_file.cursor_column()};
     if (a.direction.empty()) {
         run.work_file.set_cursor_line(1);
         run.work_file.set_cursor_column(0);
         SVSet(run, "Current_Position", Value::integer(1));
         a.direction = "+";
     }
-    if (a.direction == "+") return word_forward(run, argument, count, distance_wanted);
+    if (a.direction == "+") return word_forward(run, argument, count, distance_wanted, before);
 
     // A backward move has nowhere to go from the first byte, nor by less than one word.
     if (SVGet(run, "Current_Position").num() == 1 || count < 1) {

@@ -14,11 +14,31 @@ namespace fdc {
 namespace {
 
 // Stores an examined line back: it must end with a newline; other code learns it changed.
-// `was` is the line's text as it stands.
-void store_examined(WorkFile& work, long long line, std::string_view was, std::string text) {
+// `was` is the line's text as it stands. The table learns of a newline added.
+void store_examined(Run& run, long long line, std::string_view was, std::string text) {
+    const bool ended = !text.empty() && text.back() == '\n';
     end_with_newline(text);
-    if (was != text) work.set_line(static_cast<std::size_t>(line - 1), text);
+    if (was != text) run.work_file.set_line(static_cast<std::size_t>(line - 1), text);
+    if (!ended) RecomputePosition(run, 1, line - 1);
 }
+
+// Examined lines without a replacement gain their newline only once the replace has replaced
+// something: a replace that finds nothing leaves the file as it was.
+class NewlinesOwed {
+public:
+    void owe(long long line) { lines_.push_back(line); }
+    void pay(Run& run, bool replaced) {
+        if (!replaced) return;
+        for (const long long line : lines_) {
+            const auto index = static_cast<std::size_t>(line - 1);
+            run.work_file.set_line(index, run.work_file.line_copy(index) + '\n');
+            RecomputePosition(run, 1, line - 1);
+        }
+    }
+
+private:
+    std::vector<long long> lines_;
+};
 
 }  // namespace
 
@@ -36,6 +56,8 @@ int ReplaceForward(Run& run, std::string_view string, std::string_view replaceWi
     const bool skipping = string.find('\n') == std::string_view::npos && occ.count > 0;
     const LiteralSearcher searcher(string, ignore);
     LineSkip skip;
+    NewlinesOwed owed;
+    bool replaced_here = false;
     const WorkFile::Pass pass(run.work_file);
     for (long long line = first_line; line <= total; ++line) {
         if (skipping && line > first_line) {
@@ -48,14 +70,13 @@ int ReplaceForward(Run& run, std::string_view string, std::string_view replaceWi
         if (line == first_line)
             pos = std::min<std::size_t>(static_cast<std::size_t>(run.work_file.cursor_column()), slot.size());
         if (find_literal(slot, string, pos, ignore) == std::string::npos) {
-            if (slot.back() != '\n') {  // an examined line gains its final newline
-                run.work_file.set_line(static_cast<std::size_t>(line - 1), std::string(slot) + '\n');
-            }
+            if (slot.back() != '\n') owed.owe(line);  // an examined line gains its final newline
             if (occ.count <= 0) break;
             continue;
         }
         // The line's view stays valid until the pass reads again.
         const std::string_view text = slot;
+        replaced_here = false;
         std::string out;
         out.reserve(text.size() + (d > 0 ? static_cast<std::size_t>(d) : 0) + 1);
         out.append(text.substr(0, pos));
@@ -74,7 +95,7 @@ int ReplaceForward(Run& run, std::string_view string, std::string_view replaceWi
             report_positions(run, run.work_file.cursor_column() - static_cast<long long>(replaceWith.size()),
                            run.work_file.cursor_column() - 1, d);
             RecomputePosition(run, d);
-            replaced = true;
+            replaced = replaced_here = true;
             occ.count -= 1;
             if (occ.count == 0) {
                 reached_zero = true;
@@ -82,9 +103,14 @@ int ReplaceForward(Run& run, std::string_view string, std::string_view replaceWi
             }
         }
         out.append(text.substr(pos));
-        store_examined(run.work_file, line, text, std::move(out));
+        if (replaced_here) {
+            store_examined(run, line, text, std::move(out));
+        } else if (text.back() != '\n') {
+            owed.owe(line);  // only passed over
+        }
         if (reached_zero || occ.count <= 0) break;
     }
+    owed.pay(run, replaced);
     return replaced ? 1 : 0;
 }
 
@@ -115,10 +141,12 @@ int ReplaceBackward(Run& run, std::string_view string, std::string_view replaceW
     const std::string needle = reversed(string);
     const std::string inserted = reversed(replaceWith);
     bool replaced = false;
+    NewlinesOwed owed;
     while (true) {
         const bool hole = examined.empty() && aside.empty();
         if (!hole) {
             const std::string text = reversed(examined);
+            bool replaced_here = false;
             std::string out;
             std::size_t pos = 0;
             bool reached_zero = false;
@@ -137,7 +165,7 @@ int ReplaceBackward(Run& run, std::string_view string, std::string_view replaceW
                 run.work_file.set_cursor_column(first_col + static_cast<long long>(replaceWith.size()));
                 RecomputePosition(run, d);
                 report_positions(run, first_col, run.work_file.cursor_column() - 1, d);
-                replaced = true;
+                replaced = replaced_here = true;
                 occ.count -= 1;
                 if (occ.count == 0) {
                     reached_zero = true;
@@ -145,7 +173,12 @@ int ReplaceBackward(Run& run, std::string_view string, std::string_view replaceW
                 }
             }
             out.append(text, pos, std::string::npos);
-            store_examined(run.work_file, line, pass.line(static_cast<std::size_t>(line - 1)), reversed(out) + aside);
+            const std::string_view was = pass.line(static_cast<std::size_t>(line - 1));
+            if (replaced_here) {
+                store_examined(run, line, was, reversed(out) + aside);
+            } else if (!was.empty() && was.back() != '\n') {
+                owed.owe(line);
+            }
             if (reached_zero || occ.count <= 0) break;
         }
         if (--line < 1) break;
@@ -155,12 +188,13 @@ int ReplaceBackward(Run& run, std::string_view string, std::string_view replaceW
             const std::string_view text = pass.line(static_cast<std::size_t>(line - 1));
             if (text.empty()) continue;  // a hole
             if (find_literal(text, string, 0, ignore) != std::string::npos) break;
-            if (text.back() != '\n') store_examined(run.work_file, line, text, std::string(text));
+            if (text.back() != '\n') owed.owe(line);
         }
         if (line < 1) break;
         examined = pass.line(static_cast<std::size_t>(line - 1));
         aside.clear();
     }
+    owed.pay(run, replaced);
     return replaced ? 1 : 0;
 }
 

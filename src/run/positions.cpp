@@ -15,14 +15,17 @@ void computePositionNoTemp(WorkFile& wf) {
     wf.rebuild(std::max<std::size_t>(wf.size(), 1));
 }
 
-PositionValues position_values(Run& run) {
-    if (run.options.parse_type == ParseType::input) {
-        if (run.options.template_file) {
-            computePosition(run.work_file);
-        } else {
-            computePositionNoTemp(run.work_file);
-        }
+void rebuild_for_reads(Run& run) {
+    if (run.options.parse_type != ParseType::input) return;
+    if (run.options.template_file) {
+        computePosition(run.work_file);
+    } else {
+        computePositionNoTemp(run.work_file);
     }
+}
+
+PositionValues position_values(Run& run) {
+    rebuild_for_reads(run);
     const WorkFile& wf = run.work_file;
     const long long line = wf.cursor_line();
     const long long total = wf.total_lines();

@@ -18,6 +18,10 @@ struct PositionValues {
 void computePosition(WorkFile& wf);
 void computePositionNoTemp(WorkFile& wf);
 
+// The rebuild that every read of a position value makes first: an input parse recounts the
+// byte table (with or without a template), an output parse keeps it.
+void rebuild_for_reads(Run& run);
+
 // Rebuilds the byte table as the parse type asks (input parse with or without a template;
 // an output parse rebuilds nothing), then applies the position formulas to the cursor.
 PositionValues position_values(Run& run);

@@ -86,6 +86,8 @@ long long ForwardFind(Run& run, std::string_view findWord, bool ignoreSwitch, lo
             const auto n = static_cast<long long>(line_index) + 1;
             const long long column = static_cast<long long>(at) + len;
             place(run.work_file, {n, column});
+            // The table as a position read sees it: an edit before may have left it behind.
+            rebuild_for_reads(run);
             set_match(absolute_position(run.work_file, n, column) - len, len);
             if (showDebug) report_positions(run, column - len, column - 1);
             return total;
@@ -180,6 +182,7 @@ void FindAll(Run& run, std::string_view find, bool ignore, bool backward) {
         return;
     }
     place(run.work_file, backward ? *first : last);
+    rebuild_for_reads(run);
     set_match(absolute_position(run.work_file, last.line, last.column) - len, len);
 }
 

@@ -66,13 +66,27 @@ struct Count {
     long long value;
 };
 
-// A count or range bound: a whole number of at least 1, else 211.
-std::optional<Count> count_value(Run& run, std::string_view findArgs, std::string_view token) {
-    std::string text = SVGetText(run, token);
+// A count or range bound: a whole number of at least 1, else 211. `resolved`: the token's
+// value when the caller has resolved it already.
+std::optional<Count> count_value(Run& run, std::string_view findArgs, std::string_view token,
+                                 std::optional<std::string> resolved = std::nullopt) {
+    std::string text = resolved ? std::move(*resolved) : SVGetText(run, token);
     std::optional<long long> n = digits_value(text);
     if (n && *n >= 1) return Count{text, *n};
     ReturnFatal(run, kStopAlways, 211, "find " + std::string(findArgs), token, text);
     return std::nullopt;
+}
+
+// Whether a range end is a whole number (a minus sign allowed) below the start.
+bool below(std::string_view end, long long start) {
+    const bool negative = !end.empty() && end.front() == '-';
+    const std::optional<long long> n = digits_value(negative ? end.substr(1) : end);
+    return n && (negative || *n < start);
+}
+
+void range_error(Run& run, std::string_view end, std::string_view start) {
+    ReturnFatal(run, kStopAlways, 198,
+                "Find range error (end=" + std::string(end) + ", start=" + std::string(start) + ")\n");
 }
 
 bool stepping_reports(const Run& run) { return run.client_link.connected || run.debugger.showing_changes; }
@@ -111,14 +125,14 @@ void Find(Run& run, std::string_view findArgs) {
         const std::string b_token(m.group(2));
         std::optional<Count> a_count = count_value(run, findArgs, a_token);
         if (!a_count) return;
-        std::optional<Count> b_count = count_value(run, findArgs, b_token);
-        if (!b_count) return;
-        if (a_count->value > b_count->value) {
-            ReturnFatal(run, kStopAlways, 198,
-                        "Find range error (end=" + b_count->text + ", start=" + a_count->text +
-                            ")\n");
+        // An end below the start is a range error before it is a bad count (1..0 included).
+        const std::string b_text = SVGetText(run, b_token);
+        if (below(b_text, a_count->value)) {
+            range_error(run, b_text, a_count->text);
             return;
         }
+        std::optional<Count> b_count = count_value(run, findArgs, b_token, b_text);
+        if (!b_count) return;
         const long long a = a_count->value;
         const long long b = b_count->value;
         if (b > a && stepping_reports(run)) {

@@ -107,11 +107,20 @@ TEST_F(ReplaceLineTest, NothingFoundUnderNoReturnSetsMatchFailAndChangesNothing)
     EXPECT_EQ(var("Match_Fail"), "131");
     EXPECT_EQ(messages(), "");
     EXPECT_CURSOR(1, 1);
-    // The examined last line gained its newline, nothing else changed.
-    EXPECT_EQ(text(), "abc\nlast\n");
+    // A replace that finds nothing leaves the file as it was, its last line without newline too.
+    EXPECT_EQ(text(), "abc\nlast");
+    Replace(run, "\"zz\"", "\"y\"", "", "backward");
+    EXPECT_EQ(text(), "abc\nlast");
+    // A line cut short by a delete keeps running on into the next one.
+    load("ab\ni\n");
+    run.work_file.set_line(0, "ab");
+    Replace(run, "\"zz\"", "\"y\"", "", "");
+    EXPECT_EQ(text(), "abi\n");
 
-    Replace(run, "\"c\"", "\"d\"", "", "");
+    // A replace that replaces something ends the lines it examined, as before.
+    Replace(run, "\"i\"", "\"d\"", "", "");
     EXPECT_EQ(var("Match_Fail"), "0");
+    EXPECT_EQ(text(), "ab\nd\n");
 }
 
 TEST_F(ReplaceLineTest, NothingFoundEndsTheRunWhenStoppingOnConditions) {

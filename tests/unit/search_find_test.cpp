@@ -265,6 +265,10 @@ TEST_F(FindTest, RangeAndCountErrorsEndTheRun) {
         {"\"x\" occurrence 2.5", 211, nullptr},
         {"\"x\" occurrence -1", 211, nullptr},
         {"\"x\" occurrence 0..2", 211, nullptr},
+        // An end below the start is a range error, also when it is no count of its own.
+        {"\"x\" occurrence 1..0", 198, "Syntax_Error: \nFind range error (end=0, start=1)\n"},
+        {"\"x\" occurrence 3..-1", 198, "Syntax_Error: \nFind range error (end=-1, start=3)\n"},
+        {"\"x\" occurrence 2..2.5", 211, nullptr},
     };
     for (bool ends_run : {true, false}) {
         for (const Case& c : cases) {
