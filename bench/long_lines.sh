@@ -9,6 +9,7 @@
 # usage: long_lines.sh FDCPARSE    (DEPTHS, COUNTS and LIMIT may be set)
 set -eu
 exe=$1
+. "$(dirname "$0")/timing.sh"
 DEPTHS=${DEPTHS:-1000 2000 5000 10000 20000}
 COUNTS=${COUNTS:-10000 50000 100000 200000}
 LIMIT=${LIMIT:-60}
@@ -37,21 +38,11 @@ make_fdc() {
 
 # run_row FORM SIZE: one run, one row of the table.
 run_row() {
-    local form=$1 size=$2 fdc="$1-$2.fdc" status secs kb
+    local form=$1 size=$2 fdc="$1-$2.fdc"
     make_fdc "$form" "$size" > "$fdc"
-    rm -f out.nv time.txt
-    set +e
-    # TERM first (the run ends itself and cleans up), so that timeout waits for it and the
-    # peak memory up to the cut is counted; KILL 5 seconds later if it is still there.
-    /usr/bin/time -o time.txt -f '%e %M' timeout -k 5 "$LIMIT" "$exe" -o -n out.nv "$fdc" out.txt \
-        > /dev/null 2> err.txt
-    status=$?
-    set -e
-    read -r secs kb < <(tail -1 time.txt | grep -E '^[0-9.]+ [0-9]+$' || echo "? 0")
-    [ "$status" = 124 ] && status="124 (cut off)"
-    value=$(sed -n 's/^x //p' out.nv 2>/dev/null || true)
-    printf '  %-13s %7d %9d %8s %9.1f %6s   %s\n' "$form" "$size" "$(($(wc -c < "$fdc")))" "$secs" \
-        "$(awk -v k="$kb" 'BEGIN { print k / 1024 }')" "${value:--}" "$status $(head -c 60 err.txt | tr '\n' ' ')"
+    limited_run "$LIMIT" x "$exe" -o -n out.nv "$fdc" out.txt
+    printf '  %-13s %7d %9d %8s %9.1f %6s   %s\n' "$form" "$size" "$(($(wc -c < "$fdc")))" "$run_secs" \
+        "$run_mib" "$run_value" "$run_status $(head -c 60 err.txt | tr '\n' ' ')"
 }
 
 printf '  %-13s %7s %9s %8s %9s %6s   %s\n' form size bytes seconds 'peak MiB' x 'exit status, start of stderr'

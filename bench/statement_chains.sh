@@ -8,6 +8,7 @@
 # usage: statement_chains.sh FDCPARSE    (BRANCHES, LINES and LIMIT may be set)
 set -eu
 exe=$1
+. "$(dirname "$0")/timing.sh"
 BRANCHES=${BRANCHES:-1000 5000 10000 20000}
 LINES=${LINES:-1000 10000 100000}
 LIMIT=${LIMIT:-60}
@@ -36,20 +37,12 @@ make_fdc() {
 }
 
 run_row() {
-    local form=$1 size=$2 fdc="$1-$2.fdc" status secs kb
+    local form=$1 size=$2 fdc="$1-$2.fdc"
     make_fdc "$form" "$size" > "$fdc"
-    rm -f out.nv time.txt
-    set +e
-    /usr/bin/time -o time.txt -f '%e %M' timeout -k 5 "$LIMIT" "$exe" -o -n out.nv "$fdc" out.txt \
-        > /dev/null 2> err.txt
-    status=$?
-    set -e
-    read -r secs kb < <(tail -1 time.txt | grep -E '^[0-9.]+ [0-9]+$' || echo "? 0")
-    [ "$status" = 124 ] && status="124 (cut off)"
-    value=$(sed -n 's/^y //p' out.nv 2>/dev/null || true)
+    limited_run "$LIMIT" y "$exe" -o -n out.nv "$fdc" out.txt
     printf '  %-15s %7d %6d %10d %8s %9.1f %7s   %s\n' "$form" "$size" "$(($(wc -l < "$fdc")))" \
-        "$(($(wc -c < "$fdc")))" "$secs" "$(awk -v k="$kb" 'BEGIN { print k / 1024 }')" "${value:--}" \
-        "$status $(head -c 60 err.txt | tr '\n' ' ')"
+        "$(($(wc -c < "$fdc")))" "$run_secs" "$run_mib" "$run_value" \
+        "$run_status $(head -c 60 err.txt | tr '\n' ' ')"
 }
 
 printf '  %-15s %7s %6s %10s %8s %9s %7s   %s\n' form size lines bytes seconds 'peak MiB' y 'exit status, start of stderr'

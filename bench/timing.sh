@@ -31,3 +31,21 @@ peak_kb() {
 }
 
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }'; }
+
+# limited_run LIMIT VAR EXE ARGS...: one output parse cut off after LIMIT seconds (TERM first,
+# so the run ends itself and its peak up to the cut counts; KILL 5 seconds later). Sets
+# run_secs, run_mib, run_status (124: cut off) and run_value (VAR in out.nv, or "-"); the
+# start of its standard error is in err.txt.
+limited_run() {
+    local limit=$1 var=$2 kb; shift 2
+    rm -f out.nv time.txt
+    set +e
+    /usr/bin/time -o time.txt -f '%e %M' timeout -k 5 "$limit" "$@" > /dev/null 2> err.txt
+    run_status=$?
+    set -e
+    read -r run_secs kb < <(tail -1 time.txt | grep -E '^[0-9.]+ [0-9]+$' || echo "? 0")
+    [ "$run_status" = 124 ] && run_status="124 (cut off)"
+    run_mib=$(awk -v k="$kb" 'BEGIN { print k / 1024 }')
+    run_value=$(sed -n "s/^$var //p" out.nv 2>/dev/null || true)
+    run_value=${run_value:--}
+}
