@@ -267,6 +267,11 @@ private:
     const char* bytes_at(std::uint64_t offset) const {
         return windows_.active() ? windows_.at(offset, ends()) : buffer_.get() + offset;
     }
+    // Bytes [offset, offset + length) of the loaded file. An empty view touches no window: an
+    // empty line may start where the file ends, past every window.
+    std::string_view loaded_view(std::uint64_t offset, std::size_t length) const {
+        return length == 0 ? std::string_view() : std::string_view(bytes_at(offset), length);
+    }
     // The loaded file's line index, and the reader it scans the bytes with.
     const LineEnds& ends() const { return ends_.bound_to(this); }
     static const char* loaded_bytes_at(const void* context, std::uint64_t offset);

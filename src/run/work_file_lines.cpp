@@ -196,7 +196,7 @@ void WorkFile::materialize() {
 std::string_view WorkFile::line(std::size_t index) const {
     const std::uint64_t e = entry(index);
     if (is_side(e)) return side_[slot_of(e)];
-    return {bytes_at(e >> kLenBits), static_cast<std::size_t>(e & kSide)};
+    return loaded_view(e >> kLenBits, static_cast<std::size_t>(e & kSide));
 }
 
 std::size_t WorkFile::length(std::size_t index) const {

@@ -21,7 +21,7 @@ std::string_view WorkFile::stretch(std::size_t first, std::size_t limit, std::si
     std::uint64_t cap = start + std::max<std::size_t>(bytes, 1);
     if (windows_.active()) cap = std::min(cap, windows_.window_limit(start));
     end = run_end(first, limit, cap, next);
-    return {bytes_at(start), static_cast<std::size_t>(next - start)};
+    return loaded_view(start, static_cast<std::size_t>(next - start));
 }
 
 std::size_t WorkFile::run_end(std::size_t first, std::size_t limit, std::uint64_t cap, std::uint64_t& next) const {
@@ -114,7 +114,7 @@ std::string_view WorkFile::stretch_back(std::size_t last, std::size_t floor, std
         }
         start = ends().start(file);
     }
-    return {bytes_at(start), static_cast<std::size_t>(end - start)};
+    return loaded_view(start, static_cast<std::size_t>(end - start));
 }
 
 std::pair<std::size_t, std::size_t> WorkFile::place_in_stretch(std::size_t first, std::size_t end,
