@@ -371,6 +371,36 @@ RightSideClass classify_right_side(const LexedLine& line, Span range) {
     return RightSideClass::Expression;
 }
 
+std::string_view opening_head(const LexedLine& line, HeadPlace place) {
+    std::size_t i = 0;
+    auto skip_space = [&] {
+        while (i < line.size() && line[i].kind == TK::Space) ++i;
+    };
+    skip_space();
+    const std::string_view bracket = place == HeadPlace::top ? "{" : "}";
+    bool bracketed = false;
+    if (i < line.size() && line.view(i) == bracket) {
+        bracketed = true;
+        ++i;
+        skip_space();
+    }
+    if (i >= line.size() || line[i].kind != TK::Word) return {};
+    const std::string_view word = line.view(i);
+    // At least one character after the keyword: of the word itself or of what follows it.
+    const std::size_t rest = line.text().size() - line[i].end;
+    if (word == "elsif" || word == "else") {
+        const bool spaced = i + 1 < line.size() && line[i + 1].kind == TK::Space;
+        return spaced && rest >= 2 ? word : std::string_view();
+    }
+    if (bracketed) return {};
+    static constexpr std::string_view prefixed[] = {"while", "if", "for", "custom", "subroutine"};
+    for (std::string_view keyword : prefixed) {
+        if (keyword == "subroutine" && place != HeadPlace::top) continue;
+        if (word.starts_with(keyword) && (word.size() > keyword.size() || rest > 0)) return keyword;
+    }
+    return {};
+}
+
 std::vector<std::size_t> statement_separators(std::string_view text) {
     std::vector<std::size_t> points = separators_outside_quotes(text, ';');
     if (points.empty() || text.find('{') == std::string_view::npos) return points;

@@ -83,6 +83,16 @@ Span lone_call(const LexedLine& line, Span range);
 // and outside the braces of a block that closes on the same line, whose body keeps its own.
 std::vector<std::size_t> statement_separators(std::string_view text);
 
+// Where a line opens a block by its first word: at top level (a "{" may come before elsif and
+// else; subroutine heads count) or inside a subroutine (a "}" may come before them).
+enum class HeadPlace { top, subroutine };
+
+// The keyword of the block head that the line begins with, or "". The heads of "while", "if",
+// "for", "custom" and "subroutine" are prefix tests: a first word that only begins with the
+// keyword ("iffy = 2", "format_x = 1") opens a block, of one line when it has no brace. "elsif"
+// and "else" are words of their own followed by white space and more text.
+std::string_view opening_head(const LexedLine& line, HeadPlace place);
+
 // The range without the white-space tokens at its ends.
 Span trim_span(const LexedLine& line, Span range);
 

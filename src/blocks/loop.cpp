@@ -79,16 +79,16 @@ private:
             sub_head_ = true;
             return i;
         }
-        if (one_line_block(current, hookLine)) return i;
-        if (!assignment(current, hookLine)) other(current, hookLine);
+        const LexedLine line(current);
+        if (one_line_block(line, hookLine)) return i;
+        if (!assignment(current, hookLine)) other(line, hookLine);
         return i;
     }
 
     // A line that is a one-line block: its head, its body and its elsif/else chain as the
     // statement parser read them from the line's tokens, each branch written once.
-    bool one_line_block(const std::string& current, const std::string& hookLine) {
-        if (current.find('{') == std::string::npos) return false;
-        const LexedLine line(current);
+    bool one_line_block(const LexedLine& line, const std::string& hookLine) {
+        if (line.text().find('{') == std::string_view::npos) return false;
         if (line.depth() > static_cast<std::size_t>(kMaxNesting)) {
             ReturnFatal(run_, kStopForced, 198,
                         "Brackets and calls nested deeper than " + std::to_string(kMaxNesting) +
@@ -177,20 +177,48 @@ private:
     }
 
     void other(const std::string& current, const std::string& hookLine) {
-        static const Pattern for_head(R"(^\s*for\s*(\((.+)\s*)\s*\{\s*$)");
-        static const Pattern else_line(R"(^\s*\}\s*else\s*\{\s*$)");
-        static const Pattern heads[] = {
-            Pattern(R"(^\s*(if)\s*\(\s*(.*)\s*\)\s*\{\s*$)"),
-            Pattern(R"(^\s*(\}\s*elsif)\s*\(\s*(.*)\s*\)\s*\{\s*$)"),
-            Pattern(R"(^\s*(while)\s*\(\s*(.*)\s*\)\s*\{\s*$)"),
-        };
-        if (Match m = for_head.match(current)) {
+        const LexedLine line(current);
+        other(line, hookLine);
+    }
+
+    // A head line as the parser read it: "for (...) {", "} else {", "if (...) {",
+    // "} elsif (...) {" or "while (...) {", whose condition fills the parentheses that end the
+    // head; any other line is a command.
+    void other(const LexedLine& line, const std::string& hookLine) {
+        const Statement s = parse_statement(line, {0, line.size()});
+        if (s.kind == Statement::Kind::BlockHead && head_line(line, s, hookLine)) return;
+        const std::string current(line.text());
+        std::string text = command_text(run_, current);
+        if (!text.empty()) statements_.push_back(hook(hookLine, line_id(), true) + text);
+    }
+
+    // The index of the head's keyword token.
+    static std::size_t keyword_token(const LexedLine& line, const Statement& s) {
+        std::size_t k = s.head.first;
+        while (line.view(k).data() != s.keyword.data()) ++k;
+        return k;
+    }
+
+    // The text after the head's keyword up to its "{", without the white space before it.
+    static std::string_view after_keyword(const LexedLine& line, const Statement& s) {
+        const std::string_view text = line.span(keyword_token(line, s) + 1, s.head.last);
+        const std::size_t start = text.find_first_not_of(" \t\n\r\f\v");
+        return start == std::string_view::npos ? std::string_view() : text.substr(start);
+    }
+
+    bool head_line(const LexedLine& line, const Statement& s, const std::string& hookLine) {
+        const std::string_view rest = after_keyword(line, s);
+        const std::string_view trimmed = rest.substr(0, rest.find_last_not_of(" \t\n\r\f\v") + 1);
+        const std::string current(line.text());
+        if (s.keyword == "for") {
+            if (s.after_close || rest.size() < 2 || rest.front() != '(') return false;
             std::string statement = hook(hookLine, line_id(), true);
-            const std::string head = For(run_, m.group(1)) + "{";
+            const std::string head = For(run_, rest) + "{";
             statements_.push_back(statement + (guard_loops(run_) ? iteration_guard(run_.loop, head) : head));
-            return;
+            return true;
         }
-        if (else_line.test(current)) {
+        if (s.keyword == "else") {
+            if (!s.after_close || !rest.empty()) return false;
             const std::string id = line_id();
             std::string statement = current;
             if (run_.options.debug_mode) {
@@ -199,33 +227,37 @@ private:
                 statement.replace(statement.find("else"), 4, "elsif(" + hooked.substr(0, hooked.size() - 1) + ")");
             }
             statements_.push_back(statement);
-            return;
+            return true;
         }
-        for (const Pattern& head : heads) {
-            Match m = head.match(current);
-            if (!m) continue;
-            const std::string keyword = g(m, 1);
-            const std::string id = line_id();
-            std::string condition = rewrite_condition(run_, m.group(2));
-            std::string statement;
-            if (keyword.front() == '}') {
-                if (run_.options.debug_mode) {
-                    const std::string hooked = debugger_hook(table_name_rewrite(hookLine), id, true);
-                    condition = hooked.substr(0, hooked.size() - 1) + " && (" + condition + ")";
-                }
-            } else {
-                statement = hook(hookLine, id, true);
+        if (s.after_close != (s.keyword == "elsif")) return false;
+        if (trimmed.size() < 2 || trimmed.front() != '(' || trimmed.back() != ')') return false;
+        // The condition keeps the white space before its ")", as written.
+        std::string_view inside = trimmed.substr(1, trimmed.size() - 2);
+        inside.remove_prefix(std::min(inside.size(), inside.find_first_not_of(" \t\n\r\f\v")));
+        // "} elsif" keeps the white space between its words.
+        const std::string keyword(line.span(s.head.first, keyword_token(line, s) + 1));
+        return write_head(keyword, inside, hookLine);
+    }
+
+    bool write_head(const std::string& keyword, std::string_view written, const std::string& hookLine) {
+        const std::string id = line_id();
+        std::string condition = rewrite_condition(run_, written);
+        std::string statement;
+        if (keyword.front() == '}') {
+            if (run_.options.debug_mode) {
+                const std::string hooked = debugger_hook(table_name_rewrite(hookLine), id, true);
+                condition = hooked.substr(0, hooked.size() - 1) + " && (" + condition + ")";
             }
-            if (keyword == "while" && guard_loops(run_)) {
-                statement += iteration_guard(run_.loop, "while (" + condition + ") {\n");
-            } else {
-                statement += keyword + " (" + condition + ") {";
-            }
-            statements_.push_back(statement);
-            return;
+        } else {
+            statement = hook(hookLine, id, true);
         }
-        std::string text = command_text(run_, current);
-        if (!text.empty()) statements_.push_back(hook(hookLine, line_id(), true) + text);
+        if (keyword == "while" && guard_loops(run_)) {
+            statement += iteration_guard(run_.loop, "while (" + condition + ") {\n");
+        } else {
+            statement += keyword + " (" + condition + ") {";
+        }
+        statements_.push_back(statement);
+        return true;
     }
 
     // The Perl of a custom block, its "$" names bound as the place binds them.

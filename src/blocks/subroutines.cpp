@@ -107,11 +107,6 @@ private:
         static const Pattern head(R"(^\s*subroutine\s*(\w+)\s*\(([^\)]*)\)\s*\{\s*)");
         static const Pattern global(R"(^\s*global\s*\$?(\w+)\s+\$?(\w+))");
         static const Pattern local(R"(^\s*local)");
-        static const Pattern block_heads[] = {
-            Pattern(R"(^\s*while\s*.+\s*$)"), Pattern(R"(^\s*\}?\s*elsif\s+(.+)\s*$)"),
-            Pattern(R"(^\s*\}?\s*else\s+.+\s*$)"), Pattern(R"(^\s*if\s*.+\s*$)"),
-            Pattern(R"(^\s*for\s*.+\s*$)"), Pattern(R"(^\s*custom\s*.+\s*$)"),
-        };
         static const Pattern print(R"(^\s*print)");
         static const Pattern return_line(R"(^\s*return)");
 
@@ -134,8 +129,7 @@ private:
             return hook(line, line_id());
         }
         if (local.test(line)) return "";
-        for (const Pattern& p : block_heads) {
-            if (!p.test(line)) continue;
+        if (!opening_head(LexedLine(line), HeadPlace::subroutine).empty()) {
             const std::string id = line_id();
             std::string text = LoopConversion(run_, flag_, id, {line});
             // A custom block left open on its line is gathered from the next line on.

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "base/fdc_lexer.hpp"
+#include "base/statement_parser.hpp"
 
 #include "dispatch/dispatcher.hpp"
 #include "dispatch/dispatch_rows.hpp"
@@ -17,36 +18,6 @@
 namespace fdc {
 
 namespace {
-
-struct BlockHead {
-    LazyPattern pattern;
-    std::string_view keyword;
-    bool after_brace;  // the pattern lets a "{" come before the keyword
-};
-
-// The keyword of the block head that the line begins with, or "".
-std::string_view block_keyword(std::string_view line) {
-    static const BlockHead heads[] = {
-        {LazyPattern(R"(^\s*while\s*.+\s*$)"), "while", false},
-        {LazyPattern(R"(^\s*\{?\s*elsif\s+(.+)\s*$)"), "elsif", true},
-        {LazyPattern(R"(^\s*\{?\s*else\s+.+\s*$)"), "else", true},
-        {LazyPattern(R"(^\s*if\s*.+\s*$)"), "if", false},
-        {LazyPattern(R"(^\s*for\s*.+\s*$)"), "for", false},
-        {LazyPattern(R"(^\s*custom\s*.+\s*$)"), "custom", false},
-        {LazyPattern(R"(^\s*subroutine\s*.+\s*$)"), "subroutine", false},
-    };
-    // Each head's pattern is tried only on a line whose first word begins with its keyword.
-    const std::string_view words = after_space(line);
-    if (words.empty() || std::string_view("weifcs{").find(words.front()) == std::string_view::npos) {
-        return {};
-    }
-    const std::string_view braced = words.front() == '{' ? after_space(words.substr(1)) : std::string_view();
-    for (const BlockHead& h : heads) {
-        const bool may = words.starts_with(h.keyword) || (h.after_brace && braced.starts_with(h.keyword));
-        if (may && h.pattern.test(line)) return h.keyword;
-    }
-    return {};
-}
 
 [[noreturn]] void end_with_syntax_error(Run& run, const std::string& text) {
     record_message(ReturnSet(run, 198, text));
@@ -71,15 +42,20 @@ struct PendingBlock {
     bool active() const { return !text.empty(); }
 
     // Adds a line; true when the braces balance afterwards.
-    bool add(std::string_view line, std::string_view head) {
+    bool add(const LexedLine& line, std::string_view head) {
         if (!active()) {
-            first_line = std::string(line);
+            first_line = std::string(line.text());
             keyword = head;
         }
-        text.append(line).append("\n");
+        text.append(line.text()).append("\n");
         // A brace inside a quoted text ("write \"{\"") neither opens nor closes.
-        const BraceCount braces = braces_outside_quotes(line);
-        open = std::max(0LL, open + braces.opens - braces.closes);
+        long long opens = 0;
+        long long closes = 0;
+        for (const Token& t : line.tokens()) {
+            if (t.kind == Token::Kind::Open && line.text()[t.begin] == '{') ++opens;
+            if (t.kind == Token::Kind::Close && line.text()[t.begin] == '}') ++closes;
+        }
+        open = std::max(0LL, open + opens - closes);
         return open == 0;
     }
 };
@@ -109,10 +85,11 @@ void Conditional(Run& run) {
         raw = run.fdc_lines.prepared[i];
         run.loop.held_line = raw;
         const std::string_view line = chomp(raw);
-        const std::string_view head = block_keyword(line);
+        const LexedLine lexed(line);
+        const std::string_view head = opening_head(lexed, HeadPlace::top);
         if (!head.empty() || block.active()) {
             if (run.options.syntax_only) continue;
-            const bool complete = block.add(line, head);
+            const bool complete = block.add(lexed, head);
             check_block_depth(run, block.open, line);
             if (complete) {
                 const std::string keyword = block.keyword;

@@ -131,6 +131,42 @@ TEST(StatementParser, RightSideClasses) {
     }
 }
 
+// The first word that opens a block: prefix tests for the opening keywords, elsif and else as
+// words of their own with text after them, the bracket each place allows before them.
+TEST(StatementParser, OpeningHeadOfALine) {
+    struct Case {
+        const char* line;
+        HeadPlace place;
+        const char* head;
+    };
+    const Case cases[] = {
+        {"if ($a > 1) {", HeadPlace::top, "if"},
+        {"  iffy = 2", HeadPlace::top, "if"},
+        {"format_x = 1", HeadPlace::top, "for"},
+        {"customer = 1", HeadPlace::top, "custom"},
+        {"while", HeadPlace::top, ""},
+        {"if ", HeadPlace::top, "if"},
+        {"whiles", HeadPlace::top, "while"},
+        {"subroutine f() {", HeadPlace::top, "subroutine"},
+        {"subroutine f() {", HeadPlace::subroutine, ""},
+        {"{ elsif ($a) {", HeadPlace::top, "elsif"},
+        {"} elsif ($a) {", HeadPlace::top, ""},
+        {"} elsif ($a) {", HeadPlace::subroutine, "elsif"},
+        {"} else {", HeadPlace::subroutine, "else"},
+        {"else ", HeadPlace::top, ""},
+        {"else  ", HeadPlace::top, "else"},
+        {"elsif($a) {", HeadPlace::top, ""},
+        {"elsewhere = 1", HeadPlace::top, ""},
+        {"{ if ($a) {", HeadPlace::top, ""},
+        {"x = 1; if ($a) {", HeadPlace::top, ""},
+        {"write \"if\"", HeadPlace::top, ""},
+    };
+    for (const Case& c : cases) {
+        const LexedLine line(c.line);
+        EXPECT_EQ(opening_head(line, c.place), c.head) << c.line;
+    }
+}
+
 TEST(StatementParser, StatementSeparatorsKeepOneLineBodies) {
     struct Case {
         const char* text;
