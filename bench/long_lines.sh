@@ -13,10 +13,7 @@ exe=$1
 DEPTHS=${DEPTHS:-1000 2000 5000 10000 20000}
 COUNTS=${COUNTS:-10000 50000 100000 200000}
 LIMIT=${LIMIT:-60}
-work=$(mktemp -d "${TMPDIR:-/tmp}/fdc-long-lines-bench.XXXXXX")
-trap 'rm -rf "$work"' EXIT
-cd "$work"
-printf 'header\n\n  \nend\n' > out.txt
+enter_output_folder long-lines
 
 # make_fdc FORM SIZE > FILE: the FDC text of one row.
 make_fdc() {

@@ -12,10 +12,7 @@ exe=$1
 BRANCHES=${BRANCHES:-1000 5000 10000 20000}
 LINES=${LINES:-1000 10000 100000}
 LIMIT=${LIMIT:-60}
-work=$(mktemp -d "${TMPDIR:-/tmp}/fdc-statement-chains-bench.XXXXXX")
-trap 'rm -rf "$work"' EXIT
-cd "$work"
-printf 'header\n\n  \nend\n' > out.txt
+enter_output_folder statement-chains
 
 # make_fdc FORM SIZE > FILE: the FDC text of one row; the last branch is the one taken.
 make_fdc() {

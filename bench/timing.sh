@@ -49,3 +49,12 @@ limited_run() {
     run_value=$(sed -n "s/^$var //p" out.nv 2>/dev/null || true)
     run_value=${run_value:--}
 }
+
+# enter_output_folder NAME: a fresh folder of its own, removed at exit, made the current one,
+# holding out.txt, the small output file that the output parses of limited_run read.
+enter_output_folder() {
+    work=$(mktemp -d "${TMPDIR:-/tmp}/fdc-$1-bench.XXXXXX")
+    trap 'rm -rf "$work"' EXIT
+    cd "$work"
+    printf 'header\n\n  \nend\n' > out.txt
+}
