@@ -191,8 +191,10 @@ private:
     // "@"); texts glued at top level are stored as written.
     std::string quoted(std::string_view text) {
         if (!interpolate_ || style_ == Style::CallArgument) return std::string(text);
-        if (table_names_in_quoted(text).size() != text.size()) uses_table_ = true;
-        return fdc_quoted_text(text);
+        bool named = false;
+        std::string written = fdc_quoted_text(text, &named);
+        if (named) uses_table_ = true;
+        return written;
     }
 
     // A for head names its variables without "$": every bare word that is not a number or an

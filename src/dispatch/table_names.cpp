@@ -8,7 +8,7 @@ namespace fdc {
 
 std::string table_entry(std::string_view name) { return "$main::_g_FdcVars{" + std::string(name) + "}"; }
 
-std::string table_names_in_quoted(std::string_view t, const BoundNames& bound) {
+std::string table_names_in_quoted(std::string_view t, const BoundNames& bound, bool* named) {
     if (!interpolates(t) || t.find('$') == std::string_view::npos) return std::string(t);
     std::string out;
     out.reserve(t.size() + 32);
@@ -23,6 +23,7 @@ std::string table_names_in_quoted(std::string_view t, const BoundNames& bound) {
                 out.append(t.substr(i, e - i));
             } else {
                 out += table_entry(name);
+                if (named) *named = true;
             }
             i = e - 1;
             backslashes = 0;
@@ -34,8 +35,8 @@ std::string table_names_in_quoted(std::string_view t, const BoundNames& bound) {
     return out;
 }
 
-std::string fdc_quoted_text(std::string_view t) {
-    std::string named = table_names_in_quoted(t);
+std::string fdc_quoted_text(std::string_view t, bool* named_any) {
+    std::string named = table_names_in_quoted(t, {}, named_any);
     if (t.empty() || t.front() != '"' || named.find('@') == std::string::npos) return named;
     std::string out;
     out.reserve(named.size() + 8);

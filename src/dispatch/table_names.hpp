@@ -16,13 +16,13 @@ std::string table_entry(std::string_view name);
 using BoundNames = std::function<bool(std::string_view name)>;
 
 // A quoted or quote-like text as written, its unescaped "$" names (not package names) made
-// table entries when it interpolates.
-std::string table_names_in_quoted(std::string_view token_text, const BoundNames& bound = {});
+// table entries when it interpolates; `named` is set when one became an entry.
+std::string table_names_in_quoted(std::string_view token_text, const BoundNames& bound = {}, bool* named = nullptr);
 
 // A double-quoted text of FDC where it is written into Perl: its "$" names as above, and every
 // "@" that the user did not escape escaped, since FDC has no "@" variables ("@NAME@" is text).
 // Any other quoted text as table_names_in_quoted gives it.
-std::string fdc_quoted_text(std::string_view token_text);
+std::string fdc_quoted_text(std::string_view token_text, bool* named_any = nullptr);
 
 // Perl code with every "$" name in code and in interpolating texts made its table entry;
 // package names, "my $x" declarations and texts that do not interpolate stay as written.
