@@ -42,11 +42,19 @@ public:
             s.right = trim_span(line_, {r.first + 1, r.last});
             return s;
         }
-        if (std::optional<std::size_t> equals = assignment_equals(r)) {
-            s.kind = Statement::Kind::Assignment;
-            s.target = trim_span(line_, {r.first, *equals});
-            s.right = trim_span(line_, {*equals + 1, r.last});
-            return s;
+        // "my x = 1" declares x; "myval = 1" and "my = 1" assign to names of their own.
+        const std::size_t declared = is(r.first, TK::Word, "my") && r.first + 1 < r.last &&
+                                             line_[r.first + 1].kind == TK::Space
+                                         ? skip(r.first + 1, r.last)
+                                         : r.first;
+        for (const std::size_t first : {declared, r.first}) {
+            if (std::optional<std::size_t> equals = assignment_equals({first, r.last})) {
+                s.kind = Statement::Kind::Assignment;
+                s.declared_my = first != r.first;
+                s.target = trim_span(line_, {first, *equals});
+                s.right = trim_span(line_, {*equals + 1, r.last});
+                return s;
+            }
         }
         if (block_head(r, s)) return s;
         if (line_[r.first].kind == TK::Word) {
@@ -211,7 +219,7 @@ void describe_one(const LexedLine& line, const Statement& s, std::string& out) {
     auto text = [&](Span span) { return std::string(line.span(span.first, span.last)); };
     switch (s.kind) {
         case Statement::Kind::Assignment:
-            out += "assign[" + text(s.target) + "](" + text(s.right) + ")";
+            out += std::string(s.declared_my ? "my " : "") + "assign[" + text(s.target) + "](" + text(s.right) + ")";
             return;
         case Statement::Kind::Return:
             out += "return(" + text(s.right) + ")";
@@ -399,6 +407,26 @@ std::string_view opening_head(const LexedLine& line, HeadPlace place) {
         if (word.starts_with(keyword) && (word.size() > keyword.size() || rest > 0)) return keyword;
     }
     return {};
+}
+
+std::string_view subroutine_head_name(const LexedLine& line) {
+    constexpr std::string_view keyword = "subroutine";
+    const Span r = trim_span(line, {0, line.size()});
+    if (r.empty() || line[r.first].kind != TK::Word || !line.view(r.first).starts_with(keyword)) return {};
+    std::string_view name = line.view(r.first).substr(keyword.size());
+    std::size_t i = r.first + 1;
+    if (name.empty()) {
+        while (i < r.last && line[i].kind == TK::Space) ++i;
+        // A name of word characters: a word, or digits with letters glued to them.
+        if (i >= r.last || !all_word_chars(line.view(i))) return {};
+        name = line.view(i++);
+    }
+    while (i < r.last && line[i].kind == TK::Space) ++i;
+    if (i >= r.last || line[i].kind != TK::Open || line.view(i) != "(") return {};
+    Span end = r;
+    if (line[end.last - 1].kind == TK::Open && line.view(end.last - 1) == "{") end = trim_span(line, {i, end.last - 1});
+    const bool closed = end.last > i + 1 && line[end.last - 1].kind == TK::Close && line.view(end.last - 1) == ")";
+    return closed ? name : std::string_view();
 }
 
 std::vector<std::size_t> statement_separators(std::string_view text) {

@@ -36,9 +36,11 @@ struct Statement {
     Kind kind = Kind::Other;
     Span tokens;  // the statement without the white space at its ends
 
-    // Assignment: the target as written and the right side.
+    // Assignment: the target as written and the right side; "my" written before the target
+    // (a word of its own) is left out of it.
     Span target;
     Span right;
+    bool declared_my = false;
 
     // OneLineBlock: "if", "while", "for", "elsif" or "else"; a "}" written before elsif or else
     // (always there for the branches of a chain); the condition inside its parentheses, and
@@ -92,6 +94,11 @@ enum class HeadPlace { top, subroutine };
 // keyword ("iffy = 2", "format_x = 1") opens a block, of one line when it has no brace. "elsif"
 // and "else" are words of their own followed by white space and more text.
 std::string_view opening_head(const LexedLine& line, HeadPlace place);
+
+// The name of a subroutine head "subroutine NAME (...)" that may end in one "{", or "". The
+// name may follow the keyword without a space ("subroutinef()" names f); the head ends with
+// the ")" of its parameters, however they are written.
+std::string_view subroutine_head_name(const LexedLine& line);
 
 // The range without the white-space tokens at its ends.
 Span trim_span(const LexedLine& line, Span range);

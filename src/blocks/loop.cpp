@@ -13,7 +13,6 @@
 #include "dispatch/dispatcher.hpp"
 #include "dispatch/evaluation.hpp"
 #include "dispatch/table_names.hpp"
-#include "embed/pattern.hpp"
 #include "results/status.hpp"
 #include "run/limits.hpp"
 #include "run/run.hpp"
@@ -21,8 +20,6 @@
 
 namespace fdc {
 namespace {
-
-std::string g(const Match& m, std::size_t i) { return std::string(m.group(i)); }
 
 std::vector<std::string> split_block(const std::string& text) {
     std::vector<std::string> lines;
@@ -63,25 +60,24 @@ private:
 
     // One line of the walk; returns the index of the last line it consumed.
     std::size_t step(std::size_t i) {
-        static const Pattern custom_head(R"(^\s*custom\s*\{?\s*)");
-        static const Pattern sub_head(R"(^\s*subroutine\s*(\w+)\s*\(.*\)\s*\{?\s*$)");
         std::string current = trim_left(lines_[i]);
         const std::string hookLine = current;
-        if (custom_head.test(current)) return gather_custom(i);
+        const LexedLine line(current);
+        if (opening_head(line, HeadPlace::top) == "custom") return gather_custom(i);
         std::vector<std::string>& gathered = run_.custom_block_found;
         if (!gathered.empty()) {
             gather_line(current);
             return i;
         }
-        if (Match m = sub_head.match(current)) {
-            run_.loop.defined_subroutines.push_back(g(m, 1));
+        if (const std::string_view name = subroutine_head_name(line); !name.empty()) {
+            run_.loop.defined_subroutines.emplace_back(name);
             statements_ = SubCmd(run_, "", lines_);
             sub_head_ = true;
             return i;
         }
-        const LexedLine line(current);
         if (one_line_block(line, hookLine)) return i;
-        if (!assignment(current, hookLine)) other(line, hookLine);
+        const Statement s = parse_statement(line, {0, line.size()});
+        if (!assignment(line, s, hookLine)) other(line, s, line.text(), hookLine);
         return i;
     }
 
@@ -132,8 +128,7 @@ private:
         if (only != Statement::Kind::OneLineBlock && only != Statement::Kind::Assignment &&
             only != Statement::Kind::Return) {
             const Span body = trim_span(line, branch.inside);
-            const std::string text(line.span(body.first, body.last));
-            if (!assignment(text, hookLine)) other(text, hookLine);
+            other(line, parse_statement(line, body), line.span(body.first, body.last), hookLine);
             return;
         }
         for (const Statement& s : branch.body) write_body_statement(line, s, hookLine);
@@ -144,52 +139,39 @@ private:
             write_block(line, s, hookLine);
             return;
         }
-        const std::string text(line.span(s.tokens.first, s.tokens.last));
+        const std::string_view text = line.span(s.tokens.first, s.tokens.last);
         // Inside a subroutine "return" leaves the subroutine, as on a line of its own.
         if (s.kind == Statement::Kind::Return && given_) {
-            statements_.push_back(hook(hookLine, line_id(), true) + table_names_in_code(end_statement(text, ";{}")));
+            statements_.push_back(hook(hookLine, line_id(), true) +
+                                  table_names_in_code(end_statement(std::string(text), ";{}")));
             return;
         }
-        if (!assignment(text, hookLine)) other(text, hookLine);
+        if (!assignment(line, s, hookLine)) other(line, s, text, hookLine);
     }
 
-    bool assignment(const std::string& current, const std::string& hookLine) {
-        // "my" counts only as a word of its own: "myval = 1" assigns myval.
-        static const Pattern forms[] = {
-            Pattern(R"(^\s*(?:(my)\s+)?(\w+)\s*=\s*(.+)\s*$)"),
-            Pattern(R"(^\s*(?:(my)\s+)?(\w+\[.+\])\s*=\s*(.+)\s*$)"),
-        };
-        static const Pattern unless[] = {
-            Pattern(R"(\s*=\s*format\s*\()"), Pattern(R"(^\s*for\s*\()"), Pattern(R"(^\s*while\s*\()"),
-            Pattern(R"(^\s*if\s*\()"), Pattern(R"(^\s*\}?\s*elsif\s*\()"),
-        };
-        for (const Pattern& u : unless) {
-            if (u.test(current)) return false;
+    // An assignment of the tree, "my" before its target left out. A right side that begins
+    // with a call of format is the format command's.
+    bool assignment(const LexedLine& line, const Statement& s, const std::string& hookLine) {
+        if (s.kind != Statement::Kind::Assignment || s.right.empty()) return false;
+        std::size_t after = s.right.first + 1;
+        while (after < s.right.last && line[after].kind == Token::Kind::Space) ++after;
+        if (line[s.right.first].kind == Token::Kind::Word && line.view(s.right.first) == "format" &&
+            after < s.right.last && line[after].kind == Token::Kind::Open && line.view(after) == "(") {
+            return false;
         }
-        for (const Pattern& form : forms) {
-            Match m = form.match(current);
-            if (!m) continue;
-            std::optional<std::string> text = FoundAssignment(run_, m.group(2), m.group(3), false);
-            if (text && !text->empty()) statements_.push_back(hook(hookLine, line_id(), true) + *text);
-            return true;
-        }
-        return false;
-    }
-
-    void other(const std::string& current, const std::string& hookLine) {
-        const LexedLine line(current);
-        other(line, hookLine);
+        std::optional<std::string> text = FoundAssignment(run_, line.span(s.target.first, s.target.last),
+                                                          line.span(s.right.first, s.right.last), false);
+        if (text && !text->empty()) statements_.push_back(hook(hookLine, line_id(), true) + *text);
+        return true;
     }
 
     // A head line as the parser read it: "for (...) {", "} else {", "if (...) {",
     // "} elsif (...) {" or "while (...) {", whose condition fills the parentheses that end the
-    // head; any other line is a command.
-    void other(const LexedLine& line, const std::string& hookLine) {
-        const Statement s = parse_statement(line, {0, line.size()});
+    // head; any other statement is a command, its `text` as written.
+    void other(const LexedLine& line, const Statement& s, std::string_view text, const std::string& hookLine) {
         if (s.kind == Statement::Kind::BlockHead && head_line(line, s, hookLine)) return;
-        const std::string current(line.text());
-        std::string text = command_text(run_, current);
-        if (!text.empty()) statements_.push_back(hook(hookLine, line_id(), true) + text);
+        const std::string command = command_text(run_, std::string(text));
+        if (!command.empty()) statements_.push_back(hook(hookLine, line_id(), true) + command);
     }
 
     // The index of the head's keyword token.

@@ -25,6 +25,44 @@ TEST(StatementParser, TreeOfEachKindOfLine) {
          R"(other($x = 1))"},
         {R"(x == 1)",
          R"(other(x == 1))"},
+        // Lines a pattern over the text read otherwise: "x" given "~ /a/", an element of an
+        // array q, a name "1x", the target "x[1] [2]" or "a[1] = b[2]".
+        {R"(x =~ /a/)",
+         R"(other(x =~ /a/))"},
+        {R"(q[1] = 2)",
+         R"(other(q[1] = 2))"},
+        {R"(1x = 2)",
+         R"(other(1x = 2))"},
+        {R"(x[1] [2] = 3)",
+         R"(other(x[1] [2] = 3))"},
+        {R"(a[1] = b[2] = 3)",
+         R"(assign[a[1]](b[2] = 3))"},
+        {R"(a[1] = b[2] == 3)",
+         R"(assign[a[1]](b[2] == 3))"},
+        {R"(x[1][2] = 3)",
+         R"(assign[x[1][2]](3))"},
+        {R"(x=1)",
+         R"(assign[x](1))"},
+        {"x = 1 \t ",
+         R"(assign[x](1))"},
+        {R"(s = "b = format(x")",
+         R"(assign[s]("b = format(x"))"},
+        {R"(x = format("%d", 3))",
+         R"(assign[x](format("%d", 3)))"},
+        {R"(write "a = b")",
+         R"(command:write("a = b"))"},
+        {R"(my x = 1)",
+         R"(my assign[x](1))"},
+        {R"(my  w[2] = $v)",
+         R"(my assign[w[2]]($v))"},
+        {R"(myval = 1)",
+         R"(assign[myval](1))"},
+        {R"(my = 1)",
+         R"(assign[my](1))"},
+        {R"(my $x = 1)",
+         R"(other(my $x = 1))"},
+        {R"(return = 1)",
+         R"(return(= 1))"},
         {R"(return $v)",
          R"(return($v))"},
         {R"(returned = 1)",
@@ -164,6 +202,36 @@ TEST(StatementParser, OpeningHeadOfALine) {
     for (const Case& c : cases) {
         const LexedLine line(c.line);
         EXPECT_EQ(opening_head(line, c.place), c.head) << c.line;
+    }
+}
+
+// A subroutine head: the keyword, the name (glued to the keyword or not), "(", and a ")" last
+// but for one "{".
+TEST(StatementParser, SubroutineHeadName) {
+    struct Case {
+        const char* line;
+        const char* name;
+    };
+    const Case cases[] = {
+        {"subroutine f(a, b) {", "f"},
+        {"  subroutine  area (w, h)  {  ", "area"},
+        {"subroutine g()", "g"},
+        {"subroutinef(a) {", "f"},
+        {"subroutine 2d() {", "2d"},
+        {"subroutine f(\")\")", "f"},
+        {"subroutine f(a) (b) {", "f"},
+        {"subroutine f(a) {x = 1}", ""},
+        {"subroutine f() {{", ""},
+        {"subroutine f() x", ""},
+        {"subroutine f", ""},
+        {"subroutine (a) {", ""},
+        {"subroutine", ""},
+        {"subroutines = 1", ""},
+        {"x = 1; subroutine f() {", ""},
+    };
+    for (const Case& c : cases) {
+        const LexedLine line(c.line);
+        EXPECT_EQ(subroutine_head_name(line), c.name) << c.line;
     }
 }
 
