@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "base/fdc_lexer.hpp"
 #include "base/text_lines.hpp"
 #include "blocks/blocks.hpp"
+#include "blocks/subroutine_lines.hpp"
 #include "blocks/translator.hpp"
 #include "dispatch/evaluation.hpp"
 #include "embed/pattern.hpp"
@@ -23,8 +25,10 @@ namespace fdc {
 namespace {
 
 void define_group(Run& run, const std::string& file, std::vector<std::string>& group) {
-    static const Pattern head(R"(subroutine (\w+))");
-    if (Match m = head.match(group.front())) run.loop.defined_subroutines.emplace_back(m.group(1));
+    const LexedLine first(group.front());
+    if (std::optional<SubroutineHead> head = subroutine_head(first, {0, first.size()})) {
+        run.loop.defined_subroutines.push_back(head->name);
+    }
     EvalCheck(run, join(SubCmd(run, file, group), "\n"));
     run.loop.held_loop_text.clear();
     group.clear();

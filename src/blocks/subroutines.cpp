@@ -1,6 +1,7 @@
 // FDC subroutines: a block with a subroutine head becomes the text of a Perl sub definition;
 // Globalize hands a value back to the caller's variable when the sub ends.
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "base/line_text.hpp"
 #include "base/statement_parser.hpp"
 #include "blocks/blocks.hpp"
+#include "blocks/subroutine_lines.hpp"
 #include "blocks/translator.hpp"
 #include "dispatch/dispatcher.hpp"
 #include "dispatch/table_names.hpp"
@@ -24,8 +26,6 @@
 
 namespace fdc {
 namespace {
-
-std::string g(const Match& m, std::size_t i) { return std::string(m.group(i)); }
 
 // "(" + the parameters' table entries + ") = @_;"
 std::string parameter_binding(const std::string& list) {
@@ -45,11 +45,20 @@ public:
     Definition(Run& run, std::string_view incFile) : run_(run), file_(incFile), flag_(!run.client_link.connected) {}
 
     std::vector<std::string> translate(const std::vector<std::string>& subCmds) {
+        // Each line is lexed once; the lexed lines point into `lines`, which stays as it is.
+        std::vector<std::string> lines;
+        lines.reserve(subCmds.size());
+        for (const std::string& raw : subCmds) {
+            lines.push_back(raw.ends_with('\n') ? raw.substr(0, raw.size() - 1) : raw);
+        }
+        std::vector<LexedLine> lexed;
+        lexed.reserve(lines.size());
+        for (const std::string& line : lines) lexed.emplace_back(line);
         // The global lines hold for the whole subroutine, also for the lines before them.
-        static const Pattern global(R"(^\s*global\s*\$?(\w+)\s+\$?(\w+))");
         std::vector<std::pair<std::string, std::string>> reads;
-        for (const std::string& line : subCmds) {
-            if (Match m = global.match(line)) reads.emplace_back(g(m, 1), g(m, 2));
+        for (const LexedLine& line : lexed) {
+            std::optional<GlobalLine> global = global_line(line, whole(line));
+            if (global) reads.emplace_back(global->from, global->to);
         }
         std::swap(run_.loop.global_reads, reads);
         struct Restore {
@@ -57,10 +66,8 @@ public:
             std::vector<std::pair<std::string, std::string>>& saved;
             ~Restore() { std::swap(loop.global_reads, saved); }
         } restore{run_.loop, reads};
-        for (const std::string& raw : subCmds) {
-            std::string line = raw;
-            if (!line.empty() && line.back() == '\n') line.pop_back();
-            for (const std::string& statement : statements_of(line)) texts_.push_back(finish(text_of(statement)));
+        for (const LexedLine& line : lexed) {
+            for (const Span statement : statements_of(line)) texts_.push_back(finish(text_of(line, statement)));
         }
         add_globals();
         if (run_.options.debug_mode && head_met_) insert_before_last(exit_print());
@@ -87,49 +94,54 @@ private:
         return run_.options.debug_mode ? debugger_hook(line, id, false) : std::string();
     }
 
+    static Span whole(const LexedLine& line) { return {0, line.size()}; }
+
     // An include file's lines are not split at ";" when the file is read: its statements are
     // cut here, outside quoted texts and brackets, so that each one runs. Custom blocks keep
     // their Perl whole.
-    std::vector<std::string> statements_of(const std::string& line) const {
-        static const Pattern custom_head(R"(^\s*custom\b)");
-        if (line.find(';') == std::string::npos || !run_.custom_block_found.empty() || custom_head.test(line)) {
-            return {line};
+    std::vector<Span> statements_of(const LexedLine& line) const {
+        if (line.text().find(';') == std::string_view::npos || !run_.custom_block_found.empty() ||
+            first_word(line, whole(line)) == "custom") {
+            return {whole(line)};
         }
-        const LexedLine lexed(line);
-        const std::vector<Statement> statements = parse_statements(lexed);
-        if (statements.size() < 2) return {line};
-        std::vector<std::string> out;
-        for (const Statement& s : statements) out.emplace_back(lexed.span(s.tokens.first, s.tokens.last));
+        const std::vector<Statement> statements = parse_statements(line);
+        if (statements.size() < 2) return {whole(line)};
+        std::vector<Span> out;
+        for (const Statement& s : statements) out.push_back(s.tokens);
         return out;
     }
 
-    std::string text_of(const std::string& line) {
-        static const Pattern head(R"(^\s*subroutine\s*(\w+)\s*\(([^\)]*)\)\s*\{\s*)");
-        static const Pattern global(R"(^\s*global\s*\$?(\w+)\s+\$?(\w+))");
-        static const Pattern local(R"(^\s*local)");
-        static const Pattern print(R"(^\s*print)");
-        static const Pattern return_line(R"(^\s*return)");
+    // The head test reads a whole line: a statement cut from a line is lexed on its own for it.
+    static bool opens_block(const LexedLine& lexed, Span statement) {
+        if (statement.first == 0 && statement.last == lexed.size()) {
+            return !opening_head(lexed, HeadPlace::subroutine).empty();
+        }
+        return !opening_head(LexedLine(lexed.span(statement.first, statement.last)), HeadPlace::subroutine).empty();
+    }
 
+    std::string text_of(const LexedLine& lexed, Span statement) {
+        const std::string line(lexed.span(statement.first, statement.last));
         if (!run_.custom_block_found.empty()) return gathered_custom_line(line);
-        if (Match m = head.match(line)) {
-            name_ = g(m, 1);
+        if (std::optional<SubroutineHead> head = subroutine_head(lexed, statement)) {
+            name_ = head->name;
             head_met_ = true;
             run_.loop.defined_subroutines.push_back(name_);
             std::string text = hook(line, line_id()) + "sub " + name_ + " {";
-            if (!m.group(2).empty()) text += parameter_binding(g(m, 2));
+            if (!head->parameters.empty()) text += parameter_binding(head->parameters);
             if (run_.options.debug_mode) text += entry_print();
             return text + depth_guard();
         }
-        if (Match m = global.match(line)) {
-            globals_.emplace_back(g(m, 1), g(m, 2));
+        if (std::optional<GlobalLine> global = global_line(lexed, statement)) {
+            globals_.emplace_back(global->from, global->to);
             if (run_.client_link.connected) {
                 if (file_.empty()) ++run_.loop.line_number;
                 return "";
             }
             return hook(line, line_id());
         }
-        if (local.test(line)) return "";
-        if (!opening_head(LexedLine(line), HeadPlace::subroutine).empty()) {
+        const KeywordLine keyword = keyword_line(lexed, statement);
+        if (keyword == KeywordLine::local) return "";
+        if (opens_block(lexed, statement)) {
             const std::string id = line_id();
             std::string text = LoopConversion(run_, flag_, id, {line});
             // A custom block left open on its line is gathered from the next line on.
@@ -137,10 +149,11 @@ private:
             return text;
         }
         // Perl of the user's: its "$" names are FDC variables, as in a block.
-        if (print.test(line)) return table_names_in_code(line);
+        if (keyword == KeywordLine::print) return table_names_in_code(line);
         std::string text = hook(line, line_id());
         // The ";" goes on before the names, whose entries may leave the text ending in "}".
-        return text + (return_line.test(line) ? table_names_in_fdc_code(end_statement(line, ";{}")) : command_text(run_, line));
+        return text + (keyword == KeywordLine::return_line ? table_names_in_fdc_code(end_statement(line, ";{}"))
+                                                            : command_text(run_, line));
     }
 
     // A line of a custom block left open on an earlier line: gathered with the statement end

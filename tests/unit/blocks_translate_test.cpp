@@ -301,8 +301,9 @@ TEST_F(BlocksTranslateTest, SubroutineLines) {
     });
     EXPECT_EQ(texts, (std::vector<std::string>{
                          "sub f {($main::_g_FdcVars{a}) = @_;" + depth_guard("f"),
-                         "",
-                         "printed = 1;",
+                         // Words that only begin with "local" or "print" are assignments.
+                         "&SVSet ('$localCount', 0);\n",
+                         "&SVSet ('$printed', 1);\n",
                          "&movetoLine('$n');",
                          "if ($main::_g_FdcVars{a} > 1) {",
                          "&SVSet ('$main::_g_FdcVars{a}',&EvalCheck('$main::_g_FdcVars{a} + 1'),0,1);"

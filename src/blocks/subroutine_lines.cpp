@@ -1,0 +1,90 @@
+// The head, global, local, print and return lines of a subroutine, told by their tokens.
+#include "blocks/subroutine_lines.hpp"
+
+#include <algorithm>
+
+#include "base/line_text.hpp"
+
+namespace fdc {
+namespace {
+
+using TK = Token::Kind;
+
+std::size_t skip_space(const LexedLine& line, std::size_t i, std::size_t last) {
+    while (i < last && line[i].kind == TK::Space) ++i;
+    return i;
+}
+
+bool all_word_chars(std::string_view text) {
+    return !text.empty() && std::all_of(text.begin(), text.end(), is_word_char);
+}
+
+// A token's text without the "$" of a name.
+std::string_view without_sigil(const LexedLine& line, std::size_t i) {
+    std::string_view text = line.view(i);
+    if (line[i].kind == TK::Name) text.remove_prefix(1);
+    return text;
+}
+
+}  // namespace
+
+std::string_view first_word(const LexedLine& line, Span range) {
+    const std::size_t i = skip_space(line, range.first, range.last);
+    return i < range.last && line[i].kind == TK::Word ? line.view(i) : std::string_view();
+}
+
+std::optional<SubroutineHead> subroutine_head(const LexedLine& line, Span range) {
+    static constexpr std::string_view keyword = "subroutine";
+    std::size_t i = skip_space(line, range.first, range.last);
+    if (i >= range.last || line[i].kind != TK::Word || !line.view(i).starts_with(keyword)) return std::nullopt;
+    std::string_view name = line.view(i++).substr(keyword.size());
+    if (name.empty()) {
+        i = skip_space(line, i, range.last);
+        if (i >= range.last || (line[i].kind != TK::Word && line[i].kind != TK::Number)) return std::nullopt;
+        name = line.view(i++);
+        if (!all_word_chars(name)) return std::nullopt;
+    }
+    i = skip_space(line, i, range.last);
+    if (i >= range.last || line[i].kind != TK::Open || line.view(i) != "(") return std::nullopt;
+    const std::size_t open = i;
+    // The parameters end at the first ")", paired or not; one inside a quoted text ends them
+    // there too, so such a list is no head.
+    while (++i < range.last && line.view(i).find(')') == std::string_view::npos) {
+    }
+    if (i >= range.last || line[i].kind != TK::Close) return std::nullopt;
+    const std::size_t close = i;
+    i = skip_space(line, close + 1, range.last);
+    if (i >= range.last || line.view(i) != "{") return std::nullopt;
+    const std::string_view text = line.text();
+    return SubroutineHead{std::string(name),
+                          std::string(text.substr(line[open].end, line[close].begin - line[open].end))};
+}
+
+std::optional<GlobalLine> global_line(const LexedLine& line, Span range) {
+    std::size_t i = skip_space(line, range.first, range.last);
+    if (i >= range.last || line[i].kind != TK::Word || line.view(i) != "global") return std::nullopt;
+    i = skip_space(line, i + 1, range.last);
+    if (i >= range.last) return std::nullopt;
+    const std::string_view from = without_sigil(line, i);
+    if (!all_word_chars(from) || i + 2 >= range.last || line[i + 1].kind != TK::Space) return std::nullopt;
+    // Only TO's leading word is read: "global a $b::c" reads b.
+    std::string_view to = without_sigil(line, i + 2);
+    to = to.substr(0, static_cast<std::size_t>(std::find_if_not(to.begin(), to.end(), is_word_char) - to.begin()));
+    if (to.empty()) return std::nullopt;
+    return GlobalLine{std::string(from), std::string(to)};
+}
+
+KeywordLine keyword_line(const LexedLine& line, Span range) {
+    const std::string_view word = first_word(line, range);
+    KeywordLine kind = KeywordLine::none;
+    if (word == "local") kind = KeywordLine::local;
+    // Perl's formatted print is a print line too.
+    if (word == "print" || word == "printf") kind = KeywordLine::print;
+    if (word == "return") kind = KeywordLine::return_line;
+    if (kind == KeywordLine::none || parse_statement(line, range).kind == Statement::Kind::Assignment) {
+        return KeywordLine::none;
+    }
+    return kind;
+}
+
+}  // namespace fdc
