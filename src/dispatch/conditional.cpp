@@ -121,7 +121,7 @@ void Conditional(Run& run) {
         // Blank and comment lines are passed over by their line rule.
         const bool may_pass = words.empty() || words.front() == '#';
         if (may_pass && passed_over.test(line)) continue;
-        const Statement statement = parse_statement(lexed, {0, lexed.size()});
+        const Statement statement = line_statement(run, lexed);
         if (lone_close(lexed, statement)) continue;
         run_command(run, lexed, statement);
     }

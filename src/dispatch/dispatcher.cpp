@@ -2,6 +2,7 @@
 // execute mode and translate mode.
 #include "dispatch/dispatcher.hpp"
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "results/status.hpp"
 #include "base/line_text.hpp"
 #include "run/change_reports.hpp"
+#include "run/limits.hpp"
 #include "run/run.hpp"
 #include "startup/preferences.hpp"
 #include "variables/arrays.hpp"
@@ -482,11 +484,27 @@ RowText dispatch(Run& run, const LexedLine& lexed, const Statement& statement, s
 
 RowText dispatch_text(Run& run, std::string_view line, bool execute) {
     const LexedLine lexed(chomp(line));
-    const Statement statement = parse_statement(lexed, {0, lexed.size()});
+    const Statement statement = line_statement(run, lexed);
     return dispatch(run, lexed, statement, line, execute);
 }
 
 }  // namespace
+
+Statement line_statement(Run& run, const LexedLine& line) {
+    if (line.depth() > static_cast<std::size_t>(kMaxNesting)) {
+        // The parser goes one level deeper for each one-line block nested in another, and only
+        // a line that begins with a "}" or a head's word may hold them.
+        const Span words = trim_span(line, {0, line.size()});
+        static constexpr std::string_view heads[] = {"if", "for", "while", "elsif", "else"};
+        const std::string_view first = words.empty() ? std::string_view() : line.view(words.first);
+        if (first == "}" || std::find(std::begin(heads), std::end(heads), first) != std::end(heads)) {
+            ReturnFatal(run, kStopForced, 198,
+                        "Brackets and calls nested deeper than " + std::to_string(kMaxNesting) + " levels in one FDC line");
+            Output(run, kEndForced);
+        }
+    }
+    return parse_statement(line, {0, line.size()});
+}
 
 void WhichCommand(Run& run, std::string_view line) { dispatch_text(run, line, true); }
 

@@ -5,11 +5,11 @@
 #include <string>
 #include <string_view>
 
+#include "base/statement_parser.hpp"
+
 namespace fdc {
 
 struct Run;
-class LexedLine;
-struct Statement;
 
 // Walks run.fdc_lines.prepared from the first line to the end: collects blocks, follows include
 // lines, runs each command. Never returns: the run ends through Output.
@@ -18,8 +18,11 @@ struct Statement;
 // Execute mode: runs one FDC line at top level. An unrecognised line clears
 // run.loop.syntax_valid.
 void WhichCommand(Run& run, std::string_view line);
-// The same for a line already lexed and parsed: `statement` is parse_statement over all of
-// `line`'s tokens.
+// The statement of a whole line, as the dispatcher reads it. A line that may hold one-line
+// blocks and is nested deeper than kMaxNesting ends the run (198) instead.
+Statement line_statement(Run& run, const LexedLine& line);
+
+// WhichCommand for a line already lexed and parsed: `statement` is its line_statement.
 void WhichCommand(Run& run, const LexedLine& line, const Statement& statement);
 
 // Translate mode: the Perl text that runs `line` inside generated code; "" when the line

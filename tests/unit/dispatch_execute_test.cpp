@@ -149,6 +149,21 @@ TEST_F(DispatchWalkTest, ReturnAsATargetIsAReservedName) {
     EXPECT_EQ(walk({"return = 5\n"}), 197);
 }
 
+// The parser goes one level deeper for each nested one-line block: a line past the cap that
+// may hold them ends the run before it is parsed, at top level and handed over as text.
+class DispatchDeepLineTest : public DispatchWalkTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(DispatchDeepLineTest, LineOfBlocksNestedPastTheCapEndsTheRun) {
+    std::string line = "} elsif (1) {";
+    for (int i = 0; i < 20000; ++i) line += "if (1) {";
+    line += "y = 1" + std::string(20001, '}');
+    const bool top_level = GetParam();
+    EXPECT_EQ(top_level ? walk({line + "\n"}) : end_status([&] { WhichCommandText(run, line); }), 198);
+    EXPECT_EQ(last_message(), "Syntax_Error: \nBrackets and calls nested deeper than 256 levels in one FDC line\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(TopLevelAndText, DispatchDeepLineTest, ::testing::Bool());
+
 TEST_F(DispatchWalkTest, BlocksAreGatheredUntilTheirBracesBalance) {
     take_blocks();
     EXPECT_EQ(walk({"if ($x) {\n", "  y = \"{\"\n", "}\n", "format_x = 1\n", "while (1) { z = 1 }\n",
