@@ -29,8 +29,7 @@ struct Dispatch {
     std::string_view line;   // without its line end
     std::string_view raw;    // as passed
     const LexedLine& lexed;  // the line
-    const Statement& statement;  // the whole line as the parser reads it
-    TargetForm target;
+    TargetForm target;       // read from the line's statement
 };
 
 // The text of a form in translate mode; nothing in execute mode or when the form yields none.

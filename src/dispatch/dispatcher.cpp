@@ -463,7 +463,7 @@ bool text_left_open(const LexedLine& line, std::string_view first) {
 }
 
 RowText dispatch(Run& run, const LexedLine& lexed, const Statement& statement, std::string_view raw, bool execute) {
-    Dispatch d{run, execute, chomp(raw), raw, lexed, statement, target_form(lexed, statement)};
+    Dispatch d{run, execute, chomp(raw), raw, lexed, target_form(lexed, statement)};
     const std::string_view words = after_space(d.line);
     const std::string_view first = first_word(lexed, statement);
     if (text_left_open(lexed, first)) {
