@@ -60,21 +60,28 @@ struct PendingBlock {
     }
 };
 
-void run_command(Run& run, std::string_view line) {
+void run_command(Run& run, const LexedLine& lexed, const Statement& statement) {
+    const std::string_view line = lexed.text();
     ++run.loop.line_number;
     if (run.options.debug_mode) {
         invoke(run, "Debugger", {Value::text(line), Value::integer(run.loop.line_number)});
     }
-    WhichCommand(run, line);
+    WhichCommand(run, lexed, statement);
     if (!run.loop.syntax_valid) {
         end_with_syntax_error(run, "Error with File Description Command: " + std::string(line));
     }
 }
 
+// A "}" alone: the end of a block that the walk has already gathered.
+bool lone_close(const LexedLine& line, const Statement& s) {
+    return s.kind == Statement::Kind::Other && s.tokens.last == s.tokens.first + 1 &&
+           line[s.tokens.first].kind == Token::Kind::Close && line.view(s.tokens.first) == "}";
+}
+
 }  // namespace
 
 void Conditional(Run& run) {
-    static const LazyPattern passed_over(R"(^\s*\}\s*$|^\s*$|^\s*#)");
+    static const LazyPattern passed_over(R"(^\s*$|^\s*#)");
     // A re-run rebuilds the lines and starts a new walk that never comes back here; each
     // line is copied before it runs so that nothing here points into the lines meanwhile.
     PendingBlock block;
@@ -103,7 +110,7 @@ void Conditional(Run& run) {
             }
             continue;
         }
-        if (std::optional<std::string_view> argument = include_argument(line)) {
+        if (std::optional<std::string_view> argument = include_argument(lexed)) {
             if (!run.block_handlers.includeSub) {
                 end_with_syntax_error(run, "The include command is not supported yet: " + std::string(line));
             }
@@ -111,10 +118,12 @@ void Conditional(Run& run) {
             continue;
         }
         const std::string_view words = after_space(line);
-        // Only a blank line, a lone "}" or a comment can be passed over.
-        const bool may_pass = words.empty() || words.front() == '}' || words.front() == '#';
+        // Blank and comment lines are passed over by their line rule.
+        const bool may_pass = words.empty() || words.front() == '#';
         if (may_pass && passed_over.test(line)) continue;
-        run_command(run, line);
+        const Statement statement = line_statement(run, lexed);
+        if (lone_close(lexed, statement)) continue;
+        run_command(run, lexed, statement);
     }
     if (block.active()) {
         end_with_syntax_error(run, "The braces of a block never balance; it begins: " + block.first_line);

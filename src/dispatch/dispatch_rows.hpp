@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/statement_parser.hpp"
 #include "embed/operations.hpp"
 #include "embed/pattern.hpp"
 
@@ -13,11 +14,22 @@ namespace fdc {
 
 struct Run;
 
+// A line that assigns to a target as the rows read it: the target and the right side, or a
+// comparison written where an assignment stands ("x == 1").
+struct TargetForm {
+    enum class Kind { none, assigns, compares };
+    Kind kind = Kind::none;
+    Span target;
+    Span right;
+};
+
 struct Dispatch {
     Run& run;
     bool execute;
     std::string_view line;   // without its line end
     std::string_view raw;    // as passed
+    const LexedLine& lexed;  // the line
+    TargetForm target;       // read from the line's statement
 };
 
 // The text of a form in translate mode; nothing in execute mode or when the form yields none.

@@ -2,10 +2,13 @@
 // execute mode and translate mode.
 #include "dispatch/dispatcher.hpp"
 
+#include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "base/fdc_lexer.hpp"
+#include "base/statement_parser.hpp"
 #include "dispatch/assignment.hpp"
 #include "dispatch/dispatch_rows.hpp"
 #include "dispatch/evaluation.hpp"
@@ -17,6 +20,7 @@
 #include "results/status.hpp"
 #include "base/line_text.hpp"
 #include "run/change_reports.hpp"
+#include "run/limits.hpp"
 #include "run/run.hpp"
 #include "startup/preferences.hpp"
 #include "variables/arrays.hpp"
@@ -72,8 +76,16 @@ RowText preferences(Dispatch& d, const Match& m) {
 
 RowText delimiter(Dispatch& d, const Match& m) { return call_with_group(d, m, "Delimiter"); }
 
-RowText assignment(Dispatch& d, const Match& m) {
-    auto text = FoundAssignment(d.run, m.group(1), m.group(2), d.execute);
+RowText assignment_row(Dispatch& d, const Match&) {
+    if (d.target.kind == TargetForm::Kind::compares) {
+        // "x == 1" drops what it compares: refused with the line, as "$x = 1" is.
+        ReturnFatal(d.run, -2, 198, d.line);
+        return std::nullopt;
+    }
+    const std::string_view target = d.lexed.span(d.target.target.first, d.target.target.last);
+    // The right side up to the line's end, as written.
+    const std::string_view right = d.lexed.text().substr(d.lexed[d.target.right.first].begin);
+    auto text = FoundAssignment(d.run, target, right, d.execute);
     if (d.execute || !text) return std::nullopt;
     return *text + "\n";
 }
@@ -223,96 +235,80 @@ using Prefilter = bool (*)(std::string_view words);
 // `^\s*$` and `^\s*#`.
 bool blank_or_comment(std::string_view words) { return words.empty() || words.front() == '#'; }
 
-// `^\s*(\w+)\s*=` and `^\s*(\w+\[`: a word, then "=" after any white space or "[" at once.
-bool word_then_equals(std::string_view words) {
-    std::size_t end = 0;
-    while (end < words.size() && is_word_char(words[end])) ++end;
-    if (end == 0) return false;
-    return (end < words.size() && words[end] == '[') || after_space(words.substr(end)).starts_with('=');
-}
+// Which statements a row may take, read from the line's statement.
+enum class Takes : std::uint8_t {
+    line,         // a line rule, or a shape that the row's patterns alone decide
+    word,         // the statement's first word is the row's word
+    word_prefix,  // the first word begins with the row's word: the form reads its keyword as a
+                  // prefix ("delimiters" gives "s")
+    assignment,   // an assignment, or a comparison written in its place
+};
 
 struct RowSpec {
+    Takes takes;
+    std::string_view word;               // of word and word_prefix rows
     std::vector<const char*> patterns;   // the first that matches takes the line
     Handler handle;
-    std::vector<const char*> unless = {};  // the row declines a line that matches one of these
-    std::vector<const char*> needs = {};   // a line the row takes holds one of these texts
+    std::vector<const char*> needs = {};  // a line the row takes holds one of these texts
     Prefilter may = nullptr;
 };
 
 // The command forms in the order they are tried.
 const std::vector<RowSpec>& row_specs() {
+    using enum Takes;
     static const std::vector<RowSpec> rows = {
-        /* 1 */ {{R"(^\s*$)", R"(^\s*#)"}, nothing, {}, {}, blank_or_comment},
-        /* 2 */ {{R"(^\s*preferences\s*(.*))"}, preferences},
-        /* 3 */ {{R"(^\s*delimiter(.*))"}, delimiter},
-        /* 4 */ {{R"(^\s*(\w+)\s*=\s*(.+)\s*$)", R"(^\s*(\w+\[.+\])\s*=\s*(.+)\s*$)"}, assignment,
-                 {R"(\s*=\s*format\s*\()", R"(^\s*for\s*\()", R"(^\s*while\s*\()", R"(^\s*if\s*\()",
-                  R"(^\s*\}?\s*else\s*\()", R"(^\s*\}?\s*elsif\s*\()"},
-                 {"="}, word_then_equals},
-        /* 5 */ {{R"(^\s*call\s+&?(\w+)\s*\(?(.*)\)?)"}, subroutine_call},
-        /* 6 */ {{R"(^\s*(\w+)\s*(\[.*\])\s*$)"}, array_declaration, {}, {"["}},
-        /* 7 */ {{R"(^\s*srand\s*\(\s*(.+)\s*\)\s*$)"}, srand_row},
-        /* 8 */ {{R"(^\s*srandom\s*\(\s*(.+)\s*\)\s*$)"}, srandom_row},
-        /* 9 */ {{R"(^\s*stop\s*$)"}, stop},
-        /* 10 */ {{R"(^\s*moveto(.+))"}, moveto_row},
-        /* 11 */ {{R"(^\s*write(.+))"}, write_row},
-        /* 12 */ {{R"(^\s*remember\s+(\S+)\s*(.*)$)"}, remember},
-        /* 13 */ {{R"(^\s*find\s+(\$\S+)\s*(.*))", R"(^\s*find\s+(".+")\s*(.*))",
+        /* 1 */ {line, "", {R"(^\s*$)", R"(^\s*#)"}, nothing, {}, blank_or_comment},
+        /* 2 */ {word_prefix, "preferences", {R"(^\s*preferences\s*(.*))"}, preferences},
+        /* 3 */ {word_prefix, "delimiter", {R"(^\s*delimiter(.*))"}, delimiter},
+        /* 4 */ {assignment, "", {}, assignment_row},
+        /* 5 */ {word, "call", {R"(^\s*call\s+&?(\w+)\s*\(?(.*)\)?)"}, subroutine_call},
+        /* 6 */ {line, "", {R"(^\s*(\w+)\s*(\[.*\])\s*$)"}, array_declaration, {"["}},
+        /* 7 */ {word, "srand", {R"(^\s*srand\s*\(\s*(.+)\s*\)\s*$)"}, srand_row},
+        /* 8 */ {word, "srandom", {R"(^\s*srandom\s*\(\s*(.+)\s*\)\s*$)"}, srandom_row},
+        /* 9 */ {word, "stop", {R"(^\s*stop\s*$)"}, stop},
+        /* 10 */ {word_prefix, "moveto", {R"(^\s*moveto(.+))"}, moveto_row},
+        /* 11 */ {word_prefix, "write", {R"(^\s*write(.+))"}, write_row},
+        /* 12 */ {word, "remember", {R"(^\s*remember\s+(\S+)\s*(.*)$)"}, remember},
+        /* 13 */ {word, "find", {R"(^\s*find\s+(\$\S+)\s*(.*))", R"(^\s*find\s+(".+")\s*(.*))",
                    R"(^\s*find\s+([-+]?[0-9]*\.?[0-9]*\.?[eE]?[-+]?[0-9]*)\s*(.*)$)"},
                   find_row},
-        /* 14 */ {{R"(^\s*replace\s+word\s+with\s+(\$\S+)\s*(.*)$)",
+        /* 14 */ {word, "replace", {R"(^\s*replace\s+word\s+with\s+(\$\S+)\s*(.*)$)",
                    R"(^\s*replace\s+word\s+with\s+([-+0-9.eE]+)\s*(.*)$)",
                    R"(^\s*replace\s+word\s+with\s+("[^"]*")\s*(.*)$)"},
                   replace_word_row},
-        /* 15 */ {{R"(^\s*replace\s+(\$\S+)\s+with\s+(\$\S+))", R"(^\s*replace\s+(\$\S+)\s+with\s+("[^"]*"))",
+        /* 15 */ {word, "replace", {R"(^\s*replace\s+(\$\S+)\s+with\s+(\$\S+))", R"(^\s*replace\s+(\$\S+)\s+with\s+("[^"]*"))",
                    R"(^\s*replace\s+(\$\S+)\s+with\s+([-+0-9.eE]+))", R"(^\s*replace\s+(".*")\s+with\s+(\$\S+))",
                    R"(^\s*replace\s+(".*")\s+with\s+("[^"]*"))", R"(^\s*replace\s+(".*")\s+with\s+([-+0-9.eE]+))",
                    R"(^\s*replace\s+([-+0-9.eE]+)\s+with\s+(\$\S+))",
                    R"(^\s*replace\s+([-+0-9.eE]+)\s+with\s+("[^"]*"))",
                    R"(^\s*replace\s+([-+0-9.eE]+)\s+with\s+([-+0-9.eE]+))"},
                   replace_row},
-        /* 16 */ {{R"(^\s*provide\s+(.+)\s*$)"}, provide},
-        /* 17 */ {{R"(^\s*require\s+(.+)\s*$)"}, require_row},
-        /* 18 */ {{R"(^\s*read\s+(.+)\s*$)"}, read_row},
-        /* 19 */ {{R"(^\s*return\s+(.+)\s*$)"}, return_row},
-        /* 20 */ {{R"(^\s*(\w+)\s*([=]*)\s*\(*\s*(Query[^)]+\))\s*\)*\s*$)",
+        /* 16 */ {word, "provide", {R"(^\s*provide\s+(.+)\s*$)"}, provide},
+        /* 17 */ {word, "require", {R"(^\s*require\s+(.+)\s*$)"}, require_row},
+        /* 18 */ {word, "read", {R"(^\s*read\s+(.+)\s*$)"}, read_row},
+        /* 19 */ {word, "return", {R"(^\s*return\s+(.+)\s*$)"}, return_row},
+        /* 20 */ {line, "", {R"(^\s*(\w+)\s*([=]*)\s*\(*\s*(Query[^)]+\))\s*\)*\s*$)",
                    R"(^\s*(\w+\[.+\])\s*([=]*)\s*\(*\s*(Query[^)]+\))\s*\)*\s*$)"},
-                  query, {}, {"Query"}},
-        /* 21 */ {{R"(^\s*(\S+)\s*=\s*format\s*\((.+)\)\s*$)"}, format_row},
-        /* 22 */ {{R"(^\s*delete\s+(.+)$)"}, delete_row},
-        /* 23 */ {{R"(\$?(\w+)(\+\+))", R"(\$?(\w+)(\-\-))"}, step, {}, {"++", "--"}},
-        /* 24 */ {{R"(^)"}, fallback},
+                  query, {"Query"}},
+        /* 21 */ {line, "", {R"(^\s*(\S+)\s*=\s*format\s*\((.+)\)\s*$)"}, format_row, {"format"}},
+        /* 22 */ {word, "delete", {R"(^\s*delete\s+(.+)$)"}, delete_row},
+        /* 23 */ {line, "", {R"(\$?(\w+)(\+\+))", R"(\$?(\w+)(\-\-))"}, step, {"++", "--"}},
+        /* 24 */ {line, "", {R"(^)"}, fallback},
     };
     return rows;
 }
 
-// A pattern that begins `^\s*` and a word can only match a line whose first word after
-// white space begins so; the test spares trying the row's patterns on every other line.
-std::string leading_keyword(std::string_view pattern) {
-    constexpr std::string_view head = R"(^\s*)";
-    if (!pattern.starts_with(head)) return {};
-    std::size_t end = head.size();
-    while (end < pattern.size() && ((pattern[end] >= 'a' && pattern[end] <= 'z') ||
-                                    (pattern[end] >= 'A' && pattern[end] <= 'Z'))) {
-        ++end;
-    }
-    // A quantifier would make the last letter optional.
-    if (end < pattern.size() && std::string_view("?*+{").find(pattern[end]) != std::string_view::npos) {
-        if (end == head.size()) return {};
-        --end;
-    }
-    return std::string(pattern.substr(head.size(), end - head.size()));
-}
-
-// After its keyword, the texts that a pattern takes each after white space (`\s+word`, or
+// After its word, the texts that a pattern takes each after white space (`\s+word`, or
 // `\s+(\$` and `\s+("` that open a group without alternatives): a line that lacks them is
 // not tried against the pattern.
-std::vector<std::string> following_words(std::string_view pattern, std::size_t keyword_size) {
+std::vector<std::string> following_words(std::string_view pattern, std::string_view keyword) {
     constexpr std::string_view head = R"(^\s*)";
     constexpr std::string_view space = R"(\s+)";
     std::vector<std::string> words;
-    if (keyword_size == 0) return words;
-    std::size_t at = head.size() + keyword_size;
+    if (keyword.empty() || !pattern.starts_with(head) || !pattern.substr(head.size()).starts_with(keyword)) {
+        return words;
+    }
+    std::size_t at = head.size() + keyword.size();
     auto letter = [&](std::size_t i) {
         return i < pattern.size() && ((pattern[i] >= 'a' && pattern[i] <= 'z') || (pattern[i] >= 'A' && pattern[i] <= 'Z'));
     };
@@ -359,25 +355,43 @@ bool has_following(std::string_view rest, const std::vector<std::string>& follow
     return true;
 }
 
+// A right side that calls format: row 21 reads the line.
+bool format_call(const LexedLine& line, Span right) {
+    if (right.empty() || line[right.first].kind != Token::Kind::Word || line.view(right.first) != "format") return false;
+    const Span rest = trim_span(line, {right.first + 1, right.last});
+    return !rest.empty() && line.view(rest.first) == "(";
+}
+
 // The patterns are compiled when a line first reaches them: most runs use a few of the forms.
 struct Row {
+    Takes takes;
+    std::string_view word;
     std::vector<LazyPattern> patterns;
     std::vector<std::vector<std::string>> following;  // of each pattern
-    std::vector<LazyPattern> unless;
     Handler handle;
-    std::string keyword;  // when every pattern begins `^\s*keyword`, else ""
     std::vector<std::string_view> needs;
     Prefilter may;
 
-    // False when none of the patterns can match the line.
-    bool may_take(std::string_view line, std::string_view words) const {
-        if (!keyword.empty() && (words.empty() || words.front() != keyword.front() || !words.starts_with(keyword))) {
-            return false;
+    // False when the row cannot take the line.
+    bool may_take(const Dispatch& d, std::string_view words, std::string_view first) const {
+        switch (takes) {
+            case Takes::line:
+                break;
+            case Takes::word:
+                if (first != word) return false;
+                break;
+            case Takes::word_prefix:
+                if (!first.starts_with(word)) return false;
+                break;
+            case Takes::assignment:
+                if (d.target.kind == TargetForm::Kind::compares) return true;
+                return d.target.kind == TargetForm::Kind::assigns && !d.target.right.empty() &&
+                       !format_call(d.lexed, d.target.right);
         }
         if (may && !may(words)) return false;
         if (needs.empty()) return true;
         for (std::string_view n : needs) {
-            if (line.find(n) != std::string_view::npos) return true;
+            if (d.line.find(n) != std::string_view::npos) return true;
         }
         return false;
     }
@@ -387,14 +401,11 @@ const std::vector<Row>& rows() {
     static const std::vector<Row> compiled = [] {
         std::vector<Row> out;
         for (const RowSpec& spec : row_specs()) {
-            Row row{{}, {}, {}, spec.handle, {}, {spec.needs.begin(), spec.needs.end()}, spec.may};
-            for (const char* p : spec.patterns) row.patterns.emplace_back(p);
-            for (const char* p : spec.unless) row.unless.emplace_back(p);
-            row.keyword = leading_keyword(spec.patterns.front());
+            Row row{spec.takes, spec.word, {}, {}, spec.handle, {spec.needs.begin(), spec.needs.end()}, spec.may};
             for (const char* p : spec.patterns) {
-                if (leading_keyword(p) != row.keyword) row.keyword.clear();
+                row.patterns.emplace_back(p);
+                row.following.push_back(following_words(p, spec.word));
             }
-            for (const char* p : spec.patterns) row.following.push_back(following_words(p, row.keyword.size()));
             out.push_back(std::move(row));
         }
         return out;
@@ -402,47 +413,107 @@ const std::vector<Row>& rows() {
     return compiled;
 }
 
+// An element of an array named q, qq or qw, which the lexer reads as a quote: "q[1]".
+bool quoted_element(const LexedLine& line, std::size_t i) {
+    if (line[i].kind != Token::Kind::QuoteLike) return false;
+    const std::string_view v = line.view(i);
+    return (v.starts_with("q[") || v.starts_with("qq[") || v.starts_with("qw[")) && v.ends_with(']');
+}
+
+// The target form of a line. The tree's assignment, and two lines that it reads otherwise:
+// "return = 5" (a return to the tree; the assignment refuses the reserved word) and
+// "q[1] = 2" (an element, as in every other place). A target followed by "==", "=~" or
+// "=>" compares or matches where an assignment stands.
+TargetForm target_form(const LexedLine& line, const Statement& s) {
+    using Kind = TargetForm::Kind;
+    if (s.kind == Statement::Kind::Assignment) return {Kind::assigns, s.target, s.right};
+    const std::size_t first = s.tokens.first;
+    if (s.tokens.empty() || (line[first].kind != Token::Kind::Word && !quoted_element(line, first))) return {};
+    std::size_t i = first + 1;
+    while (i < s.tokens.last && line[i].kind == Token::Kind::Open && line.view(i) == "[" &&
+           line[i].pair > static_cast<std::int32_t>(i) && static_cast<std::size_t>(line[i].pair) < s.tokens.last) {
+        i = static_cast<std::size_t>(line[i].pair) + 1;
+    }
+    const Span target{first, i};
+    while (i < s.tokens.last && line[i].kind == Token::Kind::Space) ++i;
+    if (i >= s.tokens.last || line[i].kind != Token::Kind::Operator) return {};
+    const std::string_view op = line.view(i);
+    if (op == "=") return {Kind::assigns, target, trim_span(line, {i + 1, s.tokens.last})};
+    if (op == "==" || op == "=~" || op == "=>") return {Kind::compares, target, {}};
+    return {};
+}
+
+// The statement's first token when it is a word, else "".
+std::string_view first_word(const LexedLine& line, const Statement& s) {
+    if (s.tokens.empty() || line[s.tokens.first].kind != Token::Kind::Word) return {};
+    return line.view(s.tokens.first);
+}
+
 // A command that takes quoted texts, with a "\"" that the lexer reads as a text left open:
 // "write \"{\\\"" escapes its last quote. The rows' patterns would take that quote as the
 // text's end; the line is read as the lexer reads it everywhere else.
-bool text_left_open(std::string_view line, std::string_view words) {
-    if (line.find('\\') == std::string_view::npos || line.find('"') == std::string_view::npos) return false;
-    if (!words.starts_with("find") && !words.starts_with("replace") && !words.starts_with("write")) return false;
-    const LexedLine lexed(line);
-    for (const Token& t : lexed.tokens()) {
-        if (t.kind == Token::Kind::Operator && line[t.begin] == '"') return true;
+bool text_left_open(const LexedLine& line, std::string_view first) {
+    const std::string_view text = line.text();
+    if (text.find('\\') == std::string_view::npos || text.find('"') == std::string_view::npos) return false;
+    if (!first.starts_with("find") && !first.starts_with("replace") && !first.starts_with("write")) return false;
+    for (const Token& t : line.tokens()) {
+        if (t.kind == Token::Kind::Operator && text[t.begin] == '"') return true;
     }
     return false;
 }
 
-RowText dispatch(Run& run, std::string_view line, bool execute) {
-    Dispatch d{run, execute, chomp(line), line};
+RowText dispatch(Run& run, const LexedLine& lexed, const Statement& statement, std::string_view raw, bool execute) {
+    Dispatch d{run, execute, chomp(raw), raw, lexed, target_form(lexed, statement)};
     const std::string_view words = after_space(d.line);
-    if (text_left_open(d.line, words)) {
+    const std::string_view first = first_word(lexed, statement);
+    if (text_left_open(lexed, first)) {
         d.run.loop.syntax_valid = false;
         return std::nullopt;
     }
     for (const Row& row : rows()) {
-        if (!row.may_take(d.line, words)) continue;
+        if (!row.may_take(d, words, first)) continue;
+        if (row.patterns.empty()) return row.handle(d, Match());
         for (std::size_t i = 0; i < row.patterns.size(); ++i) {
-            if (!has_following(words.substr(row.keyword.size()), row.following[i])) continue;
+            if (!has_following(words.substr(row.word.size()), row.following[i])) continue;
             Match m = row.patterns[i]->match(d.line);
-            if (!m) continue;
-            bool declined = false;
-            for (const auto& u : row.unless) declined = declined || u->test(d.line);
-            if (declined) break;
-            return row.handle(d, m);
+            if (m) return row.handle(d, m);
         }
     }
     return std::nullopt;
 }
 
+RowText dispatch_text(Run& run, std::string_view line, bool execute) {
+    const LexedLine lexed(chomp(line));
+    const Statement statement = line_statement(run, lexed);
+    return dispatch(run, lexed, statement, line, execute);
+}
+
 }  // namespace
 
-void WhichCommand(Run& run, std::string_view line) { dispatch(run, line, true); }
+Statement line_statement(Run& run, const LexedLine& line) {
+    if (line.depth() > static_cast<std::size_t>(kMaxNesting)) {
+        // The parser goes one level deeper for each one-line block nested in another, and only
+        // a line that begins with a "}" or a head's word may hold them.
+        const Span words = trim_span(line, {0, line.size()});
+        static constexpr std::string_view heads[] = {"if", "for", "while", "elsif", "else"};
+        const std::string_view first = words.empty() ? std::string_view() : line.view(words.first);
+        if (first == "}" || std::find(std::begin(heads), std::end(heads), first) != std::end(heads)) {
+            ReturnFatal(run, kStopForced, 198,
+                        "Brackets and calls nested deeper than " + std::to_string(kMaxNesting) + " levels in one FDC line");
+            Output(run, kEndForced);
+        }
+    }
+    return parse_statement(line, {0, line.size()});
+}
+
+void WhichCommand(Run& run, std::string_view line) { dispatch_text(run, line, true); }
+
+void WhichCommand(Run& run, const LexedLine& line, const Statement& statement) {
+    dispatch(run, line, statement, line.text(), true);
+}
 
 std::string WhichCommandText(Run& run, std::string_view line) {
-    return dispatch(run, line, false).value_or("");
+    return dispatch_text(run, line, false).value_or("");
 }
 
 }  // namespace fdc

@@ -3,19 +3,30 @@
 
 #include <sys/stat.h>
 
+#include "base/fdc_lexer.hpp"
 #include "base/line_text.hpp"
+#include "base/statement_parser.hpp"
 #include "embed/pattern.hpp"
 #include "run/run.hpp"
 
 namespace fdc {
 
+std::optional<std::string_view> include_argument(const LexedLine& line) {
+    const Span words = trim_span(line, {0, line.size()});
+    if (words.empty() || line[words.first].kind != Token::Kind::Word || line.view(words.first) != "include") {
+        return std::nullopt;
+    }
+    const Span rest = trim_span(line, {words.first + 1, words.last});
+    if (rest.empty()) return std::nullopt;
+    std::string_view argument = line.text().substr(line[rest.first].begin);
+    if (argument.ends_with('\n')) argument.remove_suffix(1);
+    return argument;
+}
+
 std::optional<std::string_view> include_argument(std::string_view line) {
-    static const LazyPattern include(R"(^\s*include\b\s*(.+))");
-    // The pattern runs only on a line whose first word begins with the keyword.
+    // Only a line whose first word begins with the keyword is lexed.
     if (!after_space(line).starts_with("include")) return std::nullopt;
-    Match m = include.match(line);
-    if (!m) return std::nullopt;
-    return m.group(1);
+    return include_argument(LexedLine(line));
 }
 
 std::vector<std::string> include_file_names(std::string_view argument) {

@@ -10,9 +10,13 @@
 namespace fdc {
 
 struct Run;
+class LexedLine;
 
-// The text after the word "include" when `line` is an include line (anchored, the whole word:
-// `find "include"` and `includes = 3` are none), else nothing.
+// The text after the word "include" when `line` is an include line: its first token is the
+// word include with more after it (`find "include"`, `includes = 3` and `include` alone are
+// none; `include = 3` is one), else nothing. The argument runs to the line end, without a "\n".
+std::optional<std::string_view> include_argument(const LexedLine& line);
+// The same for a line not lexed yet.
 std::optional<std::string_view> include_argument(std::string_view line);
 
 // The file names of an include argument: split at "," when it holds one, else at every

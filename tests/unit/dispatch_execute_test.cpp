@@ -124,6 +124,46 @@ TEST_F(DispatchWalkTest, DollarAssignmentIsAForcedEnd) {
     EXPECT_FALSE(shared::var_defined("y"));
 }
 
+// A target followed by "==" stands where an assignment would: refused with the line, never
+// an assignment of what follows the first "=".
+TEST_F(DispatchWalkTest, ComparisonInPlaceOfAnAssignmentIsRefused) {
+    shared::var_set("a", Value::integer(4));
+    EXPECT_EQ(walk({"y = 2\n", "a[1] == 2\n", "z = 3\n"}), 198);
+    EXPECT_EQ(last_message(), "Syntax_Error: \na[1] == 2\n");
+    EXPECT_FALSE(shared::var_defined("z"));
+}
+
+// The lines the tree does not read as assignments that still assign, and an assignment whose
+// quoted right side holds "= format(".
+TEST_F(DispatchWalkTest, AssignmentFormsOfTheTopLevel) {
+    EXPECT_EQ(walk({"q[3]\n", "q[1] = 2\n", "qw[2]\n", "qw[0] = 5\n", "s = \"w = format(x)\"\n",
+                    "t = format(\"%d\", 3)\n", "u = format\n"}),
+              0);
+    EXPECT_EQ(eval_text("join ',', &ArrayGet('q[1]'), &ArrayGet('qw[0]')").str(), "2,5");
+    EXPECT_EQ(shared::var_get("s").str(), "w = format(x)");
+    EXPECT_EQ(calls(), std::vector<std::string>{"Format(\"%d\", 3)"});
+    EXPECT_EQ(shared::var_get("u").str(), "format");
+}
+
+TEST_F(DispatchWalkTest, ReturnAsATargetIsAReservedName) {
+    EXPECT_EQ(walk({"return = 5\n"}), 197);
+}
+
+// The parser goes one level deeper for each nested one-line block: a line past the cap that
+// may hold them ends the run before it is parsed, at top level and handed over as text.
+class DispatchDeepLineTest : public DispatchWalkTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(DispatchDeepLineTest, LineOfBlocksNestedPastTheCapEndsTheRun) {
+    std::string line = "} elsif (1) {";
+    for (int i = 0; i < 20000; ++i) line += "if (1) {";
+    line += "y = 1" + std::string(20001, '}');
+    const bool top_level = GetParam();
+    EXPECT_EQ(top_level ? walk({line + "\n"}) : end_status([&] { WhichCommandText(run, line); }), 198);
+    EXPECT_EQ(last_message(), "Syntax_Error: \nBrackets and calls nested deeper than 256 levels in one FDC line\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(TopLevelAndText, DispatchDeepLineTest, ::testing::Bool());
+
 TEST_F(DispatchWalkTest, BlocksAreGatheredUntilTheirBracesBalance) {
     take_blocks();
     EXPECT_EQ(walk({"if ($x) {\n", "  y = \"{\"\n", "}\n", "format_x = 1\n", "while (1) { z = 1 }\n",

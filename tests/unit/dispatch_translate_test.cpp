@@ -214,6 +214,12 @@ TEST_F(DispatchTranslateTest, DollarAssignmentEndsTheRunAtOnce) {
     EXPECT_EQ(last_message(), "Syntax_Error: \n$x = 5\n");
 }
 
+// "x =~ 1" once assigned the bitwise negation of 1.
+TEST_F(DispatchTranslateTest, MatchInPlaceOfAnAssignmentEndsTheRunAtOnce) {
+    EXPECT_EQ(end_status([&] { text("x =~ 1"); }), 198);
+    EXPECT_EQ(last_message(), "Syntax_Error: \nx =~ 1\n");
+}
+
 TEST_F(DispatchTranslateTest, CallOfAnUndefinedSubroutine) {
     EXPECT_EQ(end_status([&] { text("call f(2)"); }), 215);
     EXPECT_EQ(last_message(), ReturnSet(run, 215, "f"));
