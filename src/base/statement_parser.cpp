@@ -379,25 +379,25 @@ RightSideClass classify_right_side(const LexedLine& line, Span range) {
     return RightSideClass::Expression;
 }
 
-std::string_view opening_head(const LexedLine& line, HeadPlace place) {
-    std::size_t i = 0;
+std::string_view opening_head(const LexedLine& line, Span range, HeadPlace place) {
+    std::size_t i = range.first;
     auto skip_space = [&] {
-        while (i < line.size() && line[i].kind == TK::Space) ++i;
+        while (i < range.last && line[i].kind == TK::Space) ++i;
     };
     skip_space();
     const std::string_view bracket = place == HeadPlace::top ? "{" : "}";
     bool bracketed = false;
-    if (i < line.size() && line.view(i) == bracket) {
+    if (i < range.last && line.view(i) == bracket) {
         bracketed = true;
         ++i;
         skip_space();
     }
-    if (i >= line.size() || line[i].kind != TK::Word) return {};
+    if (i >= range.last || line[i].kind != TK::Word) return {};
     const std::string_view word = line.view(i);
     // At least one character after the keyword: of the word itself or of what follows it.
-    const std::size_t rest = line.text().size() - line[i].end;
+    const std::size_t rest = line[range.last - 1].end - line[i].end;
     if (word == "elsif" || word == "else") {
-        const bool spaced = i + 1 < line.size() && line[i + 1].kind == TK::Space;
+        const bool spaced = i + 1 < range.last && line[i + 1].kind == TK::Space;
         return spaced && rest >= 2 ? word : std::string_view();
     }
     if (bracketed) return {};
@@ -407,6 +407,10 @@ std::string_view opening_head(const LexedLine& line, HeadPlace place) {
         if (word.starts_with(keyword) && (word.size() > keyword.size() || rest > 0)) return keyword;
     }
     return {};
+}
+
+std::string_view opening_head(const LexedLine& line, HeadPlace place) {
+    return opening_head(line, {0, line.size()}, place);
 }
 
 std::string_view subroutine_head_name(const LexedLine& line) {

@@ -94,6 +94,8 @@ enum class HeadPlace { top, subroutine };
 // keyword ("iffy = 2", "format_x = 1") opens a block, of one line when it has no brace. "elsif"
 // and "else" are words of their own followed by white space and more text.
 std::string_view opening_head(const LexedLine& line, HeadPlace place);
+// The same test on the statement of tokens `range`, as if it were a line of its own.
+std::string_view opening_head(const LexedLine& line, Span range, HeadPlace place);
 
 // The name of a subroutine head "subroutine NAME (...)" that may end in one "{", or "". The
 // name may follow the keyword without a space ("subroutinef()" names f); the head ends with

@@ -111,14 +111,6 @@ private:
         return out;
     }
 
-    // The head test reads a whole line: a statement cut from a line is lexed on its own for it.
-    static bool opens_block(const LexedLine& lexed, Span statement) {
-        if (statement.first == 0 && statement.last == lexed.size()) {
-            return !opening_head(lexed, HeadPlace::subroutine).empty();
-        }
-        return !opening_head(LexedLine(lexed.span(statement.first, statement.last)), HeadPlace::subroutine).empty();
-    }
-
     std::string text_of(const LexedLine& lexed, Span statement) {
         const std::string line(lexed.span(statement.first, statement.last));
         if (!run_.custom_block_found.empty()) return gathered_custom_line(line);
@@ -141,7 +133,7 @@ private:
         }
         const KeywordLine keyword = keyword_line(lexed, statement);
         if (keyword == KeywordLine::local) return "";
-        if (opens_block(lexed, statement)) {
+        if (!opening_head(lexed, statement, HeadPlace::subroutine).empty()) {
             const std::string id = line_id();
             std::string text = LoopConversion(run_, flag_, id, {line});
             // A custom block left open on its line is gathered from the next line on.
