@@ -188,6 +188,70 @@ TEST_F(BlocksTranslateTest, ForHeads) {
     for (const Case& c : cases) EXPECT_EQ(For(run, c.args), c.head) << c.args;
 }
 
+// The heads of a line read on the line's own tokens give what their texts give alone: the
+// white space kept and dropped, quoted brackets and ";", calls, chains and nested blocks.
+TEST_F(BlocksTranslateTest, HeadsReadOnTheLineTokensAsTheirTexts) {
+    const char* const lines[] = {
+        "if ( QueryPosition($endpos) == 0 ) {x = 1} elsif ($a[2] eq \")\") {x = 2} else {x = 3}",
+        "ok = 0; if ($m > 0.5 && WordCount(1) > 2) { ok = 1 }",
+        "while ($Current_Position < $Line_End || $x le \"a;b\") {n++}",
+        "if ($a) { if (max($b, 2) > c[1][$i]) {x = 1} }",
+        "for ( i = 0 , j = 2 ; i < max(n, 2) ; i++, j = j - 1 ) {x = $i}",
+        "for(s = \"a=b\"; s ne \";\"; s = \"x\") {y = 1}",
+        "for (; i < 3; ) {x = 1}",
+        "for (i = f(1; 2); i < 3; i++) {x = 1}",
+        "for (i = 0; i < 3) {x = 1}",
+    };
+    for (const char* text : lines) {
+        const LexedLine line(text);
+        std::vector<const Statement*> heads;
+        std::vector<const Statement*> todo;
+        std::vector<Statement> statements = parse_statements(line);
+        for (const Statement& s : statements) todo.push_back(&s);
+        while (!todo.empty()) {
+            const Statement* s = todo.back();
+            todo.pop_back();
+            if (s->kind != Statement::Kind::OneLineBlock) continue;
+            if (!s->parenthesised.empty()) heads.push_back(s);
+            for (const Statement& b : s->body) todo.push_back(&b);
+            for (const Statement& b : s->chain) todo.push_back(&b);
+        }
+        ASSERT_FALSE(heads.empty()) << text;
+        for (const Statement* s : heads) {
+            const std::string condition(line.span(s->condition.first, s->condition.last));
+            const std::string parens(line.span(s->parenthesised.first, s->parenthesised.last));
+            if (s->keyword == "for") {
+                EXPECT_EQ(For(run, line, s->parenthesised), For(run, parens)) << text;
+            } else {
+                EXPECT_EQ(rewrite_condition(run, line, s->condition), rewrite_condition(run, condition)) << text;
+            }
+        }
+    }
+}
+
+// A for head cuts the ")" that closes it, never the last character of a quoted form in an
+// inner field: "q(x)" stays whole.
+TEST_F(BlocksTranslateTest, ForHeadKeepsAQuotedFormWhole) {
+    EXPECT_EQ(For(run, "(i = 0; i < 3; q(x); j++)"), "for ($main::_g_FdcVars{i}=0;$main::_g_FdcVars{i} < 3;q(x))");
+}
+
+// A condition counts its own nesting, as a line of its own: the brackets around it on the line
+// do not bring it to the cap, its own do.
+TEST_F(BlocksTranslateTest, ConditionNestingCountedAlone) {
+    const std::string deep = std::string(256, '(') + "1" + std::string(256, ')');
+    const std::string text = "if (" + deep + " == 1) {x = 1}";
+    const LexedLine line(text);
+    const std::vector<Statement> statements = parse_statements(line);
+    ASSERT_EQ(statements.size(), 1u);
+    EXPECT_EQ(rewrite_condition(run, line, statements[0].condition), deep + " == 1");
+    const std::string deeper = "(" + deep + ")";
+    const std::string text2 = "if (" + deeper + " == 1) {x = 1}";
+    const LexedLine line2(text2);
+    const std::vector<Statement> statements2 = parse_statements(line2);
+    ASSERT_EQ(statements2.size(), 1u);
+    EXPECT_EQ(end_status([&] { rewrite_condition(run, line2, statements2[0].condition); }), 198);
+}
+
 TEST_F(BlocksTranslateTest, CustomPieces) {
     using Pieces = std::vector<std::string>;
     EXPECT_EQ(ParseCustomCmds("custom { print \"x\"; }"), (Pieces{"custom {", "print \"x\" ;", " }", ""}));

@@ -2,6 +2,7 @@
 // execute mode, the reserved-name refusal, and data that must never run as code.
 #include <filesystem>
 
+#include "base/statement_parser.hpp"
 #include "dispatch/assignment.hpp"
 #include "dispatch_fixture.hpp"
 #include "variables/arrays.hpp"
@@ -57,6 +58,70 @@ TEST_F(DispatchAssignmentTest, TranslateTextOfEachClass) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(translate(c.left, c.right), c.text) << c.left << " = " << c.right;
+    }
+}
+
+// An assignment read on the tokens of its line gives what its two texts give alone, in each
+// class, with "call" words, and after a statement or inside a one-line block.
+TEST_F(DispatchAssignmentTest, ReadOnTheLineTokensAsItsTexts) {
+    const char* const lines[] = {
+        "x = 5",
+        "x =  \"  \" ",
+        "x = \"a\" . \"b\"",
+        "x = $a . \"b\"",
+        "x = 2 . 5 . abc",
+        "x = WordCount( $y )",
+        "x = (QueryBlank($y))",
+        "a[1] = $x + 1",
+        "a[$i][2] = \"t\"",
+        "y = call f(2) + call &g(1)",
+        "y = &call f(2)",
+        "m = [1, 2, 3]",
+        "n = 0; if ($n < 3) {w = 2 * WordCount(1)}",
+        "x = sin(floor(WordCount(2)))",
+    };
+    for (const char* text : lines) {
+        const LexedLine line(text);
+        std::vector<Statement> all = parse_statements(line);
+        for (std::size_t k = 0; k < all.size(); ++k) {
+            for (const Statement& b : all[k].body) all.push_back(b);
+        }
+        std::size_t seen = 0;
+        for (const Statement& s : all) {
+            if (s.kind != Statement::Kind::Assignment) continue;
+            ++seen;
+            const std::string left(line.span(s.target.first, s.target.last));
+            const std::string right(line.span(s.right.first, s.right.last));
+            EXPECT_EQ(FoundAssignment(run, line, s.target, s.right, false).value_or("<none>"), translate(left, right))
+                << text;
+        }
+        EXPECT_GT(seen, 0u) << text;
+    }
+}
+
+// The target as the store names it: an element with white space before its "[" and text
+// after its last "]", an empty subscript, a name with "::".
+TEST_F(DispatchAssignmentTest, TargetsAsWritten) {
+    struct Case {
+        const char* left;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"a [1]", "&SVSet ('a[1]', 5);"},
+        {"a[1]x", "&SVSet ('a[1]', 5);"},
+        {"a[]", "&SVSet ('$a', 5);"},
+        {" $a::b", "&SVSet ('$a', 5);"},
+        {"1.5", "&SVSet ('$1', 5);"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(translate(c.left, "5"), c.text) << c.left;
+        // The same target on the tokens of its line.
+        const std::string text = std::string(c.left) + " = 5";
+        const LexedLine line(text);
+        std::size_t sign = 0;
+        while (line.view(sign) != "=") ++sign;
+        EXPECT_EQ(FoundAssignment(run, line, {0, sign}, {sign + 1, line.size()}, false).value_or("<none>"), c.text)
+            << c.left;
     }
 }
 
