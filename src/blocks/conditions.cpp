@@ -59,11 +59,22 @@ std::string for_condition(Run& run, const LexedLine& line, TokenRange field) {
     return join(items, ", ") + ";";
 }
 
-std::string for_step(Run& run, const LexedLine& line, TokenRange field) {
-    if (!field.empty() && is(line, field.last - 1, TK::Close, ")")) field = trimmed(line, {field.first, field.last - 1});
+std::string step_items(Run& run, const LexedLine& line, TokenRange field) {
     std::vector<std::string> items;
     for (const TokenRange& item : for_items(line, field)) items.push_back(for_item_perl(run, line, item));
     return join(items, ", ");
+}
+
+std::string for_step(Run& run, const LexedLine& line, TokenRange field) {
+    if (field.empty()) return "";
+    if (is(line, field.last - 1, TK::Close, ")")) return step_items(run, line, trimmed(line, {field.first, field.last - 1}));
+    const std::string_view text = line.span(field.first, field.last);
+    if (text.back() != ')') return step_items(run, line, field);
+    // A quote-like form that ends a field past the third ("q(x)") loses its ")" all the same;
+    // what is left of it is read again.
+    const std::string rest = trim_right(text.substr(0, text.size() - 1));
+    const LexedLine again(rest);
+    return step_items(run, again, {0, again.size()});
 }
 
 }  // namespace

@@ -229,10 +229,15 @@ TEST_F(BlocksTranslateTest, HeadsReadOnTheLineTokensAsTheirTexts) {
     }
 }
 
-// A for head cuts the ")" that closes it, never the last character of a quoted form in an
-// inner field: "q(x)" stays whole.
-TEST_F(BlocksTranslateTest, ForHeadKeepsAQuotedFormWhole) {
-    EXPECT_EQ(For(run, "(i = 0; i < 3; q(x); j++)"), "for ($main::_g_FdcVars{i}=0;$main::_g_FdcVars{i} < 3;q(x))");
+// Fields past the third are left out; the third loses a last ")" even where a quote-like
+// form ends with it ("q(v" is left), on the line's tokens as on its text.
+TEST_F(BlocksTranslateTest, ForHeadStepLosesItsLastParenthesis) {
+    const std::string args = "(i = 0; i < 3; q(v); j++)";
+    const std::string head = "for ($main::_g_FdcVars{i}=0;$main::_g_FdcVars{i} < 3;$main::_g_FdcVars{q}($main::_g_FdcVars{v})";
+    EXPECT_EQ(For(run, args), head);
+    const std::string text = "for " + args + " {x = 1}";
+    const LexedLine line(text);
+    EXPECT_EQ(For(run, line, parse_statements(line).at(0).parenthesised), head);
 }
 
 // A condition counts its own nesting, as a line of its own: the brackets around it on the line
