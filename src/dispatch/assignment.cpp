@@ -69,6 +69,15 @@ std::string target_of(const LexedLine& line, Span target, std::string_view name)
     return "$" + word;
 }
 
+// The target is stored as an element when "[" follows its word at once and it ends in "]"
+// with something between.
+bool written_as_element(std::string_view name) {
+    const std::string_view text = after_space(name);
+    std::size_t w = 0;
+    while (w < text.size() && is_word_char(text[w])) ++w;
+    return w > 0 && text.size() >= w + 3 && text[w] == '[' && text.back() == ']';
+}
+
 // The assignment of tokens `target` of `left` and `right` of `written`, both trimmed.
 std::optional<std::string> assign(Run& run, const LexedLine& left, Span target, const LexedLine& written,
                                   Span all, bool execute) {
@@ -97,7 +106,7 @@ std::optional<std::string> assign(Run& run, const LexedLine& left, Span target, 
     }
     return store_assignment(
         run, {std::string(name), target_of(left, target, name), std::move(perl.text), perl.reads, perl.uses_accessor,
-              perl.uses_table},
+              perl.uses_table, written_as_element(name)},
         side, execute);
 }
 

@@ -178,7 +178,6 @@ bool glues_as_written(const LexedLine& line, Span right) {
 
 std::optional<std::string> store_assignment(Run& run, const RewrittenAssignment& a, const WrittenRightSide& side,
                                             bool execute) {
-    static const Pattern element(R"(^\s*\w+\[\s*(.+)\s*\]\s*$)");
     switch (side.kind) {
         case RightSideClass::Concatenation:
             return concatenation(run, a, side, execute);
@@ -192,8 +191,7 @@ std::optional<std::string> store_assignment(Run& run, const RewrittenAssignment&
         case RightSideClass::Expression:
             break;
     }
-    // The target as written: an element of an array.
-    if (element.test(a.name)) return element_target(run, a, execute);
+    if (a.element) return element_target(run, a, execute);
     return expression(run, a, side.initialiser, execute);
 }
 

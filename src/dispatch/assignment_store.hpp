@@ -19,6 +19,7 @@ struct RewrittenAssignment {
     bool reads = false;   // it reads variables, elements or calls: glued texts are evaluated
     bool uses_accessor = false;  // it reads through SVGet or ArrayGet
     bool uses_table = false;     // it names a table entry itself
+    bool element = false;        // the name is an element, "[" right after its word: a[1]
 };
 
 // The right side as written, read by the statement parser: the class it belongs to, and what

@@ -104,19 +104,23 @@ TEST_F(DispatchAssignmentTest, ReadOnTheLineTokensAsItsTexts) {
 TEST_F(DispatchAssignmentTest, TargetsAsWritten) {
     struct Case {
         const char* left;
+        const char* right;
         const char* text;
     };
     const Case cases[] = {
-        {"a [1]", "&SVSet ('a[1]', 5);"},
-        {"a[1]x", "&SVSet ('a[1]', 5);"},
-        {"a[]", "&SVSet ('$a', 5);"},
-        {" $a::b", "&SVSet ('$a', 5);"},
-        {"1.5", "&SVSet ('$1', 5);"},
+        {"a [1]", "5", "&SVSet ('a[1]', 5);"},
+        {"a[1]x", "5", "&SVSet ('a[1]', 5);"},
+        {"a[]", "5", "&SVSet ('$a', 5);"},
+        {" $a::b", "5", "&SVSet ('$a', 5);"},
+        {"1.5", "5", "&SVSet ('$1', 5);"},
+        // An element is stored as one only with its "[" right after the name.
+        {"a[ 1 ]", "$x + 1", "&ArraySet ('a[ 1 ]', (grep { defined && length } scalar(&SVGet('x') + 1))[0] // 0);"},
+        {"a [1]", "$x + 1", "&SVSet('a [1]', &SVGet('x') + 1, 0, 1);"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(translate(c.left, "5"), c.text) << c.left;
+        EXPECT_EQ(translate(c.left, c.right), c.text) << c.left;
         // The same target on the tokens of its line.
-        const std::string text = std::string(c.left) + " = 5";
+        const std::string text = std::string(c.left) + " = " + c.right;
         const LexedLine line(text);
         std::size_t sign = 0;
         while (line.view(sign) != "=") ++sign;
