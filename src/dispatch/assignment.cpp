@@ -41,30 +41,23 @@ std::string rewrite_calls(const LexedLine& line, Span range) {
     return out;
 }
 
-bool is(const LexedLine& line, std::size_t i, TK kind, std::string_view text) {
-    return line[i].kind == kind && line.view(i) == text;
-}
-
 // The variable or element that the target names: "$x" for x or $x, "a[1]" for a[1] or
-// a [1], the subscripts up to the last "]". `name`: the target's text without its "$".
-std::string target_of(const LexedLine& line, Span target, std::string_view name) {
+// a [1], the subscripts up to the last "]". `name`: the target's text without its "$". Read
+// by its characters: the lexer takes "q[1]" for a quoted form, where a target is an element.
+std::string target_of(std::string_view name) {
     const std::string_view text = after_space(name);
     std::size_t w = 0;
     while (w < text.size() && is_word_char(text[w])) ++w;
     if (w == 0) return "$" + std::string(name);
     const std::string word(text.substr(0, w));
-    // An element: the word is a token of its own, followed by "[" and a last "]" with
-    // something between.
-    const std::size_t end = static_cast<std::size_t>(text.data() - line.text().data()) + w;
-    std::size_t open = target.first;
-    while (open < target.last && line[open].begin < end) ++open;
-    if (text.size() == name.size() && open < target.last && line[open].begin == end) {
-        while (open < target.last && line[open].kind == TK::Space) ++open;
-        std::size_t close = target.last;
-        while (close > open && !is(line, close - 1, TK::Close, "]")) --close;
-        if (open < target.last && is(line, open, TK::Open, "[") && close >= open + 3) {
-            return word + std::string(line.span(open, close));
-        }
+    std::size_t open = w;
+    while (open < text.size() && is_perl_space(text[open])) ++open;
+    // The subscripts end at the last "]" before a line end.
+    const std::string_view upto = text.substr(0, text.find('\n', open));
+    const std::size_t close = upto.rfind(']');
+    if (text.size() == name.size() && open < upto.size() && upto[open] == '[' && close != std::string_view::npos &&
+        close >= open + 2) {
+        return word + std::string(upto.substr(open, close + 1 - open));
     }
     return "$" + word;
 }
@@ -105,7 +98,7 @@ std::optional<std::string> assign(Run& run, const LexedLine& left, Span target, 
         perl = expression_perl(run, written, {all.first, all.last}, execute, !side.glued);
     }
     return store_assignment(
-        run, {std::string(name), target_of(left, target, name), std::move(perl.text), perl.reads, perl.uses_accessor,
+        run, {std::string(name), target_of(name), std::move(perl.text), perl.reads, perl.uses_accessor,
               perl.uses_table, written_as_element(name)},
         side, execute);
 }

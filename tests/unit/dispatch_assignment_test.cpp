@@ -100,7 +100,7 @@ TEST_F(DispatchAssignmentTest, ReadOnTheLineTokensAsItsTexts) {
 }
 
 // The target as the store names it: an element with white space before its "[" and text
-// after its last "]", an empty subscript, a name with "::".
+// after its last "]", an empty subscript, a name with "::", an array named q.
 TEST_F(DispatchAssignmentTest, TargetsAsWritten) {
     struct Case {
         const char* left;
@@ -113,6 +113,9 @@ TEST_F(DispatchAssignmentTest, TargetsAsWritten) {
         {"a[]", "5", "&SVSet ('$a', 5);"},
         {" $a::b", "5", "&SVSet ('$a', 5);"},
         {"1.5", "5", "&SVSet ('$1', 5);"},
+        // An array named q: its element is no quoted form.
+        {"q[1]", "5", "&SVSet ('q[1]', 5);"},
+        {"q[ 1 ]", "$x + 1", "&ArraySet ('q[ 1 ]', (grep { defined && length } scalar(&SVGet('x') + 1))[0] // 0);"},
         // An element is stored as one only with its "[" right after the name.
         {"a[ 1 ]", "$x + 1", "&ArraySet ('a[ 1 ]', (grep { defined && length } scalar(&SVGet('x') + 1))[0] // 0);"},
         {"a [1]", "$x + 1", "&SVSet('a [1]', &SVGet('x') + 1, 0, 1);"},
