@@ -1,6 +1,10 @@
 // The block translator: the exact Perl text of each block form, the loop guard, the
 // table-name rewrite, `for` heads, custom pieces and subroutine definitions.
+#include <functional>
+#include <random>
+
 #include "blocks_fixture.hpp"
+#include "dispatch/assignment.hpp"
 
 namespace fdc::blocks_test {
 namespace {
@@ -227,6 +231,66 @@ TEST_F(BlocksTranslateTest, HeadsReadOnTheLineTokensAsTheirTexts) {
             }
         }
     }
+}
+
+// Random heads and assignments from pieces that trouble a reading of a part of a line: quoted
+// brackets and ";", quote-like forms, calls, elements, unpaired brackets. Wherever the parser
+// finds a head or an assignment, the entries over the line's tokens give what the entries
+// over the texts give.
+TEST_F(BlocksTranslateTest, RandomHeadsAndAssignmentsReadOnTheLineTokensAsTheirTexts) {
+    static constexpr std::string_view pieces[] = {
+        "$x", "a[1]", "$a[$i]", "QueryPosition($e)", "WordCount(1)", "\"a;b)\"", "max($x, 2)", "(", ")", "[", "]",
+        "==", "&&", "||", " ", " ", "q(x)", "'c'", "$Line_End", "eq", ";", ",", "=", "i", "1", "call f(2)", ".",
+        "i++", "/2/", "&g(1)", "\"\"",
+    };
+    std::mt19937 random(3607);
+    auto text_of = [&] {
+        std::string out;
+        for (int n = static_cast<int>(random() % 7) + 1; n > 0; --n) out += pieces[random() % std::size(pieces)];
+        return out;
+    };
+    std::size_t compared = 0;
+    for (int k = 0; k < 600; ++k) {
+        const int form = static_cast<int>(random() % 3);
+        const std::string right = text_of();
+        // An initialiser declares its array while translating: a second reading finds it declared.
+        if (form == 2 && trim_both(right).starts_with("[")) continue;
+        const std::string text = form == 0   ? "if (" + right + ") {y = 1}"
+                                 : form == 1 ? "for (" + right + ";" + text_of() + ";" + text_of() + ") {y = 1}"
+                                             : "z = " + right;
+        const LexedLine line(text);
+        const std::vector<Statement> statements = parse_statements(line);
+        if (statements.size() != 1) continue;
+        const Statement& s = statements[0];
+        // What an entry gives, or the status of the run that it ended (an initialiser's
+        // brackets left unequal, say).
+        auto outcome = [this](const std::function<std::string()>& entry) {
+            std::string out;
+            const int status = end_status([&] { out = entry(); });
+            return std::to_string(status) + " " + out;
+        };
+        if (s.kind == Statement::Kind::OneLineBlock && s.keyword == "for" && !s.parenthesised.empty()) {
+            const std::string parens(line.span(s.parenthesised.first, s.parenthesised.last));
+            EXPECT_EQ(outcome([&] { return For(run, line, s.parenthesised); }),
+                      outcome([&] { return For(run, parens); }))
+                << text;
+        } else if (s.kind == Statement::Kind::OneLineBlock && !s.parenthesised.empty()) {
+            const std::string condition(line.span(s.condition.first, s.condition.last));
+            EXPECT_EQ(outcome([&] { return rewrite_condition(run, line, s.condition); }),
+                      outcome([&] { return rewrite_condition(run, condition); }))
+                << text;
+        } else if (s.kind == Statement::Kind::Assignment) {
+            const std::string left(line.span(s.target.first, s.target.last));
+            const std::string right(line.span(s.right.first, s.right.last));
+            EXPECT_EQ(outcome([&] { return FoundAssignment(run, line, s.target, s.right, false).value_or("-"); }),
+                      outcome([&] { return FoundAssignment(run, left, right, false).value_or("-"); }))
+                << text;
+        } else {
+            continue;
+        }
+        ++compared;
+    }
+    EXPECT_GT(compared, 300u);
 }
 
 // Fields past the third are left out; the third loses a last ")" even where a quote-like
