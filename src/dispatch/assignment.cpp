@@ -84,6 +84,10 @@ std::optional<std::string> assign(Run& run, const LexedLine& left, Span target, 
     WrittenRightSide side{written, all, classify_right_side(written, all), glues_as_written(written, all),
                           right.size() >= 2 && right.front() == '[' && right.back() == ']', {}};
     ExpressionPerl perl;
+    // A lone call is capped as the whole right side, its parentheses around it counted.
+    if (side.kind == RightSideClass::Query || side.kind == RightSideClass::WordCount) {
+        check_nesting(run, written, {all.first, all.last});
+    }
     if (side.kind == RightSideClass::Query) {
         const Span call = lone_call(written, all);
         perl = {call_arguments_perl(run, written, {call.first, call.last}, execute), true};

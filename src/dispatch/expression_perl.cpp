@@ -97,17 +97,6 @@ enum class Style {
     ForHead,       // an item of a for head: bare names are variables too
 };
 
-// A text nested deeper than this ends the run before anything is generated from it, so
-// that neither the generator nor the interpreter goes as deep as the input asks. The range
-// is counted alone, as it would be on a line of its own; it lies no deeper than its line.
-void check_nesting(Run& run, const LexedLine& line, TokenRange range) {
-    constexpr auto cap = static_cast<std::size_t>(kMaxNesting);
-    if (line.depth() <= cap || range_depth(line, range) <= cap) return;
-    ReturnFatal(run, kStopForced, 198,
-                "Brackets and calls nested deeper than " + std::to_string(kMaxNesting) + " levels in one FDC line");
-    Output(run, kEndForced);
-}
-
 class Generator {
 public:
     Generator(Run& run, const LexedLine& line, Style style, bool execute = false, bool read_through_svget = false,
@@ -387,6 +376,17 @@ private:
 };
 
 }  // namespace
+
+// A text nested deeper than the cap ends the run before anything is generated from it, so
+// that neither the generator nor the interpreter goes as deep as the input asks. The range
+// is counted alone, as it would be on a line of its own; it lies no deeper than its line.
+void check_nesting(Run& run, const LexedLine& line, TokenRange range) {
+    constexpr auto cap = static_cast<std::size_t>(kMaxNesting);
+    if (line.depth() <= cap || range_depth(line, range) <= cap) return;
+    ReturnFatal(run, kStopForced, 198,
+                "Brackets and calls nested deeper than " + std::to_string(kMaxNesting) + " levels in one FDC line");
+    Output(run, kEndForced);
+}
 
 std::string read_name(const Run& run, std::string_view name) {
     for (const auto& [from, to] : run.loop.global_reads) {

@@ -49,6 +49,10 @@ std::string condition_perl(Run& run, const LexedLine& line, TokenRange range);
 // bare name a "$" variable.
 std::string for_item_perl(Run& run, const LexedLine& line, TokenRange range);
 
+// Ends the run with 198 when tokens `range`, counted as their text alone, nest deeper than
+// the cap (kMaxNesting). Every entry above checks its own range first.
+void check_nesting(Run& run, const LexedLine& line, TokenRange range);
+
 // The name that a read of `name` through SVGet reads: TO inside a subroutine with a line
 // `global name TO`, else the name itself.
 std::string read_name(const Run& run, std::string_view name);

@@ -1,6 +1,7 @@
 // The assignment translator: texts of every storage class in translate mode, values stored in
 // execute mode, the reserved-name refusal, and data that must never run as code.
 #include <filesystem>
+#include <functional>
 
 #include "base/statement_parser.hpp"
 #include "dispatch/assignment.hpp"
@@ -130,6 +131,30 @@ TEST_F(DispatchAssignmentTest, TargetsAsWritten) {
         EXPECT_EQ(FoundAssignment(run, line, {0, sign}, {sign + 1, line.size()}, false).value_or("<none>"), c.text)
             << c.left;
     }
+}
+
+// A lone WordCount or query call is capped as its whole right side: the brackets around
+// its argument and around the call count, whichever entry reads it.
+TEST_F(DispatchAssignmentTest, LoneCallsCappedAsTheWholeRightSide) {
+    // The status that an assignment ends a run of its own with, or -1.
+    auto ends = [&](const std::function<void(fdc::Run&)>& assign) {
+        fdc::Run fresh;
+        connect_run(fresh);
+        set_current_run(&fresh);
+        fresh.result_writers = ResultWriters{};
+        const int status = end_status([&] { assign(fresh); });
+        set_current_run(&run);
+        return status;
+    };
+    auto nested = [](int n) { return std::string(n, '(') + "1" + std::string(n, ')'); };
+    // 257 levels in all, 256 inside the call's own parentheses.
+    for (const std::string& right : {"WordCount(" + nested(256) + ")", "(QueryBlank(" + nested(255) + "))"}) {
+        const std::string text = "x = " + right;
+        const LexedLine line(text);
+        EXPECT_EQ(ends([&](fdc::Run& r) { FoundAssignment(r, "x", right, false); }), 198) << right.substr(0, 12);
+        EXPECT_EQ(ends([&](fdc::Run& r) { FoundAssignment(r, line, {0, 1}, {3, line.size()}, false); }), 198);
+    }
+    EXPECT_EQ(ends([&](fdc::Run& r) { FoundAssignment(r, "x", "WordCount(" + nested(255) + ")", false); }), -1);
 }
 
 TEST_F(DispatchAssignmentTest, TranslateAddsChangeReportsInDebugMode) {
