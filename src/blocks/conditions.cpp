@@ -1,79 +1,112 @@
 // Heads of `if`, `elsif`, `while` and `for` blocks: conditions with query calls, word counts,
 // element comparisons and position variables turned into calls in place; the Perl `for` head,
-// whose bare names are variables.
+// whose bare names are variables. Both read the tokens of the line they stand on.
+#include <algorithm>
 #include <string>
 
 #include "base/fdc_lexer.hpp"
 #include "blocks/translator.hpp"
 #include "dispatch/expression_perl.hpp"
 #include "dispatch/expression_scan.hpp"
-#include "embed/pattern.hpp"
 
 namespace fdc {
-
-std::string rewrite_condition(Run& run, std::string_view written) {
-    return trim_left(condition_perl(run, written));
-}
-
 namespace {
 
-// The items of one part of a for head, split at the commas outside calls and brackets.
-std::vector<std::string> for_items(std::string_view part) {
-    std::vector<std::string> items;
-    for (std::string& item : split_at_commas(part)) {
-        if (!trim_both(item).empty()) items.push_back(std::move(item));
+using TK = Token::Kind;
+
+TokenRange tokens_of(Span span) { return {span.first, span.last}; }
+
+bool is(const LexedLine& line, std::size_t i, TK kind, std::string_view text) {
+    return line[i].kind == kind && line.view(i) == text;
+}
+
+// The items of one field of a for head, cut at the commas outside calls and brackets.
+std::vector<TokenRange> for_items(const LexedLine& line, TokenRange field) {
+    std::vector<TokenRange> items;
+    for (const TokenRange& item : split_commas(line, field)) {
+        if (!item.empty()) items.push_back(item);
     }
     return items;
 }
 
 // The "=" of an assignment item: the first one outside quoted texts, never one of "==".
-std::size_t assignment_sign(std::string_view item) {
-    const LexedLine line(item);
-    for (std::size_t i = 0; i < line.size(); ++i) {
-        if (line[i].kind == Token::Kind::Operator && line.view(i) == "=") return line[i].begin;
+std::size_t assignment_sign(const LexedLine& line, TokenRange item) {
+    for (std::size_t i = item.first; i < item.last; ++i) {
+        if (is(line, i, TK::Operator, "=")) return i;
     }
-    return std::string_view::npos;
+    return item.last;
 }
 
-std::string for_initialisation(Run& run, const std::string& field) {
-    static const Pattern open(R"(^\s*\(\s*)");
-    const std::string rest = open.replace_first(field, [](const Match&) { return std::string(); });
+// The first field loses the "(" that opens the head, the last one the ")" that closes it,
+// with the white space beside them.
+std::string for_initialisation(Run& run, const LexedLine& line, TokenRange field) {
+    if (!field.empty() && is(line, field.first, TK::Open, "(")) field = trimmed(line, {field.first + 1, field.last});
     std::vector<std::string> items;
-    for (const std::string& item : for_items(rest)) {
-        const std::size_t sign = assignment_sign(item);
-        const bool assigns = sign != std::string_view::npos && !trim_both(item.substr(0, sign)).empty() &&
-                             !trim_both(item.substr(sign + 1)).empty();
-        items.push_back(assigns ? for_item_perl(run, item.substr(0, sign)) + "=" + for_item_perl(run, item.substr(sign + 1))
-                                : for_item_perl(run, item));
+    for (const TokenRange& item : for_items(line, field)) {
+        const std::size_t sign = assignment_sign(line, item);
+        const TokenRange left{item.first, sign};
+        const TokenRange right{sign + 1, item.last};
+        const bool assigns = sign < item.last && !trimmed(line, left).empty() && !trimmed(line, right).empty();
+        items.push_back(assigns ? for_item_perl(run, line, left) + "=" + for_item_perl(run, line, right)
+                                : for_item_perl(run, line, item));
     }
     return join(items, ", ") + ";";
 }
 
-std::string for_condition(Run& run, const std::string& field) {
+std::string for_condition(Run& run, const LexedLine& line, TokenRange field) {
     std::vector<std::string> items;
-    for (const std::string& item : for_items(field)) items.push_back(for_item_perl(run, item));
+    for (const TokenRange& item : for_items(line, field)) items.push_back(for_item_perl(run, line, item));
     return join(items, ", ") + ";";
 }
 
-std::string for_step(Run& run, const std::string& field) {
-    static const Pattern close(R"(\s*\)\s*$)");
-    const std::string rest = close.replace_first(field, [](const Match&) { return std::string(); });
+std::string step_items(Run& run, const LexedLine& line, TokenRange field) {
     std::vector<std::string> items;
-    for (const std::string& item : for_items(rest)) items.push_back(for_item_perl(run, item));
+    for (const TokenRange& item : for_items(line, field)) items.push_back(for_item_perl(run, line, item));
     return join(items, ", ");
+}
+
+std::string for_step(Run& run, const LexedLine& line, TokenRange field) {
+    if (field.empty()) return "";
+    if (is(line, field.last - 1, TK::Close, ")")) return step_items(run, line, trimmed(line, {field.first, field.last - 1}));
+    const std::string_view text = line.span(field.first, field.last);
+    if (text.back() != ')') return step_items(run, line, field);
+    // A quote-like form that ends a field past the third ("q(x)") loses its ")" all the same;
+    // what is left of it is read again.
+    const std::string rest = trim_right(text.substr(0, text.size() - 1));
+    const LexedLine again(rest);
+    return step_items(run, again, {0, again.size()});
 }
 
 }  // namespace
 
-std::string For(Run& run, std::string_view forArgs) {
-    // The fields split at the ";" outside quoted texts.
-    std::vector<std::string> fields;
-    for (std::string_view field : cut_at(forArgs, separators_outside_quotes(forArgs, ';'))) {
-        fields.push_back(trim_both(field));
+std::string rewrite_condition(Run& run, const LexedLine& line, Span condition) {
+    return trim_left(condition_perl(run, line, tokens_of(condition)));
+}
+
+std::string rewrite_condition(Run& run, std::string_view written) {
+    const LexedLine line(written);
+    return rewrite_condition(run, line, {0, line.size()});
+}
+
+std::string For(Run& run, const LexedLine& line, Span head) {
+    // The fields cut at the ";" outside quoted texts; empty fields at the end go.
+    std::vector<TokenRange> fields;
+    std::size_t from = head.first;
+    for (std::size_t i = head.first; i <= head.last; ++i) {
+        if (i < head.last && !is(line, i, TK::Operator, ";")) continue;
+        fields.push_back({from, i});
+        from = i + 1;
     }
+    while (!fields.empty() && fields.back().empty()) fields.pop_back();
+    for (TokenRange& field : fields) field = trimmed(line, field);
     fields.resize(std::max<std::size_t>(fields.size(), 3));
-    return "for (" + for_initialisation(run, fields[0]) + for_condition(run, fields[1]) +
-           for_step(run, fields[2]) + ")";
+    return "for (" + for_initialisation(run, line, fields[0]) + for_condition(run, line, fields[1]) +
+           for_step(run, line, fields[2]) + ")";
+}
+
+std::string For(Run& run, std::string_view forArgs) {
+    const LexedLine line(forArgs);
+    return For(run, line, {0, line.size()});
 }
 
 }  // namespace fdc

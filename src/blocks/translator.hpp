@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/line_text.hpp"  // trim_left, trim_right, is_word_char
+#include "base/statement_parser.hpp"  // LexedLine, Span
 
 namespace fdc {
 
@@ -25,11 +26,15 @@ std::string LoopConversion(Run& run, bool inSubCmd, const LineId& curLineNum,
 // The texts of one subroutine definition or include-file group, in order.
 std::vector<std::string> SubCmd(Run& run, std::string_view incFile, const std::vector<std::string>& subCmds);
 
-// A `for` head, from its "(" up to the "{", as a Perl `for` head.
+// A `for` head, from its "(" up to the "{", as a Perl `for` head: tokens `head` of a line
+// already lexed, or a text of its own.
+std::string For(Run& run, const LexedLine& line, Span head);
 std::string For(Run& run, std::string_view forArgs);
 
 // The condition of an `if`, `elsif` or `while` head with query calls, WordCount, element
-// comparisons by word and position variables turned into calls.
+// comparisons by word and position variables turned into calls: tokens `condition` of a line
+// already lexed, or a text of its own.
+std::string rewrite_condition(Run& run, const LexedLine& line, Span condition);
 std::string rewrite_condition(Run& run, std::string_view condition);
 
 // The FDC line as a debugger hook shows it: every "$" + name as "$main::_g_FdcVars{" + name +

@@ -41,14 +41,15 @@ std::string with_report(const RunOptions& options, std::string text, const std::
 // The pieces glued as text: a quoted piece, single or double, gives its content; a "." with
 // white space on both sides, or next to a quoted text, goes with that white space, which
 // serves no other (". ." keeps its second dot); numbers keep their decimal points.
-std::string glue(const LexedLine& line) {
+std::string glue(const LexedLine& line, Span range) {
     using TK = Token::Kind;
     std::string out;
     bool space_free = false;  // the white space just written may serve an operator
-    for (std::size_t i = 0; i < line.size(); ++i) {
+    for (std::size_t i = range.first; i < range.last; ++i) {
         const Token& t = line[i];
-        const bool next_ok = i + 1 < line.size() && (line[i + 1].kind == TK::Space || line[i + 1].kind == TK::Quoted);
-        const bool before_ok = i > 0 && ((line[i - 1].kind == TK::Space && space_free) || line[i - 1].kind == TK::Quoted);
+        const bool next_ok = i + 1 < range.last && (line[i + 1].kind == TK::Space || line[i + 1].kind == TK::Quoted);
+        const bool before_ok =
+            i > range.first && ((line[i - 1].kind == TK::Space && space_free) || line[i - 1].kind == TK::Quoted);
         if (t.kind == TK::Operator && line.view(i) == "." && before_ok && next_ok) {
             // The operator goes with the white space on both sides, which serves no other.
             if (line[i - 1].kind == TK::Space) out.resize(out.size() - line.view(i - 1).size());
@@ -73,7 +74,7 @@ Text concatenation(Run& run, const RewrittenAssignment& a, const WrittenRightSid
             SVSet(run, a.target, EvalCheck(run, a.right));
             report(run, a.name, [&] { return std::string(SVGet(run, a.target).str()); });
         } else {
-            const std::string text = glue(side.line);
+            const std::string text = glue(side.line, side.tokens);
             SVSet(run, a.target, Value::text(text));
             report(run, a.name, [&] { return std::string(text); });
         }
@@ -162,9 +163,9 @@ Text expression(Run& run, const RewrittenAssignment& a, bool initialiser, bool e
 
 }  // namespace
 
-bool glues_as_written(const LexedLine& right) {
+bool glues_as_written(const LexedLine& line, Span right) {
     static const Pattern piece(R"(^(\.|[-+]?[0-9]*\.?[0-9]*[0-9]\.?([eE][-+]?[0-9]+)?|\w+)$)");
-    for (const ExprPart& part : scan_parts(right, {0, right.size()})) {
+    for (const ExprPart& part : scan_parts(line, {right.first, right.last})) {
         // A quote-like form (qq(...)) is Perl to evaluate, not a text to glue.
         if (part.kind == ExprPart::Kind::Quoted && (part.text.front() == '"' || part.text.front() == '\'')) continue;
         if (part.kind != ExprPart::Kind::Text) return false;
@@ -177,7 +178,6 @@ bool glues_as_written(const LexedLine& right) {
 
 std::optional<std::string> store_assignment(Run& run, const RewrittenAssignment& a, const WrittenRightSide& side,
                                             bool execute) {
-    static const Pattern element(R"(^\s*\w+\[\s*(.+)\s*\]\s*$)");
     switch (side.kind) {
         case RightSideClass::Concatenation:
             return concatenation(run, a, side, execute);
@@ -191,8 +191,7 @@ std::optional<std::string> store_assignment(Run& run, const RewrittenAssignment&
         case RightSideClass::Expression:
             break;
     }
-    // The target as written: an element of an array.
-    if (element.test(a.name)) return element_target(run, a, execute);
+    if (a.element) return element_target(run, a, execute);
     return expression(run, a, side.initialiser, execute);
 }
 

@@ -97,23 +97,12 @@ enum class Style {
     ForHead,       // an item of a for head: bare names are variables too
 };
 
-// A line nested deeper than this ends the run before anything is generated from it, so
-// that neither the generator nor the interpreter goes as deep as the input asks.
-void check_nesting(Run& run, const LexedLine& line) {
-    if (line.depth() <= static_cast<std::size_t>(kMaxNesting)) return;
-    ReturnFatal(run, kStopForced, 198,
-                "Brackets and calls nested deeper than " + std::to_string(kMaxNesting) + " levels in one FDC line");
-    Output(run, kEndForced);
-}
-
 class Generator {
 public:
     Generator(Run& run, const LexedLine& line, Style style, bool execute = false, bool read_through_svget = false,
               bool interpolate = true)
         : run_(run), line_(line), style_(style), execute_(execute), read_through_svget_(read_through_svget),
           interpolate_(interpolate) {}
-
-    std::string all() { return text({0, line_.size()}); }
 
     std::string text(TokenRange range) {
         const std::vector<ExprPart> parts = scan_parts(line_, range);
@@ -388,6 +377,17 @@ private:
 
 }  // namespace
 
+// A text nested deeper than the cap ends the run before anything is generated from it, so
+// that neither the generator nor the interpreter goes as deep as the input asks. The range
+// is counted alone, as it would be on a line of its own; it lies no deeper than its line.
+void check_nesting(Run& run, const LexedLine& line, TokenRange range) {
+    constexpr auto cap = static_cast<std::size_t>(kMaxNesting);
+    if (line.depth() <= cap || range_depth(line, range) <= cap) return;
+    ReturnFatal(run, kStopForced, 198,
+                "Brackets and calls nested deeper than " + std::to_string(kMaxNesting) + " levels in one FDC line");
+    Output(run, kEndForced);
+}
+
 std::string read_name(const Run& run, std::string_view name) {
     for (const auto& [from, to] : run.loop.global_reads) {
         if (from == name) return to;
@@ -399,19 +399,15 @@ bool is_position_variable(std::string_view name) {
     return one_of(name, {"Current_Position", "Line_Start", "Line_End", "File_End"});
 }
 
-ExpressionPerl expression_perl(Run& run, std::string_view expression, bool execute, bool evaluated) {
-    return expression_perl(run, LexedLine(expression), execute, evaluated);
-}
-
-ExpressionPerl expression_perl(Run& run, const LexedLine& line, bool execute, bool evaluated) {
-    check_nesting(run, line);
+ExpressionPerl expression_perl(Run& run, const LexedLine& line, TokenRange range, bool execute, bool evaluated) {
+    check_nesting(run, line, range);
     Generator first(run, line, Style::Assignment, execute, false, !execute || evaluated);
-    std::string text = first.all();
+    std::string text = first.text(range);
     // A text that reads neither elements nor calls of SVGet reads its variables through
     // SVGet too, so that a missing one is reported when the text runs.
     if (!execute && !first.uses_accessor()) {
         Generator again(run, line, Style::Assignment, execute, true);
-        text = again.all();
+        text = again.text(range);
         return {std::move(text), first.reads(), again.uses_accessor(), again.uses_table()};
     }
     return {std::move(text), first.reads(), first.uses_accessor(), first.uses_table()};
@@ -419,17 +415,16 @@ ExpressionPerl expression_perl(Run& run, const LexedLine& line, bool execute, bo
 
 std::string arguments_perl(Run& run, std::string_view arguments) {
     const LexedLine line(arguments);
-    check_nesting(run, line);
-    return Generator(run, line, Style::Assignment).all();
+    return arguments_perl(run, line, {0, line.size()});
 }
 
-std::string call_arguments_perl(Run& run, std::string_view call, bool execute) {
-    const LexedLine line(call);
-    return call_arguments_perl(run, line, {0, line.size()}, execute);
+std::string arguments_perl(Run& run, const LexedLine& line, TokenRange range) {
+    check_nesting(run, line, range);
+    return Generator(run, line, Style::Assignment).text(range);
 }
 
 std::string call_arguments_perl(Run& run, const LexedLine& line, TokenRange range, bool execute) {
-    check_nesting(run, line);
+    check_nesting(run, line, range);
     return Generator(run, line, Style::CallArgument, execute).text(range);
 }
 
@@ -443,17 +438,19 @@ constexpr std::size_t kChainGroup = 64;
 // term tested in turn: the same terms in the same order, the same short cut. That holds only
 // where nothing of lower precedence, and no "//" beside "||", stands at the top of the
 // condition. The operators where the chain is cut, or none.
-std::vector<std::size_t> chain_cuts(const LexedLine& line) {
+std::vector<std::size_t> chain_cuts(const LexedLine& line, TokenRange range) {
     static constexpr std::string_view lower[] = {"?", ":", "..", "...", ",", "=>", "=", "+=", "-=", "*=", "/=",
                                                  ".=", "%=", "**=", "||=", "&&=", "//=", "|=", "&=", "^=",
                                                  "<<=", ">>=", "x="};
     std::vector<std::size_t> ors;
     std::vector<std::size_t> ands;
     bool defined_or = false;
-    for (std::size_t i = 0; i < line.size(); ++i) {
+    for (std::size_t i = range.first; i < range.last; ++i) {
         const Token& t = line[i];
         const std::string_view v = line.view(i);
-        if (t.kind == Token::Kind::Open && t.pair > static_cast<std::int32_t>(i)) {
+        // A bracket paired outside the range stands alone in it.
+        if (t.kind == Token::Kind::Open && t.pair > static_cast<std::int32_t>(i) &&
+            static_cast<std::size_t>(t.pair) < range.last) {
             i = static_cast<std::size_t>(t.pair);
         } else if (t.kind == Token::Kind::Operator) {
             if (v == "||") ors.push_back(i);
@@ -471,21 +468,20 @@ std::vector<std::size_t> chain_cuts(const LexedLine& line) {
 
 }  // namespace
 
-std::string condition_perl(Run& run, std::string_view condition) {
-    const LexedLine line(condition);
-    check_nesting(run, line);
+std::string condition_perl(Run& run, const LexedLine& line, TokenRange range) {
+    check_nesting(run, line, range);
     Generator generator(run, line, Style::Condition);
-    const std::vector<std::size_t> cuts = chain_cuts(line);
+    const std::vector<std::size_t> cuts = chain_cuts(line, range);
     std::string text;
     if (cuts.empty()) {
-        text = generator.all();
+        text = generator.text(range);
     } else {
         const bool any = line.view(cuts.front()) == "||";
         const std::string test = any ? "return 1 if (" : "return 0 unless (";
         text = "(sub { ";
-        std::size_t from = 0;
+        std::size_t from = range.first;
         for (std::size_t k = 0; k <= cuts.size(); ++k) {
-            const std::size_t to = k < cuts.size() ? cuts[k] : line.size();
+            const std::size_t to = k < cuts.size() ? cuts[k] : range.last;
             text += test + generator.text({from, to}) + "); ";
             from = to + 1;
         }
@@ -496,11 +492,10 @@ std::string condition_perl(Run& run, std::string_view condition) {
     return text;
 }
 
-std::string for_item_perl(Run& run, std::string_view item) {
-    const std::string trimmed_item = trim_both(item);
-    const LexedLine line(trimmed_item);
-    check_nesting(run, line);
-    return Generator(run, line, Style::ForHead).all();
+std::string for_item_perl(Run& run, const LexedLine& line, TokenRange range) {
+    range = trimmed(line, range);
+    check_nesting(run, line, range);
+    return Generator(run, line, Style::ForHead).text(range);
 }
 
 }  // namespace fdc

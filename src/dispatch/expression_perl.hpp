@@ -19,32 +19,39 @@ struct ExpressionPerl {
     bool uses_table = false;     // it names a table entry itself
 };
 
+// Each entry reads tokens `range` of a line already lexed, and gives what the text of the
+// range gives lexed alone, the nesting cap (198) included.
+
 // A "$" variable is written as its table entry, in a block and a subroutine alike; execute
 // mode checks it now (a missing one is reported with 130 and counts as 0), translate mode
 // reads it through SVGet where nothing else in the text reads the table.
 // `evaluated`: execute mode evaluates the text as Perl (it is more than texts, numbers and
 // words glued), so its double-quoted texts read FDC variables as they do in a block.
-ExpressionPerl expression_perl(Run& run, std::string_view expression, bool execute, bool evaluated = true);
-ExpressionPerl expression_perl(Run& run, const LexedLine& line, bool execute, bool evaluated = true);
+ExpressionPerl expression_perl(Run& run, const LexedLine& line, TokenRange range, bool execute,
+                               bool evaluated = true);
 
 // The arguments of a subroutine call line: as an expression, every variable its table entry,
-// read when the call runs and unchecked (a missing one is passed as undefined).
+// read when the call runs and unchecked (a missing one is passed as undefined). The text
+// entry lexes a text of its own.
+std::string arguments_perl(Run& run, const LexedLine& line, TokenRange range);
 std::string arguments_perl(Run& run, std::string_view arguments);
 
 // A query or WordCount call as written, with the elements of its argument as ArrayGet
 // calls and, in execute mode, its variables as table entries (checked as above).
-std::string call_arguments_perl(Run& run, std::string_view call, bool execute);
-// The same for tokens `range` of a line already lexed.
 std::string call_arguments_perl(Run& run, const LexedLine& line, TokenRange range, bool execute);
 
 // The condition of an if, elsif or while head: every query call, WordCount call and position
 // variable becomes a call, every element compared as text an ArrayGet call; the rest of the
 // condition stays as written.
-std::string condition_perl(Run& run, std::string_view condition);
+std::string condition_perl(Run& run, const LexedLine& line, TokenRange range);
 
 // One item of a for head (an assignment, a condition or a step): as a condition, and every
 // bare name a "$" variable.
-std::string for_item_perl(Run& run, std::string_view item);
+std::string for_item_perl(Run& run, const LexedLine& line, TokenRange range);
+
+// Ends the run with 198 when tokens `range`, counted as their text alone, nest deeper than
+// the cap (kMaxNesting). Every entry above checks its own range first.
+void check_nesting(Run& run, const LexedLine& line, TokenRange range);
 
 // The name that a read of `name` through SVGet reads: TO inside a subroutine with a line
 // `global name TO`, else the name itself.

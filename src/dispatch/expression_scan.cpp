@@ -177,6 +177,21 @@ TokenRange trimmed(const LexedLine& line, TokenRange range) {
     return range;
 }
 
+std::size_t range_depth(const LexedLine& line, TokenRange range) {
+    std::vector<char> open;
+    std::size_t depth = 0;
+    for (std::size_t i = range.first; i < range.last; ++i) {
+        const char c = line.view(i).front();
+        if (line[i].kind == TK::Open) {
+            open.push_back(c == '(' ? ')' : c == '[' ? ']' : '}');
+            depth = std::max(depth, open.size());
+        } else if (line[i].kind == TK::Close && !open.empty() && open.back() == c) {
+            open.pop_back();
+        }
+    }
+    return depth;
+}
+
 std::vector<ExprPart> scan_parts(const LexedLine& line, TokenRange range) { return Scanner(line, range).parts(); }
 
 std::vector<ExprPart> scan_expression(std::string_view text) {

@@ -60,4 +60,8 @@ std::vector<std::string> split_at_commas(std::string_view text);
 // The range without the white-space tokens at its ends.
 TokenRange trimmed(const LexedLine& line, TokenRange range);
 
+// The deepest nesting of brackets in tokens `range`, counted as a lexer of their text alone
+// counts it: a bracket paired outside the range is unpaired inside it.
+std::size_t range_depth(const LexedLine& line, TokenRange range);
+
 }  // namespace fdc

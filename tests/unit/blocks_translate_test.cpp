@@ -1,6 +1,10 @@
 // The block translator: the exact Perl text of each block form, the loop guard, the
 // table-name rewrite, `for` heads, custom pieces and subroutine definitions.
+#include <functional>
+#include <random>
+
 #include "blocks_fixture.hpp"
+#include "dispatch/assignment.hpp"
 
 namespace fdc::blocks_test {
 namespace {
@@ -186,6 +190,135 @@ TEST_F(BlocksTranslateTest, ForHeads) {
         {"(; i < 3; ) ", "for (;$main::_g_FdcVars{i} < 3;)"},
     };
     for (const Case& c : cases) EXPECT_EQ(For(run, c.args), c.head) << c.args;
+}
+
+// The heads of a line read on the line's own tokens give what their texts give alone: the
+// white space kept and dropped, quoted brackets and ";", calls, chains and nested blocks.
+TEST_F(BlocksTranslateTest, HeadsReadOnTheLineTokensAsTheirTexts) {
+    const char* const lines[] = {
+        "if ( QueryPosition($endpos) == 0 ) {x = 1} elsif ($a[2] eq \")\") {x = 2} else {x = 3}",
+        "ok = 0; if ($m > 0.5 && WordCount(1) > 2) { ok = 1 }",
+        "while ($Current_Position < $Line_End || $x le \"a;b\") {n++}",
+        "if ($a) { if (max($b, 2) > c[1][$i]) {x = 1} }",
+        "for ( i = 0 , j = 2 ; i < max(n, 2) ; i++, j = j - 1 ) {x = $i}",
+        "for(s = \"a=b\"; s ne \";\"; s = \"x\") {y = 1}",
+        "for (; i < 3; ) {x = 1}",
+        "for (i = f(1; 2); i < 3; i++) {x = 1}",
+        "for (i = 0; i < 3) {x = 1}",
+    };
+    for (const char* text : lines) {
+        const LexedLine line(text);
+        std::vector<const Statement*> heads;
+        std::vector<const Statement*> todo;
+        std::vector<Statement> statements = parse_statements(line);
+        for (const Statement& s : statements) todo.push_back(&s);
+        while (!todo.empty()) {
+            const Statement* s = todo.back();
+            todo.pop_back();
+            if (s->kind != Statement::Kind::OneLineBlock) continue;
+            if (!s->parenthesised.empty()) heads.push_back(s);
+            for (const Statement& b : s->body) todo.push_back(&b);
+            for (const Statement& b : s->chain) todo.push_back(&b);
+        }
+        ASSERT_FALSE(heads.empty()) << text;
+        for (const Statement* s : heads) {
+            const std::string condition(line.span(s->condition.first, s->condition.last));
+            const std::string parens(line.span(s->parenthesised.first, s->parenthesised.last));
+            if (s->keyword == "for") {
+                EXPECT_EQ(For(run, line, s->parenthesised), For(run, parens)) << text;
+            } else {
+                EXPECT_EQ(rewrite_condition(run, line, s->condition), rewrite_condition(run, condition)) << text;
+            }
+        }
+    }
+}
+
+// Random heads and assignments from pieces that trouble a reading of a part of a line: quoted
+// brackets and ";", quote-like forms, calls, elements, unpaired brackets. Wherever the parser
+// finds a head or an assignment, the entries over the line's tokens give what the entries
+// over the texts give.
+TEST_F(BlocksTranslateTest, RandomHeadsAndAssignmentsReadOnTheLineTokensAsTheirTexts) {
+    static constexpr std::string_view pieces[] = {
+        "$x", "a[1]", "$a[$i]", "QueryPosition($e)", "WordCount(1)", "\"a;b)\"", "max($x, 2)", "(", ")", "[", "]",
+        "==", "&&", "||", " ", " ", "q(x)", "'c'", "$Line_End", "eq", ";", ",", "=", "i", "1", "call f(2)", ".",
+        "i++", "/2/", "&g(1)", "\"\"",
+    };
+    std::mt19937 random(3607);
+    auto text_of = [&] {
+        std::string out;
+        for (int n = static_cast<int>(random() % 7) + 1; n > 0; --n) out += pieces[random() % std::size(pieces)];
+        return out;
+    };
+    std::size_t compared = 0;
+    for (int k = 0; k < 600; ++k) {
+        const int form = static_cast<int>(random() % 3);
+        const std::string right = text_of();
+        // An initialiser declares its array while translating: a second reading finds it declared.
+        if (form == 2 && trim_both(right).starts_with("[")) continue;
+        const std::string text = form == 0   ? "if (" + right + ") {y = 1}"
+                                 : form == 1 ? "for (" + right + ";" + text_of() + ";" + text_of() + ") {y = 1}"
+                                             : "z = " + right;
+        const LexedLine line(text);
+        const std::vector<Statement> statements = parse_statements(line);
+        if (statements.size() != 1) continue;
+        const Statement& s = statements[0];
+        // What an entry gives, or the status of the run that it ended (an initialiser's
+        // brackets left unequal, say).
+        auto outcome = [this](const std::function<std::string()>& entry) {
+            std::string out;
+            const int status = end_status([&] { out = entry(); });
+            return std::to_string(status) + " " + out;
+        };
+        if (s.kind == Statement::Kind::OneLineBlock && s.keyword == "for" && !s.parenthesised.empty()) {
+            const std::string parens(line.span(s.parenthesised.first, s.parenthesised.last));
+            EXPECT_EQ(outcome([&] { return For(run, line, s.parenthesised); }),
+                      outcome([&] { return For(run, parens); }))
+                << text;
+        } else if (s.kind == Statement::Kind::OneLineBlock && !s.parenthesised.empty()) {
+            const std::string condition(line.span(s.condition.first, s.condition.last));
+            EXPECT_EQ(outcome([&] { return rewrite_condition(run, line, s.condition); }),
+                      outcome([&] { return rewrite_condition(run, condition); }))
+                << text;
+        } else if (s.kind == Statement::Kind::Assignment) {
+            const std::string left(line.span(s.target.first, s.target.last));
+            const std::string right(line.span(s.right.first, s.right.last));
+            EXPECT_EQ(outcome([&] { return FoundAssignment(run, line, s.target, s.right, false).value_or("-"); }),
+                      outcome([&] { return FoundAssignment(run, left, right, false).value_or("-"); }))
+                << text;
+        } else {
+            continue;
+        }
+        ++compared;
+    }
+    EXPECT_GT(compared, 300u);
+}
+
+// Fields past the third are left out; the third loses a last ")" even where a quote-like
+// form ends with it ("q(v" is left), on the line's tokens as on its text.
+TEST_F(BlocksTranslateTest, ForHeadStepLosesItsLastParenthesis) {
+    const std::string args = "(i = 0; i < 3; q(v); j++)";
+    const std::string head = "for ($main::_g_FdcVars{i}=0;$main::_g_FdcVars{i} < 3;$main::_g_FdcVars{q}($main::_g_FdcVars{v})";
+    EXPECT_EQ(For(run, args), head);
+    const std::string text = "for " + args + " {x = 1}";
+    const LexedLine line(text);
+    EXPECT_EQ(For(run, line, parse_statements(line).at(0).parenthesised), head);
+}
+
+// A condition counts its own nesting, as a line of its own: the brackets around it on the line
+// do not bring it to the cap, its own do.
+TEST_F(BlocksTranslateTest, ConditionNestingCountedAlone) {
+    const std::string deep = std::string(256, '(') + "1" + std::string(256, ')');
+    const std::string text = "if (" + deep + " == 1) {x = 1}";
+    const LexedLine line(text);
+    const std::vector<Statement> statements = parse_statements(line);
+    ASSERT_EQ(statements.size(), 1u);
+    EXPECT_EQ(rewrite_condition(run, line, statements[0].condition), deep + " == 1");
+    const std::string deeper = "(" + deep + ")";
+    const std::string text2 = "if (" + deeper + " == 1) {x = 1}";
+    const LexedLine line2(text2);
+    const std::vector<Statement> statements2 = parse_statements(line2);
+    ASSERT_EQ(statements2.size(), 1u);
+    EXPECT_EQ(end_status([&] { rewrite_condition(run, line2, statements2[0].condition); }), 198);
 }
 
 TEST_F(BlocksTranslateTest, CustomPieces) {

@@ -1,7 +1,9 @@
 // The assignment translator: texts of every storage class in translate mode, values stored in
 // execute mode, the reserved-name refusal, and data that must never run as code.
 #include <filesystem>
+#include <functional>
 
+#include "base/statement_parser.hpp"
 #include "dispatch/assignment.hpp"
 #include "dispatch_fixture.hpp"
 #include "variables/arrays.hpp"
@@ -58,6 +60,101 @@ TEST_F(DispatchAssignmentTest, TranslateTextOfEachClass) {
     for (const Case& c : cases) {
         EXPECT_EQ(translate(c.left, c.right), c.text) << c.left << " = " << c.right;
     }
+}
+
+// An assignment read on the tokens of its line gives what its two texts give alone, in each
+// class, with "call" words, and after a statement or inside a one-line block.
+TEST_F(DispatchAssignmentTest, ReadOnTheLineTokensAsItsTexts) {
+    const char* const lines[] = {
+        "x = 5",
+        "x =  \"  \" ",
+        "x = \"a\" . \"b\"",
+        "x = $a . \"b\"",
+        "x = 2 . 5 . abc",
+        "x = WordCount( $y )",
+        "x = (QueryBlank($y))",
+        "a[1] = $x + 1",
+        "a[$i][2] = \"t\"",
+        "y = call f(2) + call &g(1)",
+        "y = &call f(2)",
+        "m = [1, 2, 3]",
+        "n = 0; if ($n < 3) {w = 2 * WordCount(1)}",
+        "x = sin(floor(WordCount(2)))",
+    };
+    for (const char* text : lines) {
+        const LexedLine line(text);
+        std::vector<Statement> all = parse_statements(line);
+        for (std::size_t k = 0; k < all.size(); ++k) {
+            for (const Statement& b : all[k].body) all.push_back(b);
+        }
+        std::size_t seen = 0;
+        for (const Statement& s : all) {
+            if (s.kind != Statement::Kind::Assignment) continue;
+            ++seen;
+            const std::string left(line.span(s.target.first, s.target.last));
+            const std::string right(line.span(s.right.first, s.right.last));
+            EXPECT_EQ(FoundAssignment(run, line, s.target, s.right, false).value_or("<none>"), translate(left, right))
+                << text;
+        }
+        EXPECT_GT(seen, 0u) << text;
+    }
+}
+
+// The target as the store names it: an element with white space before its "[" and text
+// after its last "]", an empty subscript, a name with "::", an array named q.
+TEST_F(DispatchAssignmentTest, TargetsAsWritten) {
+    struct Case {
+        const char* left;
+        const char* right;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"a [1]", "5", "&SVSet ('a[1]', 5);"},
+        {"a[1]x", "5", "&SVSet ('a[1]', 5);"},
+        {"a[]", "5", "&SVSet ('$a', 5);"},
+        {" $a::b", "5", "&SVSet ('$a', 5);"},
+        {"1.5", "5", "&SVSet ('$1', 5);"},
+        // An array named q: its element is no quoted form.
+        {"q[1]", "5", "&SVSet ('q[1]', 5);"},
+        {"q[ 1 ]", "$x + 1", "&ArraySet ('q[ 1 ]', (grep { defined && length } scalar(&SVGet('x') + 1))[0] // 0);"},
+        // An element is stored as one only with its "[" right after the name.
+        {"a[ 1 ]", "$x + 1", "&ArraySet ('a[ 1 ]', (grep { defined && length } scalar(&SVGet('x') + 1))[0] // 0);"},
+        {"a [1]", "$x + 1", "&SVSet('a [1]', &SVGet('x') + 1, 0, 1);"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(translate(c.left, c.right), c.text) << c.left;
+        // The same target on the tokens of its line.
+        const std::string text = std::string(c.left) + " = " + c.right;
+        const LexedLine line(text);
+        std::size_t sign = 0;
+        while (line.view(sign) != "=") ++sign;
+        EXPECT_EQ(FoundAssignment(run, line, {0, sign}, {sign + 1, line.size()}, false).value_or("<none>"), c.text)
+            << c.left;
+    }
+}
+
+// A lone WordCount or query call is capped as its whole right side: the brackets around
+// its argument and around the call count, whichever entry reads it.
+TEST_F(DispatchAssignmentTest, LoneCallsCappedAsTheWholeRightSide) {
+    // The status that an assignment ends a run of its own with, or -1.
+    auto ends = [&](const std::function<void(fdc::Run&)>& assign) {
+        fdc::Run fresh;
+        connect_run(fresh);
+        set_current_run(&fresh);
+        fresh.result_writers = ResultWriters{};
+        const int status = end_status([&] { assign(fresh); });
+        set_current_run(&run);
+        return status;
+    };
+    auto nested = [](int n) { return std::string(n, '(') + "1" + std::string(n, ')'); };
+    // 257 levels in all, 256 inside the call's own parentheses.
+    for (const std::string& right : {"WordCount(" + nested(256) + ")", "(QueryBlank(" + nested(255) + "))"}) {
+        const std::string text = "x = " + right;
+        const LexedLine line(text);
+        EXPECT_EQ(ends([&](fdc::Run& r) { FoundAssignment(r, "x", right, false); }), 198) << right.substr(0, 12);
+        EXPECT_EQ(ends([&](fdc::Run& r) { FoundAssignment(r, line, {0, 1}, {3, line.size()}, false); }), 198);
+    }
+    EXPECT_EQ(ends([&](fdc::Run& r) { FoundAssignment(r, "x", "WordCount(" + nested(255) + ")", false); }), -1);
 }
 
 TEST_F(DispatchAssignmentTest, TranslateAddsChangeReportsInDebugMode) {

@@ -49,6 +49,20 @@ TEST(ExpressionScan, ElementAndCallDetails) {
     EXPECT_EQ(parts[2].arguments, "2, 3");
 }
 
+// A range counts its brackets as a line of its own text would: a bracket paired outside the
+// range stands alone in it.
+TEST(ExpressionScan, RangeDepthAsItsTextAlone) {
+    for (const char* text : {"f(a[1], (b)) + [c{d}]", "x) (y] [z (", "a(\")\" [b]) ((c)"}) {
+        const LexedLine line(text);
+        for (std::size_t first = 0; first <= line.size(); ++first) {
+            for (std::size_t last = first; last <= line.size(); ++last) {
+                const LexedLine alone(line.span(first, last));
+                EXPECT_EQ(range_depth(line, {first, last}), alone.depth()) << text << " [" << first << ", " << last << ")";
+            }
+        }
+    }
+}
+
 TEST(ExpressionScan, CallArguments) {
     using Items = std::vector<std::string>;
     EXPECT_EQ(split_call_arguments(" 1 2  3 "), (Items{"1", "2", "3"}));
