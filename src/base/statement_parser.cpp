@@ -433,6 +433,12 @@ std::string_view subroutine_head_name(const LexedLine& line) {
     return closed ? name : std::string_view();
 }
 
+bool calls_format(const LexedLine& line, Span right) {
+    if (right.empty() || line[right.first].kind != TK::Word || line.view(right.first) != "format") return false;
+    const Span rest = trim_span(line, {right.first + 1, right.last});
+    return !rest.empty() && line.view(rest.first) == "(";
+}
+
 std::vector<std::size_t> statement_separators(std::string_view text) {
     std::vector<std::size_t> points = separators_outside_quotes(text, ';');
     if (points.empty() || text.find('{') == std::string_view::npos) return points;

@@ -102,6 +102,10 @@ std::string_view opening_head(const LexedLine& line, Span range, HeadPlace place
 // the ")" of its parameters, however they are written.
 std::string_view subroutine_head_name(const LexedLine& line);
 
+// A right side that begins with a call of format: the format command takes the line, not the
+// assignment.
+bool calls_format(const LexedLine& line, Span right);
+
 // The range without the white-space tokens at its ends.
 Span trim_span(const LexedLine& line, Span range);
 

@@ -111,12 +111,10 @@ private:
             head.append(line.span(branch.head.first, branch.head.last));
         } else {
             std::string keyword = head + std::string(line.span(branch.head.first, parens.first));
-            const std::string_view condition = line.span(branch.condition.first, branch.condition.last);
             if (branch.keyword == "for") {
-                head = keyword.substr(0, keyword.find("for")) +
-                       For(run_, line.span(parens.first, parens.last));
+                head = keyword.substr(0, keyword.find("for")) + For(run_, line, parens);
             } else {
-                head = keyword + "(" + rewrite_condition(run_, condition) + ")";
+                head = keyword + "(" + rewrite_condition(run_, line, branch.condition) + ")";
             }
         }
         std::string statement = hook(hookLine, line_id(), false);
@@ -152,15 +150,8 @@ private:
     // An assignment of the tree, "my" before its target left out. A right side that begins
     // with a call of format is the format command's.
     bool assignment(const LexedLine& line, const Statement& s, const std::string& hookLine) {
-        if (s.kind != Statement::Kind::Assignment || s.right.empty()) return false;
-        std::size_t after = s.right.first + 1;
-        while (after < s.right.last && line[after].kind == Token::Kind::Space) ++after;
-        if (line[s.right.first].kind == Token::Kind::Word && line.view(s.right.first) == "format" &&
-            after < s.right.last && line[after].kind == Token::Kind::Open && line.view(after) == "(") {
-            return false;
-        }
-        std::optional<std::string> text = FoundAssignment(run_, line.span(s.target.first, s.target.last),
-                                                          line.span(s.right.first, s.right.last), false);
+        if (s.kind != Statement::Kind::Assignment || s.right.empty() || calls_format(line, s.right)) return false;
+        std::optional<std::string> text = FoundAssignment(run_, line, s.target, s.right, false);
         if (text && !text->empty()) statements_.push_back(hook(hookLine, line_id(), true) + *text);
         return true;
     }
@@ -190,12 +181,13 @@ private:
 
     bool head_line(const LexedLine& line, const Statement& s, const std::string& hookLine) {
         const std::string_view rest = after_keyword(line, s);
+        const Span around = trim_span(line, {keyword_token(line, s) + 1, s.head.last});
         const std::string_view trimmed = rest.substr(0, rest.find_last_not_of(" \t\n\r\f\v") + 1);
         const std::string current(line.text());
         if (s.keyword == "for") {
             if (s.after_close || rest.size() < 2 || rest.front() != '(') return false;
             std::string statement = hook(hookLine, line_id(), true);
-            const std::string head = For(run_, rest) + "{";
+            const std::string head = For(run_, line, {around.first, s.head.last}) + "{";
             statements_.push_back(statement + (guard_loops(run_) ? iteration_guard(run_.loop, head) : head));
             return true;
         }
@@ -213,17 +205,20 @@ private:
         }
         if (s.after_close != (s.keyword == "elsif")) return false;
         if (trimmed.size() < 2 || trimmed.front() != '(' || trimmed.back() != ')') return false;
-        // The condition keeps the white space before its ")", as written.
-        std::string_view inside = trimmed.substr(1, trimmed.size() - 2);
-        inside.remove_prefix(std::min(inside.size(), inside.find_first_not_of(" \t\n\r\f\v")));
         // "} elsif" keeps the white space between its words.
         const std::string keyword(line.span(s.head.first, keyword_token(line, s) + 1));
-        return write_head(keyword, inside, hookLine);
+        if (around.last - around.first >= 2 && line.view(around.first) == "(" && line.view(around.last - 1) == ")") {
+            return write_head(keyword, line, {around.first + 1, around.last - 1}, hookLine);
+        }
+        // A head whose last character closes a quote-like form ("q(a)"): the text between its
+        // outer characters, read alone as it always was.
+        const LexedLine alone(trimmed.substr(1, trimmed.size() - 2));
+        return write_head(keyword, alone, {0, alone.size()}, hookLine);
     }
 
-    bool write_head(const std::string& keyword, std::string_view written, const std::string& hookLine) {
+    bool write_head(const std::string& keyword, const LexedLine& line, Span inside, const std::string& hookLine) {
         const std::string id = line_id();
-        std::string condition = rewrite_condition(run_, written);
+        std::string condition = rewrite_condition(run_, line, inside);
         std::string statement;
         if (keyword.front() == '}') {
             if (run_.options.debug_mode) {

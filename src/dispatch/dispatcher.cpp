@@ -82,10 +82,8 @@ RowText assignment_row(Dispatch& d, const Match&) {
         ReturnFatal(d.run, -2, 198, d.line);
         return std::nullopt;
     }
-    const std::string_view target = d.lexed.span(d.target.target.first, d.target.target.last);
     // The right side up to the line's end, as written.
-    const std::string_view right = d.lexed.text().substr(d.lexed[d.target.right.first].begin);
-    auto text = FoundAssignment(d.run, target, right, d.execute);
+    auto text = FoundAssignment(d.run, d.lexed, d.target.target, {d.target.right.first, d.lexed.size()}, d.execute);
     if (d.execute || !text) return std::nullopt;
     return *text + "\n";
 }
@@ -355,13 +353,6 @@ bool has_following(std::string_view rest, const std::vector<std::string>& follow
     return true;
 }
 
-// A right side that calls format: row 21 reads the line.
-bool format_call(const LexedLine& line, Span right) {
-    if (right.empty() || line[right.first].kind != Token::Kind::Word || line.view(right.first) != "format") return false;
-    const Span rest = trim_span(line, {right.first + 1, right.last});
-    return !rest.empty() && line.view(rest.first) == "(";
-}
-
 // The patterns are compiled when a line first reaches them: most runs use a few of the forms.
 struct Row {
     Takes takes;
@@ -386,7 +377,7 @@ struct Row {
             case Takes::assignment:
                 if (d.target.kind == TargetForm::Kind::compares) return true;
                 return d.target.kind == TargetForm::Kind::assigns && !d.target.right.empty() &&
-                       !format_call(d.lexed, d.target.right);
+                       !calls_format(d.lexed, d.target.right);
         }
         if (may && !may(words)) return false;
         if (needs.empty()) return true;
