@@ -12,9 +12,8 @@
 #include "dispatch/assignment.hpp"
 #include "dispatch/dispatcher.hpp"
 #include "dispatch/evaluation.hpp"
+#include "dispatch/expression_perl.hpp"
 #include "dispatch/table_names.hpp"
-#include "results/status.hpp"
-#include "run/limits.hpp"
 #include "run/run.hpp"
 #include "variables/variables.hpp"
 
@@ -85,12 +84,7 @@ private:
     // statement parser read them from the line's tokens, each branch written once.
     bool one_line_block(const LexedLine& line, const std::string& hookLine) {
         if (line.text().find('{') == std::string_view::npos) return false;
-        if (line.depth() > static_cast<std::size_t>(kMaxNesting)) {
-            ReturnFatal(run_, kStopForced, 198,
-                        "Brackets and calls nested deeper than " + std::to_string(kMaxNesting) +
-                            " levels in one FDC line");
-            Output(run_, kEndForced);
-        }
+        check_line_nesting(run_, line);
         const std::vector<Statement> statements = parse_statements(line);
         if (statements.empty() || statements.front().kind != Statement::Kind::OneLineBlock) return false;
         for (const Statement& s : statements) write_body_statement(line, s, hookLine);

@@ -13,6 +13,7 @@
 #include "blocks/subroutine_lines.hpp"
 #include "blocks/translator.hpp"
 #include "dispatch/dispatcher.hpp"
+#include "dispatch/expression_perl.hpp"
 #include "dispatch/table_names.hpp"
 #include "dispatch/text_tools.hpp"
 #include "embed/pattern.hpp"
@@ -104,6 +105,7 @@ private:
             first_word(line, whole(line)) == "custom") {
             return {whole(line)};
         }
+        check_line_nesting(run_, line);
         const std::vector<Statement> statements = parse_statements(line);
         if (statements.size() < 2) return {whole(line)};
         std::vector<Span> out;

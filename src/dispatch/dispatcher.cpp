@@ -489,9 +489,7 @@ Statement line_statement(Run& run, const LexedLine& line) {
         static constexpr std::string_view heads[] = {"if", "for", "while", "elsif", "else"};
         const std::string_view first = words.empty() ? std::string_view() : line.view(words.first);
         if (first == "}" || std::find(std::begin(heads), std::end(heads), first) != std::end(heads)) {
-            ReturnFatal(run, kStopForced, 198,
-                        "Brackets and calls nested deeper than " + std::to_string(kMaxNesting) + " levels in one FDC line");
-            Output(run, kEndForced);
+            end_nested_too_deep(run);
         }
     }
     return parse_statement(line, {0, line.size()});

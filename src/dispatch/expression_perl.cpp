@@ -383,6 +383,14 @@ private:
 void check_nesting(Run& run, const LexedLine& line, TokenRange range) {
     constexpr auto cap = static_cast<std::size_t>(kMaxNesting);
     if (line.depth() <= cap || range_depth(line, range) <= cap) return;
+    end_nested_too_deep(run);
+}
+
+void check_line_nesting(Run& run, const LexedLine& line) {
+    if (line.depth() > static_cast<std::size_t>(kMaxNesting)) end_nested_too_deep(run);
+}
+
+void end_nested_too_deep(Run& run) {
     ReturnFatal(run, kStopForced, 198,
                 "Brackets and calls nested deeper than " + std::to_string(kMaxNesting) + " levels in one FDC line");
     Output(run, kEndForced);

@@ -52,6 +52,11 @@ std::string for_item_perl(Run& run, const LexedLine& line, TokenRange range);
 // Ends the run with 198 when tokens `range`, counted as their text alone, nest deeper than
 // the cap (kMaxNesting). Every entry above checks its own range first.
 void check_nesting(Run& run, const LexedLine& line, TokenRange range);
+// The same for a whole line, before the statement parser reads it: the parser goes one level
+// deeper for each one-line block nested in another.
+void check_line_nesting(Run& run, const LexedLine& line);
+// Ends the run with 198: a line nested deeper than the cap.
+void end_nested_too_deep(Run& run);
 
 // The name that a read of `name` through SVGet reads: TO inside a subroutine with a line
 // `global name TO`, else the name itself.

@@ -133,5 +133,15 @@ TEST_F(SubroutineLinesTest, IncludeGroupsNameTheirSubroutineByTheHead) {
     EXPECT_EQ(eval_text("&foo(4)").str(), "8");
 }
 
+// A line of an include file cut at its ";" is read by the statement parser, which goes one
+// level deeper for each nested one-line block: past the cap the run ends before it reads.
+TEST_F(SubroutineLinesTest, IncludeLineOfBlocksNestedPastTheCapEndsTheRun) {
+    std::string line = "a = 1; ";
+    for (int i = 0; i < 100000; ++i) line += "if (1) {";
+    line += "x = 1" + std::string(100000, '}');
+    EXPECT_EQ(end_status([&] { SubCmd(run, "lib.fdc", {line}); }), 198);
+    EXPECT_EQ(last_message(), "Syntax_Error: \nBrackets and calls nested deeper than 256 levels in one FDC line\n");
+}
+
 }  // namespace
 }  // namespace fdc::blocks_test
