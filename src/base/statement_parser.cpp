@@ -413,24 +413,32 @@ std::string_view opening_head(const LexedLine& line, HeadPlace place) {
     return opening_head(line, {0, line.size()}, place);
 }
 
-std::string_view subroutine_head_name(const LexedLine& line) {
+std::optional<SubroutineName> subroutine_name(const LexedLine& line, Span range) {
     constexpr std::string_view keyword = "subroutine";
-    const Span r = trim_span(line, {0, line.size()});
-    if (r.empty() || line[r.first].kind != TK::Word || !line.view(r.first).starts_with(keyword)) return {};
+    const Span r = trim_span(line, range);
+    if (r.empty() || line[r.first].kind != TK::Word || !line.view(r.first).starts_with(keyword)) return std::nullopt;
     std::string_view name = line.view(r.first).substr(keyword.size());
     std::size_t i = r.first + 1;
     if (name.empty()) {
         while (i < r.last && line[i].kind == TK::Space) ++i;
         // A name of word characters: a word, or digits with letters glued to them.
-        if (i >= r.last || !all_word_chars(line.view(i))) return {};
+        if (i >= r.last || !all_word_chars(line.view(i))) return std::nullopt;
         name = line.view(i++);
     }
     while (i < r.last && line[i].kind == TK::Space) ++i;
-    if (i >= r.last || line[i].kind != TK::Open || line.view(i) != "(") return {};
+    if (i >= r.last || line[i].kind != TK::Open || line.view(i) != "(") return std::nullopt;
+    return SubroutineName{name, i};
+}
+
+std::string_view subroutine_head_name(const LexedLine& line) {
+    const Span r = trim_span(line, {0, line.size()});
+    const std::optional<SubroutineName> head = subroutine_name(line, r);
+    if (!head) return {};
+    const std::size_t i = head->open;
     Span end = r;
     if (line[end.last - 1].kind == TK::Open && line.view(end.last - 1) == "{") end = trim_span(line, {i, end.last - 1});
     const bool closed = end.last > i + 1 && line[end.last - 1].kind == TK::Close && line.view(end.last - 1) == ")";
-    return closed ? name : std::string_view();
+    return closed ? head->name : std::string_view();
 }
 
 bool calls_format(const LexedLine& line, Span right) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -96,6 +97,14 @@ enum class HeadPlace { top, subroutine };
 std::string_view opening_head(const LexedLine& line, HeadPlace place);
 // The same test on the statement of tokens `range`, as if it were a line of its own.
 std::string_view opening_head(const LexedLine& line, Span range, HeadPlace place);
+
+// "subroutine NAME (": the name, which may follow the keyword without a space
+// ("subroutinef(" names f), and the index of the "(" token.
+struct SubroutineName {
+    std::string_view name;
+    std::size_t open = 0;
+};
+std::optional<SubroutineName> subroutine_name(const LexedLine& line, Span range);
 
 // The name of a subroutine head "subroutine NAME (...)" that may end in one "{", or "". The
 // name may follow the keyword without a space ("subroutinef()" names f); the head ends with

@@ -34,19 +34,11 @@ std::string_view first_word(const LexedLine& line, Span range) {
 }
 
 std::optional<SubroutineHead> subroutine_head(const LexedLine& line, Span range) {
-    static constexpr std::string_view keyword = "subroutine";
-    std::size_t i = skip_space(line, range.first, range.last);
-    if (i >= range.last || line[i].kind != TK::Word || !line.view(i).starts_with(keyword)) return std::nullopt;
-    std::string_view name = line.view(i++).substr(keyword.size());
-    if (name.empty()) {
-        i = skip_space(line, i, range.last);
-        if (i >= range.last || (line[i].kind != TK::Word && line[i].kind != TK::Number)) return std::nullopt;
-        name = line.view(i++);
-        if (!all_word_chars(name)) return std::nullopt;
-    }
-    i = skip_space(line, i, range.last);
-    if (i >= range.last || line[i].kind != TK::Open || line.view(i) != "(") return std::nullopt;
-    const std::size_t open = i;
+    const std::optional<SubroutineName> head = subroutine_name(line, range);
+    if (!head) return std::nullopt;
+    const std::string_view name = head->name;
+    const std::size_t open = head->open;
+    std::size_t i = open;
     // The parameters end at the first ")", paired or not; one inside a quoted text ends them
     // there too, so such a list is no head.
     while (++i < range.last && line.view(i).find(')') == std::string_view::npos) {
