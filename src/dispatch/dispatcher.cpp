@@ -88,15 +88,33 @@ RowText assignment_row(Dispatch& d, const Match&) {
     return *text + "\n";
 }
 
+// The arguments of a call line, group 2 up to the line's end, read on the line's tokens: the
+// ")" of a call written with "(" is left out. Where that ")" ends a token of more (a quote-like
+// form), the text without it is read alone, as it always was.
+std::string call_arguments(Dispatch& d, const Match& m) {
+    const std::vector<Token>& tokens = d.lexed.tokens();
+    const std::size_t start = m.start(2);
+    const auto first = std::lower_bound(tokens.begin(), tokens.end(), start,
+                                        [](const Token& t, std::size_t at) { return t.begin < at; });
+    TokenRange range{static_cast<std::size_t>(first - tokens.begin()), tokens.size()};
+    const bool opened = start > 0 && d.line[start - 1] == '(';
+    const bool on_tokens = first == tokens.end() || first->begin == start;
+    if (opened && start < d.line.size() && d.line.back() == ')') {
+        if (on_tokens && !range.empty() && d.lexed.view(range.last - 1) == ")") {
+            --range.last;
+        } else {
+            return arguments_perl(d.run, d.line.substr(start, d.line.size() - start - 1));
+        }
+    }
+    if (!on_tokens) return arguments_perl(d.run, d.line.substr(start));
+    return arguments_perl(d.run, d.lexed, range);
+}
+
 RowText subroutine_call(Dispatch& d, const Match& m) {
     const std::string name = g(m, 1);
     // The arguments up to the ")" that closes the call, each part translated as in an
     // expression: "call f(a[1], (2 + 1) * $x)" passes the element's value and 9.
-    std::string written = g(m, 2);
-    if (m.start(2) > 0 && d.line[m.start(2) - 1] == '(' && !written.empty() && written.back() == ')') {
-        written.pop_back();
-    }
-    const std::string argument = arguments_perl(d.run, written);
+    const std::string argument = call_arguments(d, m);
     bool accepted = name == "srand" || name == "srandom";
     for (const std::string& defined : d.run.loop.defined_subroutines) {
         if (defined.find(name) != std::string::npos) accepted = true;
