@@ -59,14 +59,30 @@ std::string debugger_hook(std::string_view hookLine, std::string_view lineId, bo
     return "&Debugger('" + quoted + (spaced ? "', '" : "','") + std::string(lineId) + "');";
 }
 
-std::string command_text(Run& run, const std::string& line) {
-    const bool valid = run.loop.syntax_valid;
-    std::string text = WhichCommandText(run, line);
+namespace {
+
+// A line that no form took, where the lines before it were taken, ends the run.
+std::string taken(Run& run, bool valid, std::string text, std::string_view line) {
     if (valid && !run.loop.syntax_valid) {
         record_message(ReturnSet(run, 198, "Error with File Description Command: " + trim_both(line)));
         Output(run, kEndNormal);
     }
     return text;
+}
+
+}  // namespace
+
+std::string command_text(Run& run, const std::string& line) {
+    const bool valid = run.loop.syntax_valid;
+    std::string text = WhichCommandText(run, line);
+    return taken(run, valid, std::move(text), line);
+}
+
+std::string command_text(Run& run, const LexedLine& line) {
+    const bool valid = run.loop.syntax_valid;
+    const Statement statement = line_statement(run, line);
+    std::string text = WhichCommandText(run, line, statement);
+    return taken(run, valid, std::move(text), line.text());
 }
 
 bool guard_loops(Run& run) { return SVGet(run, "Max_Iterations_Limit").num() > 0; }

@@ -155,7 +155,10 @@ private:
     // head; any other statement is a command, its `text` as written.
     void other(const LexedLine& line, const Statement& s, std::string_view text, const std::string& hookLine) {
         if (s.kind == Statement::Kind::BlockHead && head_line(line, s, hookLine)) return;
-        const std::string command = command_text(run_, std::string(text));
+        // A statement that is the whole line goes on as the line already lexed.
+        const bool whole =
+            text.data() == line.text().data() && text.size() == line.text().size() && !text.ends_with('\n');
+        const std::string command = whole ? command_text(run_, line) : command_text(run_, std::string(text));
         if (!command.empty()) statements_.push_back(hook(hookLine, line_id(), true) + command);
     }
 

@@ -54,6 +54,8 @@ bool guard_loops(Run& run);
 // takes (a write or moveto form it does not know) ends the run with 198 naming that line,
 // while the block is translated.
 std::string command_text(Run& run, const std::string& line);
+// The same for a line already lexed, without its line end.
+std::string command_text(Run& run, const LexedLine& line);
 
 // Custom blocks. The block's text (its lines joined by "\n") is Perl, read once by the lexer
 // and cut into pieces at the ";", "{" and "}" that stand outside quoted texts, regexes,

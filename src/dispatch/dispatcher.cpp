@@ -523,4 +523,8 @@ std::string WhichCommandText(Run& run, std::string_view line) {
     return dispatch_text(run, line, false).value_or("");
 }
 
+std::string WhichCommandText(Run& run, const LexedLine& line, const Statement& statement) {
+    return dispatch(run, line, statement, line.text(), false).value_or("");
+}
+
 }  // namespace fdc

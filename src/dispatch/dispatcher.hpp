@@ -28,5 +28,7 @@ void WhichCommand(Run& run, const LexedLine& line, const Statement& statement);
 // Translate mode: the Perl text that runs `line` inside generated code; "" when the line
 // yields no statement. An unrecognised form clears run.loop.syntax_valid.
 std::string WhichCommandText(Run& run, std::string_view line);
+// WhichCommandText for a line already lexed and parsed: `statement` is its line_statement.
+std::string WhichCommandText(Run& run, const LexedLine& line, const Statement& statement);
 
 }  // namespace fdc
