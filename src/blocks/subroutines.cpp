@@ -146,8 +146,10 @@ private:
         if (keyword == KeywordLine::print) return table_names_in_code(line);
         std::string text = hook(line, line_id());
         // The ";" goes on before the names, whose entries may leave the text ending in "}".
-        return text + (keyword == KeywordLine::return_line ? table_names_in_fdc_code(end_statement(line, ";{}"))
-                                                            : command_text(run_, line));
+        if (keyword == KeywordLine::return_line) return text + table_names_in_fdc_code(end_statement(line, ";{}"));
+        // A line of one statement goes on as the line already lexed.
+        const bool whole_line = statement.first == 0 && statement.last == lexed.size();
+        return text + (whole_line ? command_text(run_, lexed) : command_text(run_, line));
     }
 
     // A line of a custom block left open on an earlier line: gathered with the statement end
