@@ -6,12 +6,13 @@
 #include <vector>
 
 #include "base/file_text.hpp"
+#include "base/statement_parser.hpp"
 #include "blocks/blocks.hpp"
 #include "blocks/translator.hpp"
 #include "dispatch/evaluation.hpp"
+#include "dispatch/text_tools.hpp"
 #include "embed/errors.hpp"
 #include "embed/eval_guard.hpp"
-#include "embed/pattern.hpp"
 #include "embed/perl_io.hpp"
 #include "results/status.hpp"
 #include "run/run.hpp"
@@ -61,14 +62,13 @@ std::string listing(const std::string& text, const std::string& result) {
 }  // namespace
 
 int customCheck(Run& run, std::string_view fdcFile) {
-    static const Pattern opens(R"(^\s*custom\s*.+\s*$)");
     run.options.fdc_file = std::string(fdcFile);
     run.fdc_lines.as_read = read_lines(run, *run.options.fdc_file);
     const TextLines lines = FormatFDC(run, true);
     std::vector<std::string> block;
     long long depth = 0;
     for (std::string_view line : lines) {
-        if (block.empty() && !opens.test(line)) continue;
+        if (block.empty() && opening_head(LexedLine(chomp(line)), HeadPlace::top) != "custom") continue;
         // Every brace counts, as where the run gathers the block: "if ($h{a}) {" opens one.
         depth = custom_brace_depth(line, depth);
         block.emplace_back(line);
