@@ -1,6 +1,7 @@
 // Pieces of generated text shared by the block, subroutine and custom translators: the
 // table-name rewrite, debugger hooks, the iteration guard and small text helpers.
 #include <string>
+#include <utility>
 
 #include "blocks/translator.hpp"
 #include "dispatch/dispatcher.hpp"
