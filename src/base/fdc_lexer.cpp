@@ -264,6 +264,21 @@ std::string_view LexedLine::span(std::size_t first, std::size_t last) const {
     return text_.substr(begin, end - begin);
 }
 
+Span trim_span(const LexedLine& line, Span range) {
+    range.first = skip_space(line, range.first, range.last);
+    while (range.last > range.first && line[range.last - 1].kind == Token::Kind::Space) --range.last;
+    return range;
+}
+
+std::size_t skip_space(const LexedLine& line, std::size_t i, std::size_t last) {
+    while (i < last && line[i].kind == Token::Kind::Space) ++i;
+    return i;
+}
+
+bool is_token(const LexedLine& line, std::size_t i, Token::Kind kind, std::string_view text) {
+    return i < line.size() && line[i].kind == kind && line.view(i) == text;
+}
+
 std::size_t LexedLine::token_at(std::size_t at) const {
     auto it = std::upper_bound(tokens_.begin(), tokens_.end(), at,
                                [](std::size_t a, const Token& t) { return a < t.begin; });

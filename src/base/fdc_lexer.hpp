@@ -57,6 +57,22 @@ private:
     std::size_t depth_ = 0;
 };
 
+// Tokens [first, last) of one lexed line.
+struct Span {
+    std::size_t first = 0;
+    std::size_t last = 0;
+    bool empty() const { return first >= last; }
+};
+
+// The range without the white-space tokens at its ends.
+Span trim_span(const LexedLine& line, Span range);
+
+// The first token from `i` on, before `last`, that is not white space, or `last`.
+std::size_t skip_space(const LexedLine& line, std::size_t i, std::size_t last);
+
+// True when token `i` exists and is of `kind` with the text `text`.
+bool is_token(const LexedLine& line, std::size_t i, Token::Kind kind, std::string_view text);
+
 // True for a quoted or quote-like token whose text interpolates "$" names ("...", qq, m, qr,
 // s, and a bare regex); false for '...', q, qw, tr and y.
 bool interpolates(std::string_view token_text);

@@ -2,6 +2,7 @@
 // \v, \f, \r), Perl's \w set, substring tests and replacing every occurrence of a text.
 #pragma once
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -14,6 +15,11 @@ inline bool is_perl_space(char c) {
 // Letters, digits and "_" (\w over bytes, no locale).
 inline bool is_word_char(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+// A text of one or more word characters (^\w+$ over bytes).
+inline bool all_word_chars(std::string_view s) {
+    return !s.empty() && std::all_of(s.begin(), s.end(), is_word_char);
 }
 
 // The text after its leading white space, as a view: where `^\s*word` would look for the word.

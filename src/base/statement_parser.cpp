@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <optional>
 
+#include "base/line_text.hpp"
+
 namespace fdc {
 namespace {
 
@@ -119,14 +121,8 @@ private:
         return Statement::Kind::Other;
     }
 
-    bool is(std::size_t i, TK kind, std::string_view text) const {
-        return i < line_.size() && line_[i].kind == kind && line_.view(i) == text;
-    }
-
-    std::size_t skip(std::size_t i, std::size_t last) const {
-        while (i < last && line_[i].kind == TK::Space) ++i;
-        return i;
-    }
+    bool is(std::size_t i, TK kind, std::string_view text) const { return is_token(line_, i, kind, text); }
+    std::size_t skip(std::size_t i, std::size_t last) const { return skip_space(line_, i, last); }
 
     // The "}" that closes the bracket opened at `i`, when it closes within the range.
     std::optional<std::size_t> closing(std::size_t i, std::size_t last) const {
@@ -284,15 +280,7 @@ bool plain_number(std::string_view s) {
     return i == s.size();
 }
 
-bool all_word_chars(std::string_view s) {
-    return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) {
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
-    });
-}
-
-bool white_only(std::string_view s) {
-    return std::all_of(s.begin(), s.end(), [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; });
-}
+bool white_only(std::string_view s) { return std::all_of(s.begin(), s.end(), is_perl_space); }
 
 bool double_quoted(const LexedLine& line, std::size_t i) {
     return i < line.size() && line[i].kind == TK::Quoted && line.view(i).front() == '"';
@@ -302,19 +290,13 @@ bool double_quoted(const LexedLine& line, std::size_t i) {
 std::optional<std::size_t> call_name(const LexedLine& line, Span r) {
     if (r.empty() || line[r.first].kind != TK::Word) return std::nullopt;
     std::size_t j = r.first + 1;
-    while (j < r.last && line[j].kind == TK::Space) ++j;
+    j = skip_space(line, j, r.last);
     if (j >= r.last || line[j].kind != TK::Open || line.view(j) != "(") return std::nullopt;
     if (line[j].pair != static_cast<std::int32_t>(r.last - 1)) return std::nullopt;
     return r.first;
 }
 
 }  // namespace
-
-Span trim_span(const LexedLine& line, Span range) {
-    while (range.first < range.last && line[range.first].kind == TK::Space) ++range.first;
-    while (range.last > range.first && line[range.last - 1].kind == TK::Space) --range.last;
-    return range;
-}
 
 std::vector<Statement> parse_statements(const LexedLine& line, Span range) { return Parser(line).statements(range); }
 
@@ -351,7 +333,7 @@ RightSideClass classify_right_side(const LexedLine& line, Span range) {
         std::size_t before = i;
         while (before > r.first && line[before - 1].kind == TK::Space) --before;
         std::size_t after = i + 1;
-        while (after < r.last && line[after].kind == TK::Space) ++after;
+        after = skip_space(line, after, r.last);
         if (before > r.first && double_quoted(line, before - 1) && double_quoted(line, after)) {
             return RightSideClass::Concatenation;
         }
@@ -380,17 +362,12 @@ RightSideClass classify_right_side(const LexedLine& line, Span range) {
 }
 
 std::string_view opening_head(const LexedLine& line, Span range, HeadPlace place) {
-    std::size_t i = range.first;
-    auto skip_space = [&] {
-        while (i < range.last && line[i].kind == TK::Space) ++i;
-    };
-    skip_space();
+    std::size_t i = skip_space(line, range.first, range.last);
     const std::string_view bracket = place == HeadPlace::top ? "{" : "}";
     bool bracketed = false;
     if (i < range.last && line.view(i) == bracket) {
         bracketed = true;
-        ++i;
-        skip_space();
+        i = skip_space(line, i + 1, range.last);
     }
     if (i >= range.last || line[i].kind != TK::Word) return {};
     const std::string_view word = line.view(i);
@@ -420,12 +397,12 @@ std::optional<SubroutineName> subroutine_name(const LexedLine& line, Span range)
     std::string_view name = line.view(r.first).substr(keyword.size());
     std::size_t i = r.first + 1;
     if (name.empty()) {
-        while (i < r.last && line[i].kind == TK::Space) ++i;
+        i = skip_space(line, i, r.last);
         // A name of word characters: a word, or digits with letters glued to them.
         if (i >= r.last || !all_word_chars(line.view(i))) return std::nullopt;
         name = line.view(i++);
     }
-    while (i < r.last && line[i].kind == TK::Space) ++i;
+    i = skip_space(line, i, r.last);
     if (i >= r.last || line[i].kind != TK::Open || line.view(i) != "(") return std::nullopt;
     return SubroutineName{name, i};
 }

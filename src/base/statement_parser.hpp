@@ -13,13 +13,6 @@
 
 namespace fdc {
 
-// Tokens [first, last) of one lexed line.
-struct Span {
-    std::size_t first = 0;
-    std::size_t last = 0;
-    bool empty() const { return first >= last; }
-};
-
 struct Statement {
     enum class Kind {
         Assignment,    // name = right side, or name[...] = right side
@@ -115,7 +108,5 @@ std::string_view subroutine_head_name(const LexedLine& line);
 // assignment.
 bool calls_format(const LexedLine& line, Span right);
 
-// The range without the white-space tokens at its ends.
-Span trim_span(const LexedLine& line, Span range);
 
 }  // namespace fdc

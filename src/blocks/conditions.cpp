@@ -14,12 +14,6 @@ namespace {
 
 using TK = Token::Kind;
 
-TokenRange tokens_of(Span span) { return {span.first, span.last}; }
-
-bool is(const LexedLine& line, std::size_t i, TK kind, std::string_view text) {
-    return line[i].kind == kind && line.view(i) == text;
-}
-
 // The items of one field of a for head, cut at the commas outside calls and brackets.
 std::vector<TokenRange> for_items(const LexedLine& line, TokenRange field) {
     std::vector<TokenRange> items;
@@ -32,7 +26,7 @@ std::vector<TokenRange> for_items(const LexedLine& line, TokenRange field) {
 // The "=" of an assignment item: the first one outside quoted texts, never one of "==".
 std::size_t assignment_sign(const LexedLine& line, TokenRange item) {
     for (std::size_t i = item.first; i < item.last; ++i) {
-        if (is(line, i, TK::Operator, "=")) return i;
+        if (is_token(line, i, TK::Operator, "=")) return i;
     }
     return item.last;
 }
@@ -40,13 +34,13 @@ std::size_t assignment_sign(const LexedLine& line, TokenRange item) {
 // The first field loses the "(" that opens the head, the last one the ")" that closes it,
 // with the white space beside them.
 std::string for_initialisation(Run& run, const LexedLine& line, TokenRange field) {
-    if (!field.empty() && is(line, field.first, TK::Open, "(")) field = trimmed(line, {field.first + 1, field.last});
+    if (!field.empty() && is_token(line, field.first, TK::Open, "(")) field = trim_span(line, {field.first + 1, field.last});
     std::vector<std::string> items;
     for (const TokenRange& item : for_items(line, field)) {
         const std::size_t sign = assignment_sign(line, item);
         const TokenRange left{item.first, sign};
         const TokenRange right{sign + 1, item.last};
-        const bool assigns = sign < item.last && !trimmed(line, left).empty() && !trimmed(line, right).empty();
+        const bool assigns = sign < item.last && !trim_span(line, left).empty() && !trim_span(line, right).empty();
         items.push_back(assigns ? for_item_perl(run, line, left) + "=" + for_item_perl(run, line, right)
                                 : for_item_perl(run, line, item));
     }
@@ -67,7 +61,7 @@ std::string step_items(Run& run, const LexedLine& line, TokenRange field) {
 
 std::string for_step(Run& run, const LexedLine& line, TokenRange field) {
     if (field.empty()) return "";
-    if (is(line, field.last - 1, TK::Close, ")")) return step_items(run, line, trimmed(line, {field.first, field.last - 1}));
+    if (is_token(line, field.last - 1, TK::Close, ")")) return step_items(run, line, trim_span(line, {field.first, field.last - 1}));
     const std::string_view text = line.span(field.first, field.last);
     if (text.back() != ')') return step_items(run, line, field);
     // A quote-like form that ends a field past the third ("q(x)") loses its ")" all the same;
@@ -80,7 +74,7 @@ std::string for_step(Run& run, const LexedLine& line, TokenRange field) {
 }  // namespace
 
 std::string rewrite_condition(Run& run, const LexedLine& line, Span condition) {
-    return trim_left(condition_perl(run, line, tokens_of(condition)));
+    return trim_left(condition_perl(run, line, condition));
 }
 
 std::string rewrite_condition(Run& run, std::string_view written) {
@@ -93,12 +87,12 @@ std::string For(Run& run, const LexedLine& line, Span head) {
     std::vector<TokenRange> fields;
     std::size_t from = head.first;
     for (std::size_t i = head.first; i <= head.last; ++i) {
-        if (i < head.last && !is(line, i, TK::Operator, ";")) continue;
+        if (i < head.last && !is_token(line, i, TK::Operator, ";")) continue;
         fields.push_back({from, i});
         from = i + 1;
     }
     while (!fields.empty() && fields.back().empty()) fields.pop_back();
-    for (TokenRange& field : fields) field = trimmed(line, field);
+    for (TokenRange& field : fields) field = trim_span(line, field);
     fields.resize(std::max<std::size_t>(fields.size(), 3));
     return "for (" + for_initialisation(run, line, fields[0]) + for_condition(run, line, fields[1]) +
            for_step(run, line, fields[2]) + ")";

@@ -10,15 +10,6 @@ namespace {
 
 using TK = Token::Kind;
 
-std::size_t skip_space(const LexedLine& line, std::size_t i, std::size_t last) {
-    while (i < last && line[i].kind == TK::Space) ++i;
-    return i;
-}
-
-bool all_word_chars(std::string_view text) {
-    return !text.empty() && std::all_of(text.begin(), text.end(), is_word_char);
-}
-
 // A token's text without the "$" of a name.
 std::string_view without_sigil(const LexedLine& line, std::size_t i) {
     std::string_view text = line.view(i);

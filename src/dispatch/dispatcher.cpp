@@ -92,13 +92,12 @@ RowText assignment_row(Dispatch& d, const Match&) {
 // ")" of a call written with "(" is left out. Where that ")" ends a token of more (a quote-like
 // form), the text without it is read alone, as it always was.
 std::string call_arguments(Dispatch& d, const Match& m) {
-    const std::vector<Token>& tokens = d.lexed.tokens();
     const std::size_t start = m.start(2);
-    const auto first = std::lower_bound(tokens.begin(), tokens.end(), start,
-                                        [](const Token& t, std::size_t at) { return t.begin < at; });
-    TokenRange range{static_cast<std::size_t>(first - tokens.begin()), tokens.size()};
+    // Group 2 begins at a token's first byte, or at the line's end.
+    const std::size_t first = start < d.line.size() ? d.lexed.token_at(start) : d.lexed.size();
+    TokenRange range{first, d.lexed.size()};
     const bool opened = start > 0 && d.line[start - 1] == '(';
-    const bool on_tokens = first == tokens.end() || first->begin == start;
+    const bool on_tokens = first == d.lexed.size() || d.lexed[first].begin == start;
     if (opened && start < d.line.size() && d.line.back() == ')') {
         if (on_tokens && !range.empty() && d.lexed.view(range.last - 1) == ")") {
             --range.last;
@@ -444,7 +443,7 @@ TargetForm target_form(const LexedLine& line, const Statement& s) {
         i = static_cast<std::size_t>(line[i].pair) + 1;
     }
     const Span target{first, i};
-    while (i < s.tokens.last && line[i].kind == Token::Kind::Space) ++i;
+    i = skip_space(line, i, s.tokens.last);
     if (i >= s.tokens.last || line[i].kind != Token::Kind::Operator) return {};
     const std::string_view op = line.view(i);
     if (op == "=") return {Kind::assigns, target, trim_span(line, {i + 1, s.tokens.last})};

@@ -501,7 +501,7 @@ std::string condition_perl(Run& run, const LexedLine& line, TokenRange range) {
 }
 
 std::string for_item_perl(Run& run, const LexedLine& line, TokenRange range) {
-    range = trimmed(line, range);
+    range = trim_span(line, range);
     check_nesting(run, line, range);
     return Generator(run, line, Style::ForHead).text(range);
 }

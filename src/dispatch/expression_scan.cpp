@@ -156,7 +156,7 @@ std::vector<TokenRange> cut(const LexedLine& line, TokenRange range, const std::
     std::size_t from = range.first;
     for (std::size_t k = 0; k <= cuts.size(); ++k) {
         const std::size_t to = k < cuts.size() ? cuts[k] : range.last;
-        const TokenRange item = trimmed(line, {from, to});
+        const TokenRange item = trim_span(line, {from, to});
         if (keep_empty || !item.empty()) items.push_back(item);
         from = to + 1;
     }
@@ -170,12 +170,6 @@ std::vector<std::string> texts(const LexedLine& line, const std::vector<TokenRan
 }
 
 }  // namespace
-
-TokenRange trimmed(const LexedLine& line, TokenRange range) {
-    while (range.first < range.last && line[range.first].kind == TK::Space) ++range.first;
-    while (range.last > range.first && line[range.last - 1].kind == TK::Space) --range.last;
-    return range;
-}
 
 std::size_t range_depth(const LexedLine& line, TokenRange range) {
     std::vector<char> open;
@@ -226,7 +220,7 @@ std::vector<TokenRange> split_arguments(const LexedLine& line, TokenRange range)
         });
     });
     if (operator_alone) {
-        const TokenRange whole = trimmed(line, range);
+        const TokenRange whole = trim_span(line, range);
         return whole.empty() ? std::vector<TokenRange>{} : std::vector<TokenRange>{whole};
     }
     return items;

@@ -12,12 +12,7 @@
 
 namespace fdc {
 
-// Tokens [first, last) of one lexed line.
-struct TokenRange {
-    std::size_t first = 0;
-    std::size_t last = 0;
-    bool empty() const { return first >= last; }
-};
+using TokenRange = Span;
 
 struct ExprPart {
     enum class Kind {
@@ -57,8 +52,6 @@ std::vector<std::string> split_call_arguments(std::string_view arguments);
 std::vector<TokenRange> split_commas(const LexedLine& line, TokenRange range);
 std::vector<std::string> split_at_commas(std::string_view text);
 
-// The range without the white-space tokens at its ends.
-TokenRange trimmed(const LexedLine& line, TokenRange range);
 
 // The deepest nesting of brackets in tokens `range`, counted as a lexer of their text alone
 // counts it: a bracket paired outside the range is unpaired inside it.
