@@ -80,8 +80,11 @@ std::string command_text(Run& run, const std::string& line) {
 }
 
 std::string command_text(Run& run, const LexedLine& line) {
+    return command_text(run, line, line_statement(run, line));
+}
+
+std::string command_text(Run& run, const LexedLine& line, const Statement& statement) {
     const bool valid = run.loop.syntax_valid;
-    const Statement statement = line_statement(run, line);
     std::string text = WhichCommandText(run, line, statement);
     return taken(run, valid, std::move(text), line.text());
 }

@@ -75,7 +75,7 @@ private:
             return i;
         }
         if (one_line_block(line, hookLine)) return i;
-        const Statement s = parse_statement(line, {0, line.size()});
+        const Statement s = line_statement(run_, line);
         if (!assignment(line, s, hookLine)) other(line, s, line.text(), hookLine);
         return i;
     }
@@ -158,7 +158,7 @@ private:
         // A statement that is the whole line goes on as the line already lexed.
         const bool whole =
             text.data() == line.text().data() && text.size() == line.text().size() && !text.ends_with('\n');
-        const std::string command = whole ? command_text(run_, line) : command_text(run_, std::string(text));
+        const std::string command = whole ? command_text(run_, line, s) : command_text(run_, std::string(text));
         if (!command.empty()) statements_.push_back(hook(hookLine, line_id(), true) + command);
     }
 

@@ -54,8 +54,10 @@ bool guard_loops(Run& run);
 // takes (a write or moveto form it does not know) ends the run with 198 naming that line,
 // while the block is translated.
 std::string command_text(Run& run, const std::string& line);
-// The same for a line already lexed, without its line end.
+// The same for a line already lexed, without its line end, and for one already parsed too:
+// `statement` is its line_statement.
 std::string command_text(Run& run, const LexedLine& line);
+std::string command_text(Run& run, const LexedLine& line, const Statement& statement);
 
 // Custom blocks. The block's text (its lines joined by "\n") is Perl, read once by the lexer
 // and cut into pieces at the ";", "{" and "}" that stand outside quoted texts, regexes,
